@@ -1,0 +1,33 @@
+# Settings that every target of the project's own code gets: warnings as errors
+# and, in the sanitizer build, address and undefined-behaviour checks.
+function(ordwell_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ORDWELL_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# A folder's sources: every .cpp/.h below it.
+function(ordwell_sources out folder)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# A program of the ready program directory.
+function(ordwell_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORDWELL_DIST_DIR})
+endfunction()
+
+# One GoogleTest executable per test folder; every test runs offscreen.
+function(ordwell_test_folder name folder)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  add_executable(${name} ${found})
+  ordwell_target(${name})
+  target_link_libraries(${name} PRIVATE test_support ${ARGN} GTest::gtest GTest::gmock)
+  add_dependencies(${name} dist)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORDWELL_DIST_DIR=${ORDWELL_DIST_DIR};ASAN_OPTIONS=detect_leaks=0")
+endfunction()

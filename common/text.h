@@ -1,0 +1,28 @@
+#pragma once
+// Text routines over GBK byte strings.
+//
+// Positions and lengths count bytes and start at 1; a search that finds nothing gives
+// -1. Searches walk character by character (a byte >= 0x80 is stepped over together
+// with the next one), so a hit never starts on the second byte of a double-byte
+// character. Ignoring case folds only the ASCII letters.
+
+#include <string>
+#include <vector>
+
+// Position of the first occurrence of what at or after start, or -1.
+int TextFind(const std::string& text, const std::string& what, int start = 1, bool ignoreCase = false);
+// Position of the last occurrence of what, or -1.
+int TextFindLast(const std::string& text, const std::string& what, bool ignoreCase = false);
+// Replaces every occurrence (or the first count when count >= 0).
+std::string TextReplace(const std::string& text, const std::string& what, const std::string& with, int count = -1);
+// Removes ASCII spaces and full-width spaces (0xA1 0xA1) at both ends, nothing else.
+std::string TextTrim(const std::string& text);
+// Pieces between separators; empty first and middle pieces kept, an empty last dropped.
+std::vector<std::string> TextSplit(const std::string& text, const std::string& separator);
+
+// The piece after the first left marker, up to the next right marker (to the end of
+// the text when the right marker is empty). endPosition receives the position of the
+// right marker's last byte, or 0.
+std::string TextBetween(const std::string& text, const std::string& leftMarker, const std::string& rightMarker = "",
+                        int start = 1, int* endPosition = nullptr, bool caseSensitive = false, bool escapes = false,
+                        bool strip = false);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs the whole test suite: once in the normal
+# build and once in the address/undefined-sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")"
+./setup.sh
+./build.sh release
+./build.sh sanitize
+export QT_QPA_PLATFORM=offscreen
+status=0
+(cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
+(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
+exit $status
