@@ -9,9 +9,9 @@ function(ordwell_target target)
   endif()
 endfunction()
 
-# A folder's sources: every .cpp/.h below it.
+# A folder's sources: every .cpp/.h directly in it (a subfolder is a target of its own).
 function(ordwell_sources out folder)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
@@ -20,14 +20,31 @@ function(ordwell_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORDWELL_DIST_DIR})
 endfunction()
 
-# One GoogleTest executable per test folder; every test runs offscreen.
+# One GoogleTest executable for a test folder (tests/<subsystem>/<area>), linking the
+# given libraries. Every test process runs offscreen, with HOME and the XDG folders in
+# a temporary folder of its own (see tests/support/test_main.cpp).
 function(ordwell_test_folder name folder)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  if(NOT found)
+    return()
+  endif()
   add_executable(${name} ${found})
   ordwell_target(${name})
   target_link_libraries(${name} PRIVATE test_support ${ARGN} GTest::gtest GTest::gmock)
   add_dependencies(${name} dist)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORDWELL_DIST_DIR=${ORDWELL_DIST_DIR};ASAN_OPTIONS=detect_leaks=0")
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORDWELL_DIST_DIR=${ORDWELL_DIST_DIR};ORDWELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# One benchmark program per source file of a folder, linking the given libraries.
+function(ordwell_bench_folder folder)
+  file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+  foreach(source ${found})
+    get_filename_component(stem ${source} NAME_WE)
+    add_executable(${stem} ${source})
+    ordwell_target(${stem})
+    target_link_libraries(${stem} PRIVATE ${ARGN} benchmark::benchmark)
+  endforeach()
 endfunction()

@@ -1,10 +1,24 @@
 // Every test program runs inside one QApplication (offscreen in CI), so widget tests
-// and routines that pump events work alike.
+// and routines that pump events work alike. HOME and the XDG folders point into a
+// temporary folder first, so nothing a test does reaches the user's own registry
+// store, desktop entries or settings.
 #include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[])
 {
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        return 1;
+    }
+    const std::string root = home.path().toStdString();
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/.local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/.cache").c_str(), 1);
+
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
