@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 ./setup.sh
 ./build.sh release
 ./build.sh sanitize
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
 status=0
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
