@@ -1,0 +1,73 @@
+#pragma once
+// Small system routines the programs share: a wait that keeps the windows working,
+// the open and save file dialogs, opening a file with the desktop's opener, the
+// display mode, worker threads, Unix time stamps and random texts. Texts are GBK.
+
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QWidget;
+
+// Waits n microseconds while the event loop keeps running, so window handlers can
+// run before it returns (callers guard against being entered twice). Without an
+// application object it simply sleeps.
+void WaitWithMessages(int n);
+
+// Shows the open dialog (or the save dialog when save is true) and returns the number
+// of chosen names; 0 when the user cancels. names (when given) is emptied first and
+// receives the chosen full paths.
+// - filter: pairs "description|patterns" joined by "|", patterns separated by ";"
+//   ("Text|*.txt;*.csv|All|*.*"); filterIndex picks the pair to start with (1 = first).
+// - title: "打开" when empty; initialDirectory: the program directory when empty.
+// - save: a typed name without an extension gets "." + defaultExtension (when that is
+//   not empty).
+// - multiSelect applies to the open dialog only.
+// - bufferSize is accepted for the callers' sake; the dialog has no name buffer.
+int ShowFileDialog(const std::string& title, const std::string& filter = "", std::vector<std::string>* names = nullptr,
+                   int filterIndex = 0, const std::string& defaultExtension = "", QWidget* owner = nullptr,
+                   const std::string& initialDirectory = "", bool save = false, bool multiSelect = false,
+                   int bufferSize = 0);
+
+// ShowFileDialog with the same arguments; the chosen names joined by "|", or an empty
+// text when nothing was chosen.
+std::string ChooseFilesJoined(const std::string& title, const std::string& filter = "", int filterIndex = 0,
+                              const std::string& defaultExtension = "", QWidget* owner = nullptr,
+                              const std::string& initialDirectory = "", bool save = false, bool multiSelect = false,
+                              int bufferSize = 0);
+
+// The pure parts of the dialogs, exposed for tests.
+// "desc|*.a;*.b|desc2|*.c" -> {"desc (*.a *.b)", "desc2 (*.c)"}.
+std::vector<std::string> FileDialogFilters(const std::string& filter);
+// names[0] + "|" + names[1] + ...; empty for no names.
+std::string JoinChosenNames(const std::vector<std::string>& names);
+// The saved name: name + "." + defaultExtension when the file name has no extension.
+std::string SaveNameWithExtension(const std::string& name, const std::string& defaultExtension);
+
+// Opens the file with the desktop's opener (xdg-open, started from an argument list,
+// not waited for). False only when the file does not exist. parameters and showMode
+// have no counterpart in the opener and are not used.
+bool ShellOpen(const std::string& file, const std::string& parameters = "", int showMode = 0);
+
+// Colour bits, width, height (device pixels) and refresh rate (Hz, rounded) of the
+// primary screen, each cut to 16 bits; all 0 without a screen.
+void GetDisplayMode(int16_t& colourBits, int16_t& width, int16_t& height, int16_t& refreshRate);
+
+// Starts entry(parameter) on a new thread. With handle given, the thread is stored
+// there for the caller to join or detach (a thread it held before is detached first);
+// without, the thread is detached. True when the thread was created.
+bool StartThread(const std::function<void(int32_t)>& entry, int32_t parameter = 0, std::thread* handle = nullptr);
+
+// Whole seconds (truncated toward zero) from the epoch 1970-01-01 08:00:00 (or
+// 00:00:00 when utcPlus8 is false) to time, both taken as the date and time they show;
+// times 1000 when seconds is false.
+int64_t UnixTime(const QDateTime& time, bool seconds = true, bool utcPlus8 = true);
+
+// count random characters (empty for count <= 0), by kind: 1 digits; 2 digits, capital
+// and small letters (each class a third of the draws); 3 digits (a quarter) or any
+// printable ASCII but the space; anything else capital or small letters. Seeded from
+// the clock on every call.
+std::string RandomText(int count, int kind);

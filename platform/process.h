@@ -1,0 +1,88 @@
+#pragma once
+// Processes: starting a program from an argument list (never through a shell), the
+// list of running processes with their executable paths (from /proc), ending a
+// process.
+//
+// Starts go through the current ProcessStarter: the real one runs the program; tests
+// install a RecordingProcessStarter, which records the start and runs nothing.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct StartResult {
+    bool started = false;  // the program was found and began running
+    int exitCode = -1;     // with waiting: its exit code (-1 when it ended by a signal)
+};
+
+class ProcessStarter {
+public:
+    virtual ~ProcessStarter() = default;
+    // arguments[0] is the program (a path, or a name looked up in PATH), the rest its
+    // arguments, each passed as one argument as it stands. All texts GBK (converted to
+    // the file system's UTF-8). Without waiting the call returns once the program has
+    // started, and the process is not a child left to reap; with waiting it returns
+    // when the program has ended.
+    virtual StartResult Start(const std::vector<std::string>& arguments, bool wait) = 0;
+};
+
+class RealProcessStarter : public ProcessStarter {
+public:
+    StartResult Start(const std::vector<std::string>& arguments, bool wait) override;
+};
+
+// The starter in use; the real one unless SetProcessStarter installed another.
+ProcessStarter& CurrentProcessStarter();
+// Installs a starter for the whole process (not owned; nullptr restores the real one)
+// and returns the one installed before (nullptr for the real one).
+ProcessStarter* SetProcessStarter(ProcessStarter* starter);
+
+// Starts through the current starter. An empty list starts nothing.
+StartResult StartProgram(const std::vector<std::string>& arguments, bool wait = false);
+
+// Test double: records each start and answers with `result`.
+class RecordingProcessStarter : public ProcessStarter {
+public:
+    struct StartRecord {
+        std::vector<std::string> arguments;
+        bool wait;
+    };
+
+    StartResult Start(const std::vector<std::string>& arguments, bool wait) override;
+
+    std::vector<StartRecord> starts;
+    StartResult result{true, 0};
+};
+
+// Installs a starter for the lifetime of the guard, restoring the previous one after.
+class ScopedProcessStarter {
+public:
+    explicit ScopedProcessStarter(ProcessStarter& starter);
+    ~ScopedProcessStarter();
+    ScopedProcessStarter(const ScopedProcessStarter&) = delete;
+    ScopedProcessStarter& operator=(const ScopedProcessStarter&) = delete;
+
+private:
+    ProcessStarter* previous_;
+};
+
+struct ProcessRecord {
+    int id = 0;
+    std::string executablePath;  // GBK, absolute; empty when it cannot be read
+};
+
+// The running processes whose executable path can be read (processes of other users
+// are usually left out, as /proc does not show their executables).
+std::vector<ProcessRecord> ListProcesses();
+
+// The absolute path (GBK) of the process's executable, or an empty text. A path whose
+// file was replaced or deleted while running is given without the " (deleted)" mark.
+std::string ProcessExecutablePath(int processId);
+
+// Ends the process at once (SIGKILL). False for an id of 0 or below (which would
+// address process groups) and when the signal cannot be sent.
+bool TerminateProcess(int processId);
+
+}  // namespace platform
