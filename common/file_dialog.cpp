@@ -1,0 +1,130 @@
+#include "common/system_routines.h"
+
+#include "platform/gbk.h"
+#include "platform/native_path.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace {
+
+// Splits at "|" character by character: in GBK the second byte of a double-byte
+// character can be 0x7C.
+std::vector<std::string> SplitAtBars(const std::string& text)
+{
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 && i + 1 < text.size()) {
+            parts.back().append(text, i, 2);
+            ++i;
+        } else if (c == '|') {
+            parts.emplace_back();
+        } else {
+            parts.back().push_back(static_cast<char>(c));
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::vector<std::string> FileDialogFilters(const std::string& filter)
+{
+    std::vector<std::string> filters;
+    if (filter.empty()) {
+        return filters;
+    }
+    const std::vector<std::string> parts = SplitAtBars(filter);
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt reads the patterns from the last parentheses of an entry, separated by
+        // spaces; the description keeps any parentheses of its own.
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns) {
+            if (c == ';') {
+                c = ' ';
+            }
+        }
+        filters.push_back(parts[i] + " (" + patterns + ")");
+    }
+    return filters;
+}
+
+std::string JoinChosenNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            joined.push_back('|');
+        }
+        joined.append(names[i]);
+    }
+    return joined;
+}
+
+std::string SaveNameWithExtension(const std::string& name, const std::string& defaultExtension)
+{
+    if (defaultExtension.empty()) {
+        return name;
+    }
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return hasExtension ? name : name + "." + defaultExtension;
+}
+
+int ShowFileDialog(const std::string& title, const std::string& filter, std::vector<std::string>* names,
+                   int filterIndex, const std::string& defaultExtension, QWidget* owner,
+                   const std::string& initialDirectory, bool save, bool multiSelect, int /*bufferSize*/)
+{
+    if (names) {
+        names->clear();
+    }
+    const std::string shownTitle = title.empty() ? std::string("\xB4\xF2\xBF\xAA") : title;  // "打开"
+    const std::string folder = initialDirectory.empty() ? platform::ExecutableDirectory() : initialDirectory;
+    QFileDialog dialog(owner, platform::GbkToQString(shownTitle), platform::GbkToQString(folder));
+    const std::vector<std::string> filters = FileDialogFilters(filter);
+    if (!filters.empty()) {
+        QStringList nameFilters;
+        for (const std::string& entry : filters) {
+            nameFilters.append(platform::GbkToQString(entry));
+        }
+        dialog.setNameFilters(nameFilters);
+        if (filterIndex >= 1 && filterIndex <= nameFilters.size()) {
+            dialog.selectNameFilter(nameFilters[filterIndex - 1]);
+        }
+    }
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return 0;
+    }
+    std::vector<std::string> chosen;
+    for (const QString& file : dialog.selectedFiles()) {
+        chosen.push_back(platform::QStringToGbk(file));
+    }
+    if (save && !chosen.empty()) {
+        chosen = {SaveNameWithExtension(chosen.front(), defaultExtension)};
+    }
+    const int count = static_cast<int>(chosen.size());
+    if (names) {
+        *names = std::move(chosen);
+    }
+    return count;
+}
+
+std::string ChooseFilesJoined(const std::string& title, const std::string& filter, int filterIndex,
+                              const std::string& defaultExtension, QWidget* owner,
+                              const std::string& initialDirectory, bool save, bool multiSelect, int bufferSize)
+{
+    std::vector<std::string> names;
+    ShowFileDialog(title, filter, &names, filterIndex, defaultExtension, owner, initialDirectory, save, multiSelect,
+                   bufferSize);
+    return JoinChosenNames(names);
+}

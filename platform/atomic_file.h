@@ -1,0 +1,20 @@
+#pragma once
+// Reading a whole file and replacing one atomically: the new bytes go to a temporary
+// file beside it, which then takes its name, so readers see the old or the new file,
+// never a part.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The file's bytes, or nothing when it cannot be read (missing, a folder, no rights).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Replaces (or creates) the file with bytes, keeping an existing file's permissions.
+// False, with the file unchanged, when that fails.
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/message_box.h"
+
+#include "platform/gbk.h"
+
+#include <QMessageBox>
+#include <atomic>
+
+namespace platform {
+namespace {
+
+std::atomic<MessageBoxes*> installed{nullptr};
+
+Answer FirstButton(Buttons buttons)
+{
+    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+}  // namespace
+
+Answer QtMessageBoxes::Show(const std::string& textGbk, const std::string& titleGbk, Buttons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, GbkToQString(titleGbk), GbkToQString(textGbk));
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    }
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        // Closed without a button: the escape answer of the box.
+        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+MessageBoxes& CurrentMessageBoxes()
+{
+    static QtMessageBoxes real;
+    MessageBoxes* boxes = installed.load();
+    return boxes ? *boxes : real;
+}
+
+MessageBoxes* SetMessageBoxes(MessageBoxes* boxes)
+{
+    return installed.exchange(boxes);
+}
+
+std::string DefaultMessageTitle()
+{
+    return "\xD0\xC5\xCF\xA2\xA3\xBA";  // "信息："
+}
+
+Answer ShowMessage(const std::string& textGbk, const std::string& titleGbk, Buttons buttons)
+{
+    return CurrentMessageBoxes().Show(textGbk, titleGbk.empty() ? DefaultMessageTitle() : titleGbk, buttons);
+}
+
+Answer RecordingMessageBoxes::Show(const std::string& textGbk, const std::string& titleGbk, Buttons buttons)
+{
+    boxes.push_back({textGbk, titleGbk, buttons});
+    if (!script.empty()) {
+        const Answer answer = script.front();
+        script.pop_front();
+        return answer;
+    }
+    return defaultAnswer.value_or(FirstButton(buttons));
+}
+
+ScopedMessageBoxes::ScopedMessageBoxes(MessageBoxes& boxes) : previous_(SetMessageBoxes(&boxes)) {}
+
+ScopedMessageBoxes::~ScopedMessageBoxes()
+{
+    SetMessageBoxes(previous_);
+}
+
+}  // namespace platform
