@@ -1,0 +1,156 @@
+#include "extractor/page_text.h"
+
+#include "common/text.h"
+#include "platform/gbk.h"
+
+#include <boost/regex.hpp>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace {
+
+std::string ExpandEscapes(const std::string& marker)
+{
+    static const std::string quote = platform::Utf8ToGbk("#引号");
+    static const std::string lineBreak = platform::Utf8ToGbk("#换行符");
+    return TextReplace(TextReplace(marker, quote, "\""), lineBreak, "\r\n");
+}
+
+// Removes every occurrence of the given ASCII bytes, walking by character so that the
+// second byte of a double-byte character is never taken for one of them.
+std::string RemoveAsciiChars(const std::string& text, std::initializer_list<char> chars)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += c;
+            if (i + 1 < text.size()) {
+                out += text[++i];
+            }
+            continue;
+        }
+        bool removed = false;
+        for (char r : chars) {
+            removed = removed || c == r;
+        }
+        if (!removed) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Removes every occurrence of what, ASCII case ignored.
+std::string RemoveIgnoringCase(const std::string& text, const std::string& what)
+{
+    std::string out;
+    int from = 1;
+    for (int hit = TextFind(text, what, from, true); hit > 0; hit = TextFind(text, what, from, true)) {
+        out.append(text, static_cast<size_t>(from - 1), static_cast<size_t>(hit - from));
+        from = hit + static_cast<int>(what.size());
+    }
+    if (static_cast<size_t>(from - 1) < text.size()) {
+        out.append(text, static_cast<size_t>(from - 1), std::string::npos);
+    }
+    return out;
+}
+
+// The same removal as the tag expression, by a linear scan: a "<" that has a ">" after
+// it starts a tag ending at the nearest ">".
+std::string RemoveTagsByScan(const std::string& text)
+{
+    std::string out;
+    size_t from = 0;
+    for (;;) {
+        const size_t open = text.find('<', from);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find('>', open + 1);
+        if (close == std::string::npos) {
+            out.append(text, from, std::string::npos);
+            return out;
+        }
+        out.append(text, from, open - from);
+        from = close + 1;
+    }
+}
+
+}  // namespace
+
+std::string TextBetweenAnchored(const std::string& text, const std::string& firstAnchor,
+                                const std::string& secondAnchor, const std::string& rightMarker, int start,
+                                int* endPosition, bool caseSensitive, bool escapes, bool strip)
+{
+    if (endPosition != nullptr) {
+        *endPosition = 0;
+    }
+    std::string first = firstAnchor;
+    std::string second = secondAnchor;
+    std::string right = rightMarker;
+    if (escapes) {
+        first = ExpandEscapes(first);
+        if (!second.empty()) {
+            second = ExpandEscapes(second);
+        }
+        if (!right.empty()) {
+            right = ExpandEscapes(right);
+        }
+    }
+    if (first.empty()) {
+        return "";
+    }
+    const bool ignoreCase = !caseSensitive;
+    const int anchor = TextFind(text, first, start, ignoreCase);
+    if (anchor < 1) {
+        return "";
+    }
+    int cut = anchor;
+    size_t cutLength = first.size();
+    if (!second.empty()) {
+        cut = TextFind(text, second, anchor + static_cast<int>(first.size()), ignoreCase);
+        if (cut < 1) {
+            return "";
+        }
+        cutLength = second.size();
+    }
+    const int pieceStart = cut + static_cast<int>(cutLength);
+    std::string piece;
+    if (right.empty()) {
+        piece = text.substr(static_cast<size_t>(pieceStart - 1));
+    } else {
+        const int rightHit = TextFind(text, right, pieceStart, ignoreCase);
+        if (rightHit < 1) {
+            return "";
+        }
+        piece = text.substr(static_cast<size_t>(pieceStart - 1), static_cast<size_t>(rightHit - pieceStart));
+        if (endPosition != nullptr) {
+            *endPosition = rightHit + static_cast<int>(right.size()) - 1;
+        }
+    }
+    if (strip) {
+        piece = TextTrim(RemoveAsciiChars(piece, {'\t', '\n', '\r'}));
+    }
+    return piece;
+}
+
+std::string HtmlToText(const std::string& html, bool removeLineBreaks)
+{
+    // Perl syntax: "." also matches line breaks, and the lazy repetition ends every
+    // match at the nearest ">". "<" and ">" are never the second byte of a GBK
+    // character, so matching bytes is safe.
+    static const boost::regex tag("<.*?>", boost::regex::perl);
+    std::string text;
+    try {
+        text = boost::regex_replace(html, tag, "");
+    } catch (const std::runtime_error&) {
+        // The matcher gives up on long runs of "<" without a ">" (it would take
+        // quadratic time); the scan gives the same result.
+        text = RemoveTagsByScan(html);
+    }
+    text = RemoveIgnoringCase(text, "&nbsp;");
+    text = RemoveAsciiChars(text, {'\t', '<', '>', '\'', '"', '\\'});
+    if (removeLineBreaks) {
+        text = RemoveAsciiChars(text, {'\n', '\r'});
+    }
+    return TextTrim(text);
+}
