@@ -26,6 +26,12 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+int CheckAbandon(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* abandon = static_cast<const std::atomic<bool>*>(user);
+    return abandon->load() ? 1 : 0;  // non-zero ends the transfer
+}
+
 long Milliseconds(std::chrono::seconds seconds)
 {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(seconds).count());
@@ -50,7 +56,11 @@ bool ConfigureHandle(CURL* curl, const HttpRequest& request, BodySink* sink, cha
            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink) == CURLE_OK &&
-           curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+           curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+           (request.abandon == nullptr ||
+            (curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbandon) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.abandon) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // alive and other handlers may run inside the call; on any other thread it simply
 // blocks.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -20,6 +21,8 @@ struct HttpRequest {
     std::chrono::seconds totalTimeout{30};
     // A larger body ends the transfer as a failure.
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    // When given, setting it abandons the transfer (noticed within about a second).
+    const std::atomic<bool>* abandon = nullptr;
 };
 
 struct HttpResponse {

@@ -51,6 +51,15 @@ bool WriteInstalledVersionPair(const VersionPair& pair)
     return first && second;
 }
 
+std::string UpdateDescriptionUrl()
+{
+    std::string server = platform::ReadIniText(ProgramFile(kConfigFile), "update", "server");
+    while (!server.empty() && server.back() == '/') {
+        server.pop_back();
+    }
+    return server.empty() ? "" : server + "/update_ordwell.xml";
+}
+
 std::string UpdateDescriptionValue(const std::string& description, const std::string& tag)
 {
     return TextBetween(description, "<" + tag + ">", "</" + tag + ">");

@@ -16,6 +16,11 @@ VersionPair ReadInstalledVersionPair();
 // Writes both keys; false when the file cannot be written.
 bool WriteInstalledVersionPair(const VersionPair& pair);
 
+// The update description's URL: [update] server of "inc\config.ini", a base URL such
+// as "https://updates.example.com", followed by "/update_ordwell.xml"; "" when no
+// server is set.
+std::string UpdateDescriptionUrl();
+
 // The text between "<tag>" and "</tag>" of an update description, tags matched
 // ignoring ASCII case, untrimmed; "" when either tag is missing.
 std::string UpdateDescriptionValue(const std::string& description, const std::string& tag);

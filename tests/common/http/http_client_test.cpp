@@ -142,4 +142,24 @@ TEST(HttpClient, OtherThreadsBlockWithoutAnEventLoop)
     EXPECT_EQ(body, "from a worker");
 }
 
+TEST(HttpClient, AnAbandonedTransferEndsEarly)
+{
+    LocalHttpServer server;
+    server.Serve("/stalled", {200, "never in time", {}, 20000ms});
+    std::atomic<bool> abandon = false;
+    HttpRequest request = Request(server.BaseUrl() + "/stalled");
+    request.totalTimeout = 30s;
+    request.abandon = &abandon;
+
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        ASSERT_TRUE(server.WaitForRequests(1, 5s));
+        abandon = true;
+    });
+    const HttpResponse response = HttpPerform(request);
+    worker.join();
+    EXPECT_FALSE(response.completed);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+}
+
 }  // namespace
