@@ -1,7 +1,11 @@
 // Every test program runs inside one QApplication (offscreen in CI), so widget tests
 // and routines that pump events work alike. HOME and the XDG folders point into a
 // temporary folder first, so nothing a test does reaches the user's own registry
-// store, desktop entries or settings.
+// store, desktop entries or settings. No test can end the real session: this process
+// requests through a recording session control, and child processes only log their
+// requests (ORDWELL_SESSION_LOG).
+#include "platform/session_control.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -18,6 +22,10 @@ int main(int argc, char* argv[])
     setenv("XDG_DATA_HOME", (root + "/.local/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/.config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root + "/.cache").c_str(), 1);
+    setenv("ORDWELL_SESSION_LOG", (root + "/session-requests.log").c_str(), 1);
+    unsetenv("ORDWELL_REGISTRY_FILE");
+    static platform::RecordingSessionControl sessionControl;
+    platform::SetSessionControl(&sessionControl);
 
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

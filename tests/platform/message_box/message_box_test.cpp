@@ -1,0 +1,93 @@
+// Message boxes: the default title, the recording double and the real box's answers.
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+
+const std::string info = "\xD0\xC5\xCF\xA2\xA3\xBA";           // 信息：
+const std::string question = "\xCA\xC7\xB7\xF1\xD6\xD8\xC6\xF4";  // 是否重启
+
+TEST(MessageBoxTest, RecordsBoxesAndAnswersFromTheScript)
+{
+    platform::RecordingMessageBoxes boxes;
+    boxes.script = {Answer::No, Answer::Cancel};
+    platform::ScopedMessageBoxes installed(boxes);
+
+    EXPECT_EQ(platform::ShowMessage(question, "T", Buttons::YesNo), Answer::No);
+    EXPECT_EQ(platform::ShowMessage("a", "", Buttons::OkCancel), Answer::Cancel);
+    // Script used up: the first button of the box.
+    EXPECT_EQ(platform::ShowMessage("b"), Answer::Ok);
+    EXPECT_EQ(platform::ShowMessage("c", "", Buttons::YesNo), Answer::Yes);
+    boxes.defaultAnswer = Answer::No;
+    EXPECT_EQ(platform::ShowMessage("d", "", Buttons::YesNo), Answer::No);
+
+    ASSERT_EQ(boxes.boxes.size(), 5u);
+    EXPECT_EQ(boxes.boxes[0].text, question);
+    EXPECT_EQ(boxes.boxes[0].title, "T");
+    EXPECT_EQ(boxes.boxes[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(boxes.boxes[1].title, info);  // a box without a title carries "信息："
+    EXPECT_EQ(boxes.boxes[1].buttons, Buttons::OkCancel);
+    EXPECT_EQ(boxes.boxes[2].buttons, Buttons::Ok);
+}
+
+TEST(MessageBoxTest, GuardRestoresThePreviousBoxes)
+{
+    platform::RecordingMessageBoxes outer;
+    platform::RecordingMessageBoxes inner;
+    platform::ScopedMessageBoxes first(outer);
+    {
+        platform::ScopedMessageBoxes second(inner);
+        platform::ShowMessage("inner");
+    }
+    platform::ShowMessage("outer");
+    ASSERT_EQ(inner.boxes.size(), 1u);
+    ASSERT_EQ(outer.boxes.size(), 1u);
+    EXPECT_EQ(outer.boxes[0].text, "outer");
+}
+
+// The real box: title and text converted from GBK, modal, the clicked button answered.
+TEST(MessageBoxTest, RealBoxShowsGbkTextsAndReportsTheClickedButton)
+{
+    struct Case {
+        Buttons buttons;
+        QMessageBox::StandardButton click;  // NoButton: close with Escape
+        Answer expected;
+    };
+    const Case cases[] = {
+        {Buttons::YesNo, QMessageBox::Yes, Answer::Yes},       {Buttons::YesNo, QMessageBox::No, Answer::No},
+        {Buttons::OkCancel, QMessageBox::Cancel, Answer::Cancel}, {Buttons::Ok, QMessageBox::Ok, Answer::Ok},
+        {Buttons::YesNo, QMessageBox::NoButton, Answer::No},
+    };
+    for (const Case& c : cases) {
+        QString seenTitle;
+        QString seenText;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            modal = box->windowModality() == Qt::ApplicationModal;
+            if (c.click == QMessageBox::NoButton) {
+                box->reject();
+            } else {
+                box->button(c.click)->click();
+            }
+        });
+        platform::QtMessageBoxes real;
+        EXPECT_EQ(real.Show(question, info, c.buttons), c.expected);
+        EXPECT_EQ(seenTitle, QString::fromUtf8("信息："));
+        EXPECT_EQ(seenText, QString::fromUtf8("是否重启"));
+        EXPECT_TRUE(modal);
+    }
+}
+
+}  // namespace
