@@ -1,0 +1,143 @@
+// The open and save dialogs: filters, the chosen names and their joining.
+#include "common/system_routines.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FileDialogTest, FiltersBecomeQtFilters)
+{
+    // "工作簿" in GBK ends in 0xB2 0xBE; "亅" (0x81 0x7C) has "|" as its second byte.
+    const std::string book = "Excel 97-2003 \xB9\xA4\xD7\xF7\xB2\xBE(*.xls);CSV";
+    struct Case {
+        std::string filter;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {book + "|*.xls;*.csv", {book + " (*.xls *.csv)"}},
+        {"Text|*.txt|All|*.*", {"Text (*.txt)", "All (*.*)"}},
+        {"\x81\x7C|*.a", {"\x81\x7C (*.a)"}},
+        {"Text|*.txt|dangling", {"Text (*.txt)"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileDialogFilters(c.filter), c.expected) << c.filter;
+    }
+}
+
+TEST(FileDialogTest, NamesJoinWithBars)
+{
+    EXPECT_EQ(JoinChosenNames({}), "");
+    EXPECT_EQ(JoinChosenNames({"/d/a.xls"}), "/d/a.xls");
+    EXPECT_EQ(JoinChosenNames({"/d/a.xls", "/d/b.xls"}), "/d/a.xls|/d/b.xls");
+}
+
+TEST(FileDialogTest, SavedNamesGetTheDefaultExtension)
+{
+    struct Case {
+        std::string name, extension, expected;
+    };
+    const Case cases[] = {
+        {"/d/report", "xls", "/d/report.xls"},
+        {"/d/report.csv", "xls", "/d/report.csv"},
+        {"/d.x/report", "xls", "/d.x/report.xls"},
+        {"/d/report", "", "/d/report"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveNameWithExtension(c.name, c.extension), c.expected) << c.name;
+    }
+}
+
+// Drives the dialog that the next ShowFileDialog opens.
+class DialogDriver {
+public:
+    explicit DialogDriver(std::function<void(QFileDialog&)> action)
+    {
+        QTimer::singleShot(0, [this, action] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            title = dialog->windowTitle();
+            directory = dialog->directory().absolutePath();
+            nameFilters = dialog->nameFilters();
+            selectedFilter = dialog->selectedNameFilter();
+            action(*dialog);
+        });
+    }
+
+    QString title;
+    QString directory;
+    QStringList nameFilters;
+    QString selectedFilter;
+};
+
+class ShowFileDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"a.xls", "b.xls"}) {
+            std::ofstream(Folder() + "/" + name) << "x";
+        }
+    }
+    std::string Folder() const { return folder.path().toStdString(); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ShowFileDialogTest, OpenReturnsEveryChosenFile)
+{
+    DialogDriver driver([](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText("\"a.xls\" \"b.xls\"");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    std::vector<std::string> names{"stale"};
+    EXPECT_EQ(ShowFileDialog("", "Text|*.txt|Excel|*.xls", &names, 2, "", nullptr, Folder(), false, true), 2);
+    EXPECT_EQ(names, (std::vector<std::string>{Folder() + "/a.xls", Folder() + "/b.xls"}));
+    EXPECT_EQ(driver.title, QString::fromUtf8("打开"));
+    EXPECT_EQ(driver.directory.toStdString(), Folder());
+    EXPECT_EQ(driver.nameFilters, (QStringList{"Text (*.txt)", "Excel (*.xls)"}));
+    EXPECT_EQ(driver.selectedFilter, "Excel (*.xls)");
+}
+
+TEST_F(ShowFileDialogTest, OneChosenFileIsItsFullPath)
+{
+    for (const bool multiSelect : {false, true}) {
+        DialogDriver driver([&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(Folder() + "/b.xls"));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        EXPECT_EQ(ChooseFilesJoined("\xCC\xE2", "", 0, "", nullptr, Folder(), false, multiSelect), Folder() + "/b.xls");
+        EXPECT_EQ(driver.title, QString::fromUtf8("题"));
+    }
+}
+
+TEST_F(ShowFileDialogTest, SaveAppendsTheDefaultExtension)
+{
+    DialogDriver driver([](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText("report");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    std::vector<std::string> names;
+    EXPECT_EQ(ShowFileDialog("Save", "", &names, 0, "xls", nullptr, Folder(), true), 1);
+    EXPECT_EQ(names, std::vector<std::string>{Folder() + "/report.xls"});
+}
+
+TEST_F(ShowFileDialogTest, CancelGivesNothing)
+{
+    DialogDriver driver([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(ChooseFilesJoined("t", "", 0, "", nullptr, Folder(), false, true), "");
+    DialogDriver again([](QFileDialog& dialog) { dialog.reject(); });
+    std::vector<std::string> names{"stale"};
+    EXPECT_EQ(ShowFileDialog("t", "", &names, 0, "", nullptr, Folder()), 0);
+    EXPECT_TRUE(names.empty());
+}
+
+}  // namespace
