@@ -36,44 +36,32 @@ size_t CharLength(std::string_view text, size_t i)
     return ByteAt(text, i) >= 0x80 ? 2 : 1;
 }
 
-// From the character boundary b, the first boundary at or after target (target or
-// target + 1). Runs of eight ASCII bytes are stepped over at once.
-size_t WalkTo(std::string_view text, size_t b, size_t target)
-{
-    while (b < target) {
-        if (target - b >= 8) {
-            uint64_t word;
-            std::memcpy(&word, text.data() + b, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                b += 8;
-                continue;
-            }
-        }
-        b += CharLength(text, b);
-    }
-    return b;
-}
-
-// The first character boundary at or after pos, without walking from the start: the
-// run of bytes >= 0x80 right before pos begins on a boundary (the byte before it is a
-// character of its own or ends one), and its bytes pair up from there.
-size_t BoundaryAtOrAfter(std::string_view text, size_t pos)
+// Whether at is a character boundary, given that known (<= at) is one. The run of
+// bytes >= 0x80 right before at begins on a boundary (at known, or after a byte below
+// 0x80, which is a character of its own or ends one), and its bytes pair up from there.
+bool IsBoundary(std::string_view text, size_t known, size_t at)
 {
     size_t run = 0;
-    while (run < pos && ByteAt(text, pos - 1 - run) >= 0x80) {
+    while (at - run > known && ByteAt(text, at - run - 1) >= 0x80) {
         ++run;
     }
-    return run % 2 == 0 ? pos : pos + 1;
+    return run % 2 == 0;
 }
 
-// How rare a byte is in pages and paths; the rarest byte of a needle is the one
-// looked for first. Lower is rarer.
+// The first character boundary at or after pos.
+size_t BoundaryAtOrAfter(std::string_view text, size_t pos)
+{
+    return IsBoundary(text, 0, pos) ? pos : pos + 1;
+}
+
+// How rare a byte is in pages and paths; the search for a needle without case first
+// looks at its rarest byte. Lower is rarer.
 int Rarity(unsigned char c)
 {
     if (c >= 0x80) {
         return 1;
     }
-    if (std::strchr("<>=\"/#' \t\r\n", c) != nullptr && c != 0) {
+    if (c != 0 && std::strchr("<>=\"/#' \t\r\n", c) != nullptr) {
         return 4;
     }
     if (IsAsciiLetter(c)) {
@@ -82,45 +70,43 @@ int Rarity(unsigned char c)
     return 2;
 }
 
+// Sixteen bytes compared at once (GCC vector extension; plain code where the target
+// has no vector unit).
+using Block = unsigned char __attribute__((vector_size(16)));
+
 // Successive occurrences of a needle that start on character boundaries. Calls to
-// Next take non-decreasing boundary positions, so the walk over the text and the
-// anchor cursors only ever move forward: the search is linear in the text length.
+// Next take non-decreasing boundary positions and candidates are checked in order, so
+// the boundary checks never look back past the previous candidate: the search is
+// linear in the text length.
 class Searcher {
 public:
     Searcher(std::string_view text, std::string_view what, bool ignoreCase) : text_(text), what_(what)
     {
-        if (!ignoreCase) {
+        if (!ignoreCase || what_.empty()) {
             return;
         }
         // Case only matters for ASCII letters that are characters of their own.
-        bool foldable = false;
-        size_t bestRarity = 5;
+        int bestRarity = 5;
         for (size_t j = 0; j < what_.size();) {
-            const unsigned char c = ByteAt(what_, j);
             const size_t length = std::min(CharLength(what_, j), what_.size() - j);
-            if (length == 1 && IsAsciiLetter(c)) {
-                foldable = true;
-            } else {
-                for (size_t k = j; k < j + length; ++k) {
-                    const size_t rarity = static_cast<size_t>(Rarity(ByteAt(what_, k)));
-                    if (rarity < bestRarity) {
-                        bestRarity = rarity;
-                        anchorOffset_ = k;
-                    }
+            folding_ = folding_ || (length == 1 && IsAsciiLetter(ByteAt(what_, j)));
+            for (size_t k = j; k < j + length; ++k) {
+                if (Rarity(ByteAt(what_, k)) < bestRarity) {
+                    bestRarity = Rarity(ByteAt(what_, k));
+                    anchors_[0].offset = k;
                 }
             }
             j += length;
         }
-        folding_ = foldable;
-        if (folding_) {
-            if (bestRarity == 5) {
-                // Only letters: look for the first one in either case.
-                anchorOffset_ = 0;
-                anchorValues_[0] = static_cast<char>(AsciiLower(ByteAt(what_, 0)));
-                anchorValues_[1] = static_cast<char>(AsciiLower(ByteAt(what_, 0)) ^ 0x20);
-            } else {
-                anchorValues_[0] = anchorValues_[1] = what_[anchorOffset_];
-            }
+        // Candidates must hold the rarest byte and the last (or first) byte in place.
+        anchors_[1].offset = anchors_[0].offset + 1 == what_.size() ? 0 : what_.size() - 1;
+        for (Anchor& anchor : anchors_) {
+            const unsigned char c = ByteAt(what_, anchor.offset);
+            const bool letter = IsAsciiLetter(c) && IsBoundary(what_, 0, anchor.offset);
+            // A letter is compared with bit 0x20 set on both sides; the few other bytes
+            // this lets through are turned away by the full comparison.
+            anchor.mask = letter ? 0x20 : 0;
+            anchor.value = letter ? AsciiLower(c) : c;
         }
     }
 
@@ -130,11 +116,25 @@ public:
         if (what_.empty() || pos >= text_.size() || text_.size() - pos < what_.size()) {
             return kNone;
         }
-        walked_ = pos;
+        known_ = pos;
         return folding_ ? NextFolding(pos) : NextExact(pos);
     }
 
 private:
+    struct Anchor {
+        size_t offset = 0;
+        unsigned char mask = 0;
+        unsigned char value = 0;
+    };
+
+    // Whether the candidate at starts on a character boundary; candidates come in order.
+    bool StartsCharacter(size_t at)
+    {
+        const bool boundary = IsBoundary(text_, known_, at);
+        known_ = boundary ? at : at + 1;
+        return boundary;
+    }
+
     size_t NextExact(size_t pos)
     {
         while (pos < text_.size()) {
@@ -143,50 +143,48 @@ private:
                 return kNone;
             }
             const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text_.data());
-            walked_ = WalkTo(text_, walked_, at);
-            if (walked_ == at) {
-                return at;
-            }
-            pos = at + 1;  // the hit began on a trail byte
-        }
-        return kNone;
-    }
-
-    size_t NextFolding(size_t pos)
-    {
-        const size_t lastStart = text_.size() - what_.size();
-        for (;;) {
-            const size_t anchor = NextAnchor(pos + anchorOffset_);
-            if (anchor == kNone || anchor - anchorOffset_ > lastStart) {
-                return kNone;
-            }
-            const size_t at = anchor - anchorOffset_;
-            walked_ = WalkTo(text_, walked_, at);
-            if (walked_ == at && MatchesAt(at)) {
+            if (StartsCharacter(at)) {
                 return at;
             }
             pos = at + 1;
         }
+        return kNone;
     }
 
-    // The next position at or after from that holds an anchor value.
-    size_t NextAnchor(size_t from)
+    size_t NextFolding(size_t at)
     {
-        for (int i = 0; i < 2; ++i) {
-            if (cursors_[i] == kNone || cursors_[i] < from) {
-                cursors_[i] = Locate(anchorValues_[i], from);
+        const size_t lastStart = text_.size() - what_.size();
+        const Anchor& first = anchors_[0];
+        const Anchor& second = anchors_[1];
+        const Block firstMask = Block{} + first.mask;
+        const Block firstValue = Block{} + first.value;
+        const Block secondMask = Block{} + second.mask;
+        const Block secondValue = Block{} + second.value;
+        for (; at + 16 <= lastStart + 1; at += 16) {
+            Block a;
+            Block b;
+            std::memcpy(&a, text_.data() + at + first.offset, sizeof a);
+            std::memcpy(&b, text_.data() + at + second.offset, sizeof b);
+            const auto hits = ((a | firstMask) == firstValue) & ((b | secondMask) == secondValue);
+            uint64_t halves[2];
+            std::memcpy(halves, &hits, sizeof halves);
+            if ((halves[0] | halves[1]) == 0) {
+                continue;
+            }
+            for (size_t j = 0; j < 16; ++j) {
+                if (hits[j] != 0 && StartsCharacter(at + j) && MatchesAt(at + j)) {
+                    return at + j;
+                }
             }
         }
-        return std::min(cursors_[0], cursors_[1]);
-    }
-
-    size_t Locate(char value, size_t from) const
-    {
-        if (from >= text_.size()) {
-            return kNone;
+        for (; at <= lastStart; ++at) {
+            if ((ByteAt(text_, at + first.offset) | first.mask) == first.value
+                && (ByteAt(text_, at + second.offset) | second.mask) == second.value && StartsCharacter(at)
+                && MatchesAt(at)) {
+                return at;
+            }
         }
-        const void* hit = std::memchr(text_.data() + from, static_cast<unsigned char>(value), text_.size() - from);
-        return hit == nullptr ? kNone : static_cast<size_t>(static_cast<const char*>(hit) - text_.data());
+        return kNone;
     }
 
     // Compares in step with the needle's characters: single-byte characters without
@@ -211,10 +209,8 @@ private:
     std::string_view text_;
     std::string_view what_;
     bool folding_ = false;
-    size_t anchorOffset_ = 0;
-    char anchorValues_[2] = {};
-    size_t cursors_[2] = {kNone, kNone};
-    size_t walked_ = 0;
+    Anchor anchors_[2];
+    size_t known_ = 0;
 };
 
 // 0-based position of the first occurrence at or after the 0-based pos, or kNone.
