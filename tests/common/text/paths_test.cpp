@@ -68,6 +68,8 @@ TEST_F(ProgramDirectoryTest, EndsInSeparatorAndAddressesOwnFiles)
 
     platform::SetProgramDirectoryOverride("/opt/app");
     EXPECT_EQ(ProgramDirectory(), "/opt/app/");
+    platform::SetProgramDirectoryOverride("/");
+    EXPECT_EQ(ProgramDirectory(), "/");
 }
 
 TEST_F(ProgramDirectoryTest, IsTheExecutablesFolderWithoutOverride)
