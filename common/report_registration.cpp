@@ -1,0 +1,109 @@
+#include "common/report_registration.h"
+
+#include "common/paths.h"
+#include "platform/class_registry.h"
+#include "platform/session_control.h"
+#include "report/class_ids.h"
+#include "report/object.h"
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// GBK texts.
+const char kLoadFailed[] = "LoadLibrary\xCA\xA7\xB0\xDC";                  // LoadLibrary失败
+const char kExportMissing[] = "GetProcAddress\xCA\xA7\xB0\xDC";            // GetProcAddress失败
+const char kRegistrationFailed[] = "DllRegisterServer\xCA\xA7\xB0\xDC";    // DllRegisterServer失败
+
+bool ClassAvailable(const char* progId)
+{
+    std::unique_ptr<report::Object> object(static_cast<report::Object*>(platform::CreateClassObject(progId)));
+    return object != nullptr;
+}
+
+std::string DefaultLibrary(const char* stem)
+{
+    return ProgramDirectory() + stem + platform::kLibrarySuffix;
+}
+
+std::mutex privilegesMutex;
+std::vector<std::string> privileges;
+
+}  // namespace
+
+bool ReportEngineAvailable()
+{
+    return ClassAvailable(report::kReportProgId);
+}
+
+bool ReportDesignerAvailable()
+{
+    return ClassAvailable(report::kDesignerProgId);
+}
+
+bool RegisterReportEngine(const std::string& libraryPath)
+{
+    if (ReportEngineAvailable()) {
+        return true;
+    }
+    std::string ignored;
+    return RegisterComServer(libraryPath.empty() ? DefaultLibrary(report::kEngineLibraryStem) : libraryPath, ignored);
+}
+
+bool RegisterReportDesigner(const std::string& libraryPath)
+{
+    if (ReportDesignerAvailable()) {
+        return true;
+    }
+    std::string ignored;
+    return RegisterComServer(libraryPath.empty() ? DefaultLibrary(report::kDesignerLibraryStem) : libraryPath, ignored);
+}
+
+bool RegisterComServer(const std::string& libraryPath, std::string& errorText)
+{
+    errorText.clear();
+    const platform::LoadedLibrary library(libraryPath);
+    if (!library.Loaded()) {
+        errorText = kLoadFailed;
+        return false;
+    }
+    auto registerServer = reinterpret_cast<platform::RegisterServerFunction>(library.Export(platform::kRegisterServerExport));
+    if (registerServer == nullptr) {
+        errorText = kExportMissing;
+        return false;
+    }
+    // A registration that reports a failure (a negative result) did not register.
+    if (registerServer() < 0) {
+        errorText = kRegistrationFailed;
+        return false;
+    }
+    return true;
+}
+
+void EndWindowsSession(int mode, bool force)
+{
+    platform::SessionAction action = platform::SessionAction::Shutdown;
+    if (mode == 3) {
+        action = platform::SessionAction::LogOff;
+    } else if (mode == 2) {
+        action = platform::SessionAction::Reboot;
+    }
+    if (force && action != platform::SessionAction::LogOff) {
+        EnablePrivilege("SeShutdownPrivilege");
+    }
+    platform::RequestSessionEnd(action, force);
+}
+
+bool EnablePrivilege(const std::string& privilegeName)
+{
+    const std::lock_guard<std::mutex> lock(privilegesMutex);
+    privileges.push_back(privilegeName);
+    return true;
+}
+
+std::vector<std::string> EnabledPrivileges()
+{
+    const std::lock_guard<std::mutex> lock(privilegesMutex);
+    return privileges;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Registration of the report libraries, and ending the session.
+//
+// The report classes are served by vrpteng and vrptdes in the program directory and
+// found through the class registry. "Available" means an object of the class can be
+// created now. Ending the session goes through the session control, never directly
+// to the system.
+
+#include <string>
+#include <vector>
+
+// An object of "vellumrpt.report" (the designer: "vellumrpt.designer") can be
+// created; it is released at once.
+bool ReportEngineAvailable();
+bool ReportDesignerAvailable();
+
+// When the class is available, true without loading anything; otherwise the result of
+// RegisterComServer on the library (default: ProgramDirectory() + "vrpteng" or
+// "vrptdes" with the platform's library suffix).
+bool RegisterReportEngine(const std::string& libraryPath = "");
+bool RegisterReportDesigner(const std::string& libraryPath = "");
+
+// Loads the library (an absolute GBK path), runs its DllRegisterServer and unloads
+// it. errorText: "LoadLibrary失败" when it cannot be loaded, "GetProcAddress失败"
+// when the export is missing, "DllRegisterServer失败" when the registration reports a
+// failure; "" on success.
+bool RegisterComServer(const std::string& libraryPath, std::string& errorText);
+
+// mode 3 logs off, 2 reboots, anything else shuts down; with force the request is
+// forced. A forced shutdown or reboot enables "SeShutdownPrivilege" first.
+void EndWindowsSession(int mode = 1, bool force = false);
+
+// Enables a privilege of this process. On this system the session control decides
+// what a request may do, so enabling is recorded and always succeeds.
+bool EnablePrivilege(const std::string& privilegeName = "SeDebugPrivilege");
+// The privileges enabled so far, in order of the calls.
+std::vector<std::string> EnabledPrivileges();

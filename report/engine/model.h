@@ -1,0 +1,420 @@
+#pragma once
+// The engine's objects behind the report interface. Their data are plain members so
+// that the file format reads and writes them directly.
+
+#include "report/report.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace report::engine {
+
+inline constexpr uint32_t kWhite = 0xFFFFFF;
+
+class ControlImpl final : public Control, public PictureBox, public Barcode {
+public:
+    int type = kStaticBox;
+    std::string name;
+    double left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    int borderStyles = 0;
+    std::string text;
+    std::string dataField;
+    report::Font font;
+    int textAlign = kAlignLeft;
+    bool wordWrap = false;
+    uint32_t foreColor = 0;
+    uint32_t backColor = kWhite;
+    bool transparent = true;
+    int rotation = 0;
+    int shapeType = kShapeRectangle;
+    double lineWidth = 0.02;
+    std::vector<std::string> images;  // encoded pictures
+    int16_t imageIndex = 0;
+    std::string barcodeType = "Code128";
+    bool showText = true;
+
+    bool IsNull() const override { return false; }
+    int ControlType() const override { return type; }
+    std::string Name() const override { return name; }
+    double Left() const override { return left; }
+    double Top() const override { return top; }
+    double Width() const override { return width; }
+    double Height() const override { return height; }
+    void SetLeft(double value) override { left = value; }
+    void SetTop(double value) override { top = value; }
+    bool Visible() const override { return visible; }
+    void SetVisible(bool value) override { visible = value; }
+    int BorderStyles() const override { return borderStyles; }
+    std::string Text() const override { return text; }
+    void SetText(const std::string& value) override { text = value; }
+    std::string DataField() const override { return dataField; }
+    report::Font Font() const override { return font; }
+    int TextAlign() const override { return textAlign; }
+    bool WordWrap() const override { return wordWrap; }
+    uint32_t ForeColor() const override { return foreColor; }
+    uint32_t BackColor() const override { return backColor; }
+    bool Transparent() const override { return transparent; }
+    int Rotation() const override { return rotation; }
+    int ShapeType() const override { return shapeType; }
+    double LineWidth() const override { return lineWidth; }
+    PictureBox& AsPictureBox() override;
+    Barcode& AsBarcode() override;
+
+    int16_t ImageIndex() const override { return imageIndex; }
+    void SetImageIndex(int16_t index) override { imageIndex = index; }
+    int ImageCount() const override { return static_cast<int>(images.size()); }
+    std::string Image(int index) const override;
+
+    std::string BarcodeType() const override { return barcodeType; }
+    bool ShowText() const override { return showText; }
+};
+
+class ControlList final : public report::Controls {
+public:
+    std::vector<std::unique_ptr<ControlImpl>> items;
+
+    int Count() const override { return static_cast<int>(items.size()); }
+    Control& Item(int index) override;
+    Control& Item(const std::string& name) override;
+    void Remove(const std::string& name) override;
+};
+
+class SectionImpl final : public Section {
+public:
+    int type = kReportHeader;
+    std::string name;
+    double height = 0;
+    bool visible = true;
+    ControlList controls;
+
+    bool IsNull() const override { return false; }
+    int SectionType() const override { return type; }
+    std::string Name() const override { return name; }
+    double Height() const override { return height; }
+    bool Visible() const override { return visible; }
+    void SetVisible(bool value) override { visible = value; }
+    report::Controls& Controls() override { return controls; }
+};
+
+class ColumnImpl;
+
+class CellImpl final : public Cell {
+public:
+    std::string name;
+    std::string text;
+    std::string dataField;
+    int textAlign = kAlignLeft;
+    report::Font font;
+    ColumnImpl* column = nullptr;
+    ControlList controls;
+
+    bool IsNull() const override { return false; }
+    std::string Name() const override { return name; }
+    std::string Text() const override { return text; }
+    std::string DataField() const override { return dataField; }
+    int TextAlign() const override { return textAlign; }
+    report::Font Font() const override { return font; }
+    report::Column& Column() override;
+    report::Controls& Controls() override { return controls; }
+};
+
+class ColumnImpl final : public Column {
+public:
+    ColumnImpl() { title.column = this; content.column = this; }
+    ColumnImpl(const ColumnImpl&) = delete;
+    ColumnImpl& operator=(const ColumnImpl&) = delete;
+
+    std::string name;
+    double width = 2;
+    CellImpl title;
+    CellImpl content;
+
+    bool IsNull() const override { return false; }
+    std::string Name() const override { return name; }
+    double Width() const override { return width; }
+    void SetWidth(double value) override { width = value < 0 ? 0 : value; }
+    Cell& TitleCell() override { return title; }
+    Cell& ContentCell() override { return content; }
+};
+
+class ColumnList final : public report::Columns {
+public:
+    std::vector<std::unique_ptr<ColumnImpl>> items;
+
+    int Count() const override { return static_cast<int>(items.size()); }
+    Column& Item(int index) override;
+    Column& Item(const std::string& name) override;
+};
+
+class TitleRowImpl final : public ColumnTitle {
+public:
+    double height = 0.6;
+    bool visible = true;
+    uint32_t backColor = 0xF0F0F0;
+
+    bool IsNull() const override { return false; }
+    int SectionType() const override { return kColumnTitle; }
+    std::string Name() const override { return "ColumnTitle"; }
+    double Height() const override { return height; }
+    bool Visible() const override { return visible; }
+    void SetVisible(bool value) override { visible = value; }
+    report::Controls& Controls() override;
+    uint32_t BackColor() const override { return backColor; }
+};
+
+class ContentRowImpl final : public ColumnContent {
+public:
+    double height = 0.5;
+    bool visible = true;
+    uint32_t backColor = kWhite;
+    uint32_t cellsBackColor = kWhite;  // of the row being formatted
+
+    bool IsNull() const override { return false; }
+    int SectionType() const override { return kColumnContent; }
+    std::string Name() const override { return "ColumnContent"; }
+    double Height() const override { return height; }
+    bool Visible() const override { return visible; }
+    void SetVisible(bool value) override { visible = value; }
+    report::Controls& Controls() override;
+    uint32_t BackColor() const override { return backColor; }
+    uint32_t CellsBackColor() const override { return cellsBackColor; }
+    void SetCellsBackColor(uint32_t colour) override { cellsBackColor = colour; }
+};
+
+// A field the layout declares; declared fields that the query lacks exist only in
+// the held rows.
+struct FieldDefinition {
+    std::string name;
+    bool integer = false;
+    bool operator==(const FieldDefinition&) const = default;
+};
+
+class RecordsetImpl;
+
+class FieldImpl final : public Field {
+public:
+    FieldImpl(RecordsetImpl* owner, int column, std::string name) : owner_(owner), column_(column), name_(std::move(name)) {}
+
+    bool IsNull() const override { return false; }
+    std::string Name() const override { return name_; }
+    int AsInteger() const override;
+    void SetAsInteger(int value) override;
+    double AsFloat() const override;
+    void SetAsFloat(double value) override;
+    std::string AsString() const override;
+    void SetAsString(const std::string& value) override;
+
+    // After the record set ran a new query the old field objects read nothing.
+    void Detach() { owner_ = nullptr; }
+
+private:
+    const std::string* Value() const;
+    void Write(std::string value);
+
+    RecordsetImpl* owner_;
+    int column_;
+    std::string name_;
+};
+
+class FieldList final : public report::Fields {
+public:
+    explicit FieldList(RecordsetImpl* owner) : owner_(owner) {}
+    int Count() const override;
+    Field& Item(int index) override;
+    Field& Item(const std::string& name) override;
+
+private:
+    RecordsetImpl* owner_;
+};
+
+class RecordsetImpl final : public report::Recordset {
+public:
+    RecordsetImpl();
+    RecordsetImpl(const RecordsetImpl&) = delete;
+    RecordsetImpl& operator=(const RecordsetImpl&) = delete;
+
+    std::string connectionString;
+    std::string querySql;
+    std::vector<FieldDefinition> declared;
+
+    bool IsNull() const override { return false; }
+    std::string ConnectionString() const override { return connectionString; }
+    void SetConnectionString(const std::string& value) override { connectionString = value; }
+    std::string QuerySQL() const override { return querySql; }
+    void SetQuerySQL(const std::string& sql) override { querySql = sql; }
+    bool Open() override;
+    std::string LastError() const override { return lastError_; }
+    int RecordCount() const override { return static_cast<int>(rows_.size()); }
+    int RecordNo() const override { return current_; }
+    void MoveTo(int recordNo) override;
+    void First() override { MoveTo(0); }
+    void Next() override { MoveTo(current_ + 1); }
+    bool Eof() const override { return current_ >= RecordCount(); }
+    void Edit() override {}
+    void Post() override {}
+    report::Fields& Fields() override { return fieldList_; }
+
+    // Fields and rows as the query gave them (plus the declared fields); used by
+    // Open and by tests that hold rows without a database.
+    void Hold(const std::vector<std::string>& names, std::vector<std::vector<std::string>> rows);
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    FieldImpl& FieldAt(int index) { return *fields_[static_cast<size_t>(index)]; }
+    Field& FieldNamed(const std::string& name);
+    std::string* Cell(int column);
+
+private:
+    std::vector<std::unique_ptr<FieldImpl>> fields_;
+    std::vector<std::unique_ptr<FieldImpl>> retired_;  // keeps callers' references valid
+    std::unordered_map<std::string, int> byName_;      // ASCII-lower name -> index
+    std::vector<std::vector<std::string>> rows_;
+    int current_ = 0;
+    std::string lastError_;
+    FieldList fieldList_;
+};
+
+class GridImpl final : public report::DetailGrid {
+public:
+    RecordsetImpl recordset;
+    ColumnList columns;
+    TitleRowImpl title;
+    ContentRowImpl content;
+
+    bool IsNull() const override { return false; }
+    report::Recordset& Recordset() override { return recordset; }
+    report::Columns& Columns() override { return columns; }
+    report::ColumnTitle& ColumnTitle() override { return title; }
+    report::ColumnContent& ColumnContent() override { return content; }
+};
+
+class ParameterImpl final : public Parameter {
+public:
+    std::string name;
+    std::string value;
+
+    bool IsNull() const override { return false; }
+    std::string Name() const override { return name; }
+    std::string AsString() const override { return value; }
+    void SetAsString(const std::string& text) override { value = text; }
+};
+
+class PrinterImpl final : public PrinterSettings {
+public:
+    std::string printerName;
+    int16_t paperSize = 9;  // A4
+    double paperWidth = 21, paperLength = 29.7;
+    int orientation = kPortrait;
+    double leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
+
+    std::string PrinterName() const override { return printerName; }
+    void SetPrinterName(const std::string& name) override { printerName = name; }
+    int16_t PaperSize() const override { return paperSize; }
+    void SetPaperSize(int16_t size) override { paperSize = size; }
+    double PaperWidth() const override { return paperWidth; }
+    void SetPaperWidth(double width) override { paperWidth = width; }
+    double PaperLength() const override { return paperLength; }
+    void SetPaperLength(double length) override { paperLength = length; }
+    int PaperOrientation() const override { return orientation; }
+    void SetPaperOrientation(int value) override { orientation = value; }
+    double LeftMargin() const override { return leftMargin; }
+    void SetLeftMargin(double margin) override { leftMargin = margin; }
+    double TopMargin() const override { return topMargin; }
+    void SetTopMargin(double margin) override { topMargin = margin; }
+    double RightMargin() const override { return rightMargin; }
+    void SetRightMargin(double margin) override { rightMargin = margin; }
+    double BottomMargin() const override { return bottomMargin; }
+    void SetBottomMargin(double margin) override { bottomMargin = margin; }
+};
+
+// Design paper of a template.
+struct DesignPaper {
+    bool printAsDesignPaper = false;
+    int16_t size = 9;
+    double width = 21, length = 29.7;
+    double leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
+};
+
+// Everything a layout file holds.
+struct ReportContent {
+    std::string title;
+    std::string backImage;
+    PrinterImpl printer;
+    DesignPaper design;
+    std::vector<std::unique_ptr<ParameterImpl>> parameters;
+    std::vector<std::unique_ptr<SectionImpl>> sections;
+    std::unique_ptr<GridImpl> grid;  // null for a template without a list
+};
+
+class ReportImpl final : public Report {
+public:
+    ReportImpl();
+
+    void Clear() override;
+    bool LoadFromFile(const std::string& path) override;
+    bool SaveToFile(const std::string& path) const override;
+    std::string LastError() const override { return lastError_; }
+
+    std::string Title() const override { return content_->title; }
+    void SetTitle(const std::string& title) override { content_->title = title; }
+    std::string BackImage() const override { return content_->backImage; }
+
+    PrinterSettings& Printer() override { return content_->printer; }
+    bool PrintAsDesignPaper() const override { return content_->design.printAsDesignPaper; }
+    void SetPrintAsDesignPaper(bool value) override { content_->design.printAsDesignPaper = value; }
+    int16_t DesignPaperSize() const override { return content_->design.size; }
+    void SetDesignPaperSize(int16_t size) override { content_->design.size = size; }
+    double DesignPaperWidth() const override { return content_->design.width; }
+    void SetDesignPaperWidth(double width) override { content_->design.width = width; }
+    double DesignPaperLength() const override { return content_->design.length; }
+    void SetDesignPaperLength(double length) override { content_->design.length = length; }
+    double DesignLeftMargin() const override { return content_->design.leftMargin; }
+    void SetDesignLeftMargin(double margin) override { content_->design.leftMargin = margin; }
+    double DesignTopMargin() const override { return content_->design.topMargin; }
+    void SetDesignTopMargin(double margin) override { content_->design.topMargin = margin; }
+    double DesignRightMargin() const override { return content_->design.rightMargin; }
+    void SetDesignRightMargin(double margin) override { content_->design.rightMargin = margin; }
+    double DesignBottomMargin() const override { return content_->design.bottomMargin; }
+    void SetDesignBottomMargin(double margin) override { content_->design.bottomMargin = margin; }
+
+    report::DetailGrid& DetailGrid() override;
+    Field& FieldByName(const std::string& name) override;
+    Control& ControlByName(const std::string& name) override;
+    Control& FindFirstControl() override;
+    Control& FindNextControl() override;
+    Parameter& ParameterByName(const std::string& name) override;
+    int ParameterCount() const override { return static_cast<int>(content_->parameters.size()); }
+    Parameter& ParameterAt(int index) override;
+    Section& ReportHeader(const std::string& name) override;
+    int SectionCount() const override { return static_cast<int>(content_->sections.size()); }
+    Section& SectionAt(int index) override;
+    int DisplayMode() const override { return displayMode_; }
+    void BindEvent1(std::function<void(Report&)> handler) override { event1_ = std::move(handler); }
+    void BindEvent23(std::function<void(Section&)> handler) override { event23_ = std::move(handler); }
+
+    // For the engine's viewer and renderers.
+    ReportContent& Content() { return *content_; }
+    GridImpl* Grid() { return content_->grid.get(); }
+    void SetDisplayMode(int mode) { displayMode_ = mode; }
+    void RaiseEvent1();
+    void RaiseEvent23(Section& section);
+
+private:
+    std::vector<ControlImpl*> AllControls() const;
+
+    std::unique_ptr<ReportContent> content_;
+    std::vector<ControlImpl*> walk_;
+    size_t walkNext_ = 0;
+    int displayMode_ = kNotDisplayed;
+    std::function<void(Report&)> event1_;
+    std::function<void(Section&)> event23_;
+    std::string lastError_;
+};
+
+class DesignerImpl final : public Designer {};
+
+}  // namespace report::engine

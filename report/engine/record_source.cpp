@@ -1,0 +1,41 @@
+#include "report/engine/record_source.h"
+
+#include "platform/ado/connection.h"
+
+namespace report::engine {
+
+bool RunQuery(const std::string& connectionString, const std::string& sql, QueryResult& result)
+{
+    result = QueryResult();
+    platform::ado::Connection connection;
+    auto lastError = [&connection] {
+        return connection.Errors().empty() ? std::string("cannot open the data source")
+                                           : connection.Errors().back().description;
+    };
+    if (!connection.Open(connectionString)) {
+        result.error = lastError();
+        return false;
+    }
+    platform::ado::StatementResult rows = connection.Run(sql);
+    if (!rows.ok || !rows.returnsRows) {
+        result.error = rows.ok ? std::string("the query returns no rows") : rows.error;
+        return false;
+    }
+    result.names.reserve(rows.columns.size());
+    for (const auto& column : rows.columns) {
+        result.names.push_back(column.name);
+    }
+    result.rows.reserve(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        std::vector<std::string> texts;
+        texts.reserve(row.size());
+        for (const auto& value : row) {
+            texts.push_back(value.GetType() == platform::ado::Value::Type::Text ? value.Text()
+                                                                                 : value.ToText().value_or(std::string()));
+        }
+        result.rows.push_back(std::move(texts));
+    }
+    return true;
+}
+
+}  // namespace report::engine

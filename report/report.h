@@ -1,0 +1,100 @@
+#pragma once
+// A report: a layout or waybill template loaded from its file, with its sections,
+// controls, parameters, printer and paper settings and, for the order list, the
+// detail grid with its record set.
+//
+// Every lookup gives an object; a missing one is inert (IsNull() true, reads 0, false
+// or "", writes do nothing), so callers can chain calls without tests.
+
+#include "report/control.h"
+#include "report/detail_grid.h"
+#include "report/field.h"
+#include "report/object.h"
+#include "report/parameter.h"
+#include "report/printer_settings.h"
+#include "report/recordset.h"
+#include "report/section.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace report {
+
+// DisplayMode values.
+enum DisplayMode : int { kNotDisplayed = 0, kShownInViewer = 1 };
+
+class Report : public Object {
+public:
+    Report* AsReport() override { return this; }
+
+    // Empties everything: title, background, settings, parameters, sections, grid.
+    virtual void Clear() = 0;
+    // Replaces the report with the file's content (GBK path). True only when the file
+    // was read and parsed whole; otherwise the report is left as it was.
+    virtual bool LoadFromFile(const std::string& path) = 0;
+    virtual bool SaveToFile(const std::string& path) const = 0;
+    // Why the last load or save failed ("" after a success).
+    virtual std::string LastError() const = 0;
+
+    virtual std::string Title() const = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    // Encoded background picture (JPEG, PNG or BMP bytes), "" when there is none.
+    virtual std::string BackImage() const = 0;
+
+    virtual PrinterSettings& Printer() = 0;
+    virtual bool PrintAsDesignPaper() const = 0;
+    virtual void SetPrintAsDesignPaper(bool value) = 0;
+    virtual int16_t DesignPaperSize() const = 0;
+    virtual void SetDesignPaperSize(int16_t size) = 0;
+    virtual double DesignPaperWidth() const = 0;
+    virtual void SetDesignPaperWidth(double width) = 0;
+    virtual double DesignPaperLength() const = 0;
+    virtual void SetDesignPaperLength(double length) = 0;
+    virtual double DesignLeftMargin() const = 0;
+    virtual void SetDesignLeftMargin(double margin) = 0;
+    virtual double DesignTopMargin() const = 0;
+    virtual void SetDesignTopMargin(double margin) = 0;
+    virtual double DesignRightMargin() const = 0;
+    virtual void SetDesignRightMargin(double margin) = 0;
+    virtual double DesignBottomMargin() const = 0;
+    virtual void SetDesignBottomMargin(double margin) = 0;
+
+    virtual report::DetailGrid& DetailGrid() = 0;
+    // Field of the detail grid's current record (ASCII letter case ignored).
+    virtual Field& FieldByName(const std::string& name) = 0;
+
+    // First control of that name: sections in file order, then the grid's title cells,
+    // then its content cells.
+    virtual Control& ControlByName(const std::string& name) = 0;
+    // Walk over every control in the order above; an inert control after the last.
+    virtual Control& FindFirstControl() = 0;
+    virtual Control& FindNextControl() = 0;
+
+    virtual Parameter& ParameterByName(const std::string& name) = 0;
+    virtual int ParameterCount() const = 0;
+    virtual Parameter& ParameterAt(int index) = 0;  // 1-based
+
+    // The report-header section of that name.
+    virtual Section& ReportHeader(const std::string& name) = 0;
+    virtual int SectionCount() const = 0;
+    virtual Section& SectionAt(int index) = 0;  // 1-based, file order
+
+    // kShownInViewer while a viewer lays the report out, kNotDisplayed otherwise.
+    virtual int DisplayMode() const = 0;
+
+    // Event 1: raised before the report is laid out (after its query ran).
+    virtual void BindEvent1(std::function<void(Report&)> handler) = 0;
+    // Event 23: raised for each section formatted; during a content row the detail
+    // grid's current record is the row being formatted.
+    virtual void BindEvent23(std::function<void(Section&)> handler) = 0;
+};
+
+// The designer class's object. Layouts and templates are edited as text (FORMAT.md);
+// the class exists so that the designer library can be registered and created.
+class Designer : public Object {
+public:
+    Designer* AsDesigner() override { return this; }
+};
+
+}  // namespace report
