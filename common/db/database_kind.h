@@ -1,0 +1,12 @@
+#pragma once
+// The SQL dialect a connection speaks, set by the opens.
+
+#include <cstdint>
+
+enum class DatabaseKind : std::int32_t {
+    Generic = 0,
+    Access = 1,
+    SqlServer = 2,
+    Sqlite = 3,
+    MySql = 4,
+};

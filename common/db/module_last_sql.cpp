@@ -1,0 +1,3 @@
+#include "common/db/module_last_sql.h"
+
+std::string ModuleLastSql;

@@ -1,0 +1,193 @@
+#include "platform/ado/connection.h"
+
+#include "platform/ado/sqlite_session.h"
+
+#include <climits>
+
+namespace platform::ado {
+
+int Connection::Milliseconds(int seconds)
+{
+    if (seconds <= 0) {
+        return -1;
+    }
+    return seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000;
+}
+
+bool Connection::Open(std::string_view gbkConnectionString)
+{
+    Close();
+    ClearErrors();
+    return OpenSource(ResolveDataSource(gbkConnectionString));
+}
+
+bool Connection::Open(const DataSource& source)
+{
+    Close();
+    ClearErrors();
+    return OpenSource(source);
+}
+
+bool Connection::OpenSource(const DataSource& source)
+{
+    if (!source.provider.empty()) {
+        provider_ = source.provider;
+    }
+    switch (source.kind) {
+    case DataSource::Kind::SqliteFile: {
+        if (!source.password.empty()) {
+            AddError("Database passwords are not supported; the database file is opened without one.");
+            return false;
+        }
+        std::string error;
+        session_ = SqliteSession::OpenFile(source.path, mode_ == kModeRead, Milliseconds(connectionTimeout_), error);
+        if (!session_) {
+            AddError(error);
+            return false;
+        }
+        session_->SetBusyTimeout(Milliseconds(commandTimeout_));
+        return true;
+    }
+    case DataSource::Kind::Workbook:
+    case DataSource::Kind::DelimitedText:
+    case DataSource::Kind::Odbc:
+        AddError("The data source of this connection string is not available on this system.");
+        return false;
+    case DataSource::Kind::Invalid:
+        break;
+    }
+    AddError("The connection string names neither a provider nor a driver.");
+    return false;
+}
+
+void Connection::Close()
+{
+    session_.reset();
+    level_ = 0;
+}
+
+StatementResult Connection::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
+{
+    ClearErrors();
+    if (!session_) {
+        StatementResult closed;
+        closed.error = "Operation is not allowed when the object is closed.";
+        AddError(closed.error);
+        return closed;
+    }
+    StatementResult result = session_->Run(gbkSql, parameters);
+    if (!result.ok) {
+        AddError(result.error);
+    }
+    if (level_ > 0 && !session_->InTransaction()) {
+        // The database ended the transaction itself (a failed commit, a full disk).
+        level_ = 0;
+    }
+    return result;
+}
+
+int Connection::BeginTrans()
+{
+    ClearErrors();
+    if (!session_) {
+        AddError("Operation is not allowed when the object is closed.");
+        return 0;
+    }
+    std::string error;
+    if (!session_->Begin(level_ + 1, error)) {
+        AddError(error);
+        return 0;
+    }
+    return ++level_;
+}
+
+bool Connection::CommitTrans()
+{
+    ClearErrors();
+    if (!session_ || level_ == 0) {
+        AddError("No transaction is active.");
+        return false;
+    }
+    std::string error;
+    if (!session_->Commit(level_, error)) {
+        AddError(error);
+        if (!session_->InTransaction()) {
+            level_ = 0;
+        }
+        return false;
+    }
+    --level_;
+    return true;
+}
+
+bool Connection::RollbackTrans()
+{
+    ClearErrors();
+    if (!session_ || level_ == 0) {
+        AddError("No transaction is active.");
+        return false;
+    }
+    std::string error;
+    const bool ok = session_->Rollback(level_, error);
+    if (!ok) {
+        AddError(error);
+    }
+    --level_;
+    if (!session_->InTransaction()) {
+        level_ = 0;
+    }
+    return ok;
+}
+
+std::int64_t Connection::LastInsertRowId() const
+{
+    return session_ ? session_->LastInsertRowId() : 0;
+}
+
+std::string Connection::QuoteIdentifier(std::string_view gbkName) const
+{
+    return session_ ? session_->QuoteIdentifier(gbkName) : std::string(gbkName);
+}
+
+void Connection::AddError(std::string gbkDescription)
+{
+    errors_.push_back(Error{std::move(gbkDescription)});
+}
+
+bool Connection::SetMode(int mode)
+{
+    ClearErrors();
+    if (IsOpen() || mode < 0) {
+        AddError(IsOpen() ? "Operation is not allowed when the object is open." : "Invalid connect mode.");
+        return false;
+    }
+    mode_ = mode;
+    return true;
+}
+
+bool Connection::SetConnectionTimeout(int seconds)
+{
+    ClearErrors();
+    if (seconds < 0) {
+        AddError("The timeout cannot be negative.");
+        return false;
+    }
+    connectionTimeout_ = seconds;
+    return true;
+}
+
+bool Connection::SetCommandTimeout(int seconds)
+{
+    ClearErrors();
+    if (seconds < 0) {
+        AddError("The timeout cannot be negative.");
+        return false;
+    }
+    commandTimeout_ = seconds;
+    if (session_) {
+        session_->SetBusyTimeout(Milliseconds(seconds));
+    }
+    return true;
+}
+
+}  // namespace platform::ado

@@ -1,0 +1,475 @@
+#include "platform/ado/sqlite_session.h"
+
+#include "platform/ado/sql_text.h"
+#include "platform/gbk.h"
+#include "platform/native_path.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace platform::ado {
+namespace {
+
+constexpr size_t kStatementCacheLimit = 64;
+
+bool IsAscii(std::string_view text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Utf8Of(std::string_view gbk)
+{
+    return IsAscii(gbk) ? std::string(gbk) : GbkToUtf8(gbk);
+}
+
+std::string GbkOf(const char* utf8, size_t size)
+{
+    const std::string_view text(utf8 ? utf8 : "", utf8 ? size : 0);
+    return IsAscii(text) ? std::string(text) : Utf8ToGbk(text);
+}
+
+std::string GbkOf(const char* utf8)
+{
+    return GbkOf(utf8, utf8 ? std::strlen(utf8) : 0);
+}
+
+std::string Upper(const char* text)
+{
+    std::string out(text ? text : "");
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+// The ADO type of a declared column type, by SQLite's affinity rules; 0 when the
+// column has no declared type (an expression), so that its values decide.
+int TypeOfDeclaration(const char* declaration, int& definedSize)
+{
+    const std::string decl = Upper(declaration);
+    definedSize = 0;
+    if (decl.empty()) {
+        return kTypeEmpty;
+    }
+    auto has = [&decl](const char* word) { return decl.find(word) != std::string::npos; };
+    if (has("BOOL") || decl == "BIT" || has("YESNO")) {
+        definedSize = 2;
+        return kTypeBoolean;
+    }
+    if (has("BIGINT") || has("INT8")) {
+        definedSize = 8;
+        return kTypeBigInt;
+    }
+    if (has("INT") || has("COUNTER")) {
+        definedSize = 4;
+        return kTypeInteger;
+    }
+    if (has("DATE") || has("TIME")) {
+        definedSize = 8;
+        return kTypeDate;
+    }
+    if (has("MEMO") || has("CLOB") || decl == "TEXT" || has("LONGTEXT")) {
+        definedSize = decl == "TEXT" ? 255 : 536870910;
+        return decl == "TEXT" ? kTypeVarWChar : kTypeLongVarWChar;
+    }
+    if (has("CHAR") || has("TEXT")) {
+        definedSize = 255;
+        const size_t open = decl.find('(');
+        if (open != std::string::npos) {
+            const int n = std::atoi(decl.c_str() + open + 1);
+            if (n > 0) {
+                definedSize = n;
+            }
+        }
+        return kTypeVarWChar;
+    }
+    if (has("BLOB") || has("BINARY") || has("IMAGE")) {
+        definedSize = 1073741823;
+        return kTypeLongVarBinary;
+    }
+    if (has("SINGLE")) {
+        definedSize = 4;
+        return kTypeSingle;
+    }
+    definedSize = 8;
+    return kTypeDouble;
+}
+
+int TypeOfStorage(int storageClass, int& definedSize)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        definedSize = 4;
+        return kTypeInteger;
+    case SQLITE_FLOAT:
+        definedSize = 8;
+        return kTypeDouble;
+    case SQLITE_BLOB:
+        definedSize = 1073741823;
+        return kTypeLongVarBinary;
+    default:
+        definedSize = 255;
+        return kTypeVarWChar;
+    }
+}
+
+bool IsFixedSize(int type)
+{
+    return type != kTypeVarWChar && type != kTypeLongVarWChar && type != kTypeLongVarBinary;
+}
+
+int Bind(sqlite3_stmt* statement, int index, const Value& value)
+{
+    switch (value.GetType()) {
+    case Value::Type::Empty:
+    case Value::Type::Null:
+        return sqlite3_bind_null(statement, index);
+    case Value::Type::Int32:
+    case Value::Type::Bool:
+        return sqlite3_bind_int(statement, index, *value.ToInt32());
+    case Value::Type::Int64:
+        return sqlite3_bind_int64(statement, index, *value.ToInt64());
+    case Value::Type::Double:
+    case Value::Type::Float:
+    case Value::Type::Date:
+        return sqlite3_bind_double(statement, index, *value.ToDouble());
+    case Value::Type::Text: {
+        const std::string utf8 = Utf8Of(value.Text());
+        return sqlite3_bind_text64(statement, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    case Value::Type::Bytes: {
+        const Bytes& bytes = value.ByteArray();
+        if (bytes.empty()) {
+            return sqlite3_bind_zeroblob(statement, index, 0);
+        }
+        return sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    }
+    }
+    return SQLITE_MISUSE;
+}
+
+Value ReadValue(sqlite3_stmt* statement, int index, int type)
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(statement, index);
+        if (type == kTypeBoolean) {
+            return Value(v != 0);
+        }
+        if (type != kTypeBigInt && v >= INT_MIN && v <= INT_MAX) {
+            return Value(static_cast<std::int32_t>(v));
+        }
+        return Value(static_cast<std::int64_t>(v));
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(statement, index);
+        if (type == kTypeDate) {
+            return Value::Date(v);
+        }
+        if (type == kTypeSingle) {
+            return Value(static_cast<float>(v));
+        }
+        return Value(v);
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+        return Value(GbkOf(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, index));
+        const int size = sqlite3_column_bytes(statement, index);
+        return Value(Bytes(data, data + size));
+    }
+    default:
+        return Value::Null();
+    }
+}
+
+}  // namespace
+
+struct SqliteSession::CachedStatement {
+    sqlite3_stmt* statement = nullptr;
+    bool columnsRead = false;
+    std::vector<Column> columns;
+    ~CachedStatement() { sqlite3_finalize(statement); }
+};
+
+SqliteSession::SqliteSession(sqlite3* db) : db_(db)
+{
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteSession::~SqliteSession()
+{
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPath, bool readOnly, int busyMilliseconds,
+                                                       std::string& error)
+{
+    const std::filesystem::path path = FsPath(gbkPath);
+    std::error_code ec;
+    if (gbkPath.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        error = "Could not find file '" + gbkPath + "'.";
+        return nullptr;
+    }
+    const std::string notADatabase = "Unrecognized database format '" + gbkPath + "'.";
+    if (std::filesystem::file_size(path, ec) == 0) {
+        error = notADatabase;
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path.string().c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteSession> session(new SqliteSession(db));
+    session->SetBusyTimeout(busyMilliseconds);
+    // Reading the schema makes a file that is not a database fail now.
+    std::string readError;
+    if (!session->ExecInternal("SELECT count(*) FROM sqlite_master", readError)) {
+        const int code = sqlite3_errcode(db) & 0xFF;
+        error = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? notADatabase : readError;
+        return nullptr;
+    }
+    if (!readOnly) {
+        std::string ignored;
+        session->ExecInternal("PRAGMA journal_mode=WAL", ignored);
+    }
+    return session;
+}
+
+std::unique_ptr<SqliteSession> SqliteSession::OpenMemory(std::string& error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteSession>(new SqliteSession(db));
+}
+
+std::string SqliteSession::ErrorText() const
+{
+    return GbkOf(sqlite3_errmsg(db_));
+}
+
+bool SqliteSession::ExecInternal(const char* sql, std::string& error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        error = message ? GbkOf(message) : ErrorText();
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+SqliteSession::CachedStatement* SqliteSession::Prepare(const std::string& utf8Sql, std::string& error)
+{
+    const auto found = statements_.find(utf8Sql);
+    if (found != statements_.end()) {
+        return found->second.get();
+    }
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, utf8Sql.c_str(), static_cast<int>(utf8Sql.size()), &statement, &tail) != SQLITE_OK) {
+        error = ErrorText();
+        return nullptr;
+    }
+    auto cached = std::make_unique<CachedStatement>();
+    cached->statement = statement;
+    if (statement == nullptr) {
+        error = "Invalid SQL statement; expected a statement, found none.";
+        return nullptr;
+    }
+    if (tail && !IsBlank(tail)) {
+        // Exactly one statement per call: nothing of a stacked text runs.
+        error = "Characters found after end of SQL statement.";
+        return nullptr;
+    }
+    if (statements_.size() >= kStatementCacheLimit) {
+        statements_.clear();
+    }
+    return statements_.emplace(utf8Sql, std::move(cached)).first->second.get();
+}
+
+void SqliteSession::ReadColumns(CachedStatement& cached)
+{
+    sqlite3_stmt* statement = cached.statement;
+    const int count = sqlite3_column_count(statement);
+    cached.columns.clear();
+    for (int i = 0; i < count; ++i) {
+        Column column;
+        column.name = GbkOf(sqlite3_column_name(statement, i));
+        column.type = TypeOfDeclaration(sqlite3_column_decltype(statement, i), column.definedSize);
+        const char* database = sqlite3_column_database_name(statement, i);
+        const char* table = sqlite3_column_table_name(statement, i);
+        const char* origin = sqlite3_column_origin_name(statement, i);
+        bool nullable = true;
+        if (table && origin) {
+            column.baseTable = GbkOf(table);
+            column.baseColumn = GbkOf(origin);
+            int notNull = 0;
+            int primaryKey = 0;
+            int autoIncrement = 0;
+            if (sqlite3_table_column_metadata(db_, database, table, origin, nullptr, nullptr, &notNull, &primaryKey,
+                                              &autoIncrement) == SQLITE_OK) {
+                column.primaryKey = primaryKey != 0;
+                nullable = notNull == 0 && primaryKey == 0;
+                if (!autoIncrement) {
+                    column.attributes |= kAttrUpdatable;
+                }
+            }
+        }
+        if (nullable) {
+            column.attributes |= kAttrIsNullable | kAttrMayBeNull;
+        }
+        cached.columns.push_back(std::move(column));
+    }
+    cached.columnsRead = true;
+}
+
+StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
+{
+    StatementResult result;
+    const std::string utf8 = RewriteJetDialect(Utf8Of(gbkSql));
+    CachedStatement* cached = Prepare(utf8, result.error);
+    if (!cached) {
+        return result;
+    }
+    sqlite3_stmt* statement = cached->statement;
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != static_cast<int>(parameters.size())) {
+        result.error = "The statement has " + std::to_string(expected) + " parameter(s); " +
+                       std::to_string(parameters.size()) + " value(s) given.";
+        return result;
+    }
+    for (int i = 0; i < expected; ++i) {
+        if (Bind(statement, i + 1, parameters[static_cast<size_t>(i)]) != SQLITE_OK) {
+            result.error = ErrorText();
+            sqlite3_clear_bindings(statement);
+            return result;
+        }
+    }
+    result.returnsRows = sqlite3_column_count(statement) > 0;
+    if (result.returnsRows && !cached->columnsRead) {
+        ReadColumns(*cached);
+    }
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
+    int rc = SQLITE_ROW;
+    const size_t width = cached->columns.size();
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!result.returnsRows) {
+            continue;
+        }
+        Row row;
+        row.reserve(width);
+        for (size_t i = 0; i < width; ++i) {
+            row.push_back(ReadValue(statement, static_cast<int>(i), cached->columns[i].type));
+        }
+        result.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        result.error = ErrorText();
+        result.rows.clear();
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return result;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    result.ok = true;
+    if (result.returnsRows) {
+        result.columns = cached->columns;
+        // Columns without a declared type take the type of their first value.
+        for (size_t i = 0; i < width; ++i) {
+            Column& column = result.columns[i];
+            if (column.type != kTypeEmpty) {
+                continue;
+            }
+            int storage = SQLITE_NULL;
+            for (const Row& row : result.rows) {
+                const Value& v = row[i];
+                if (!v.IsNull()) {
+                    storage = v.GetType() == Value::Type::Text    ? SQLITE_TEXT
+                              : v.GetType() == Value::Type::Bytes ? SQLITE_BLOB
+                              : v.GetType() == Value::Type::Double ? SQLITE_FLOAT
+                                                                   : SQLITE_INTEGER;
+                    break;
+                }
+            }
+            column.type = TypeOfStorage(storage, column.definedSize);
+        }
+        for (Column& column : result.columns) {
+            if (IsFixedSize(column.type)) {
+                column.attributes |= kAttrFixed;
+            }
+        }
+    } else {
+        result.recordsAffected = sqlite3_total_changes64(db_) == changesBefore ? 0 : sqlite3_changes64(db_);
+    }
+    return result;
+}
+
+bool SqliteSession::Begin(int level, std::string& error)
+{
+    if (level == 1) {
+        return ExecInternal("BEGIN IMMEDIATE", error);
+    }
+    return ExecInternal(("SAVEPOINT ado_level_" + std::to_string(level)).c_str(), error);
+}
+
+bool SqliteSession::Commit(int level, std::string& error)
+{
+    if (level == 1) {
+        return ExecInternal("COMMIT", error);
+    }
+    return ExecInternal(("RELEASE ado_level_" + std::to_string(level)).c_str(), error);
+}
+
+bool SqliteSession::Rollback(int level, std::string& error)
+{
+    if (level == 1) {
+        return ExecInternal("ROLLBACK", error);
+    }
+    const std::string name = "ado_level_" + std::to_string(level);
+    return ExecInternal(("ROLLBACK TO " + name).c_str(), error) && ExecInternal(("RELEASE " + name).c_str(), error);
+}
+
+bool SqliteSession::InTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+void SqliteSession::SetBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(db_, milliseconds < 0 ? INT_MAX : milliseconds);
+}
+
+std::int64_t SqliteSession::LastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::string SqliteSession::QuoteIdentifier(std::string_view gbkName) const
+{
+    return platform::ado::QuoteIdentifier(gbkName);
+}
+
+}  // namespace platform::ado

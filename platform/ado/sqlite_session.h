@@ -1,0 +1,54 @@
+#pragma once
+// A session on a SQLite database. Statements and bound texts cross into SQLite as
+// UTF-8 and come back as GBK; the Jet dialect is rewritten after the conversion.
+
+#include "platform/ado/session.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::ado {
+
+class SqliteSession final : public Session {
+public:
+    // Opens an existing database file; a missing file is never created, and a file
+    // that is not a database fails here rather than at its first statement. The file
+    // is switched to write-ahead logging so that readers and one writer share it.
+    static std::unique_ptr<SqliteSession> OpenFile(const std::string& gbkPath, bool readOnly, int busyMilliseconds,
+                                                   std::string& error);
+    // An empty in-memory database, for sources loaded into SQLite.
+    static std::unique_ptr<SqliteSession> OpenMemory(std::string& error);
+
+    ~SqliteSession() override;
+    SqliteSession(const SqliteSession&) = delete;
+    SqliteSession& operator=(const SqliteSession&) = delete;
+
+    StatementResult Run(std::string_view gbkSql, const std::vector<Value>& parameters) override;
+    bool Begin(int level, std::string& error) override;
+    bool Commit(int level, std::string& error) override;
+    bool Rollback(int level, std::string& error) override;
+    bool InTransaction() const override;
+    void SetBusyTimeout(int milliseconds) override;
+    std::int64_t LastInsertRowId() const override;
+    std::string QuoteIdentifier(std::string_view gbkName) const override;
+
+    sqlite3* Handle() const { return db_; }
+
+private:
+    explicit SqliteSession(sqlite3* db);
+
+    struct CachedStatement;
+    CachedStatement* Prepare(const std::string& utf8Sql, std::string& error);
+    bool ExecInternal(const char* sql, std::string& error);
+    std::string ErrorText() const;
+    void ReadColumns(CachedStatement& cached);
+
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
+};
+
+}  // namespace platform::ado
