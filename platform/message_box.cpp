@@ -3,12 +3,11 @@
 #include "platform/gbk.h"
 
 #include <QMessageBox>
-#include <atomic>
 
 namespace platform {
 namespace {
 
-std::atomic<MessageBoxes*> installed{nullptr};
+Replaceable<MessageBoxes, QtMessageBoxes> boxesInUse;
 
 Answer FirstButton(Buttons buttons)
 {
@@ -53,14 +52,12 @@ Answer QtMessageBoxes::Show(const std::string& textGbk, const std::string& title
 
 MessageBoxes& CurrentMessageBoxes()
 {
-    static QtMessageBoxes real;
-    MessageBoxes* boxes = installed.load();
-    return boxes ? *boxes : real;
+    return boxesInUse.Current();
 }
 
 MessageBoxes* SetMessageBoxes(MessageBoxes* boxes)
 {
-    return installed.exchange(boxes);
+    return boxesInUse.Install(boxes);
 }
 
 std::string DefaultMessageTitle()
@@ -82,13 +79,6 @@ Answer RecordingMessageBoxes::Show(const std::string& textGbk, const std::string
         return answer;
     }
     return defaultAnswer.value_or(FirstButton(buttons));
-}
-
-ScopedMessageBoxes::ScopedMessageBoxes(MessageBoxes& boxes) : previous_(SetMessageBoxes(&boxes)) {}
-
-ScopedMessageBoxes::~ScopedMessageBoxes()
-{
-    SetMessageBoxes(previous_);
 }
 
 }  // namespace platform

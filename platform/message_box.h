@@ -5,6 +5,8 @@
 // real one shows an application-modal QMessageBox without an owner window; tests
 // install a RecordingMessageBoxes, which shows nothing and answers from a script.
 
+#include "platform/replaceable.h"
+
 #include <deque>
 #include <optional>
 #include <string>
@@ -61,15 +63,6 @@ public:
 };
 
 // Installs boxes for the lifetime of the guard, restoring the previous ones after.
-class ScopedMessageBoxes {
-public:
-    explicit ScopedMessageBoxes(MessageBoxes& boxes);
-    ~ScopedMessageBoxes();
-    ScopedMessageBoxes(const ScopedMessageBoxes&) = delete;
-    ScopedMessageBoxes& operator=(const ScopedMessageBoxes&) = delete;
-
-private:
-    MessageBoxes* previous_;
-};
+using ScopedMessageBoxes = ScopedReplacement<MessageBoxes, SetMessageBoxes>;
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 
 #include <QProcess>
 #include <QStringList>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -15,7 +14,7 @@
 namespace platform {
 namespace {
 
-std::atomic<ProcessStarter*> installed{nullptr};
+Replaceable<ProcessStarter, RealProcessStarter> starterInUse;
 
 QStringList ArgumentsAfterProgram(const std::vector<std::string>& arguments)
 {
@@ -56,14 +55,12 @@ StartResult RealProcessStarter::Start(const std::vector<std::string>& arguments,
 
 ProcessStarter& CurrentProcessStarter()
 {
-    static RealProcessStarter real;
-    ProcessStarter* starter = installed.load();
-    return starter ? *starter : real;
+    return starterInUse.Current();
 }
 
 ProcessStarter* SetProcessStarter(ProcessStarter* starter)
 {
-    return installed.exchange(starter);
+    return starterInUse.Install(starter);
 }
 
 StartResult StartProgram(const std::vector<std::string>& arguments, bool wait)
@@ -78,13 +75,6 @@ StartResult RecordingProcessStarter::Start(const std::vector<std::string>& argum
 {
     starts.push_back({arguments, wait});
     return result;
-}
-
-ScopedProcessStarter::ScopedProcessStarter(ProcessStarter& starter) : previous_(SetProcessStarter(&starter)) {}
-
-ScopedProcessStarter::~ScopedProcessStarter()
-{
-    SetProcessStarter(previous_);
 }
 
 std::vector<ProcessRecord> ListProcesses()

@@ -6,6 +6,8 @@
 // Starts go through the current ProcessStarter: the real one runs the program; tests
 // install a RecordingProcessStarter, which records the start and runs nothing.
 
+#include "platform/replaceable.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,16 +59,7 @@ public:
 };
 
 // Installs a starter for the lifetime of the guard, restoring the previous one after.
-class ScopedProcessStarter {
-public:
-    explicit ScopedProcessStarter(ProcessStarter& starter);
-    ~ScopedProcessStarter();
-    ScopedProcessStarter(const ScopedProcessStarter&) = delete;
-    ScopedProcessStarter& operator=(const ScopedProcessStarter&) = delete;
-
-private:
-    ProcessStarter* previous_;
-};
+using ScopedProcessStarter = ScopedReplacement<ProcessStarter, SetProcessStarter>;
 
 struct ProcessRecord {
     int id = 0;

@@ -1,8 +1,8 @@
 #include "platform/session_control.h"
 
 #include "platform/process.h"
+#include "platform/replaceable.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-std::atomic<SessionControl*> installed{nullptr};
+Replaceable<SessionControl, SystemSessionControl> controlInUse;
 
 const char* ActionWord(SessionAction action)
 {
@@ -66,14 +66,12 @@ bool SystemSessionControl::Request(SessionAction action, bool force)
 
 SessionControl& CurrentSessionControl()
 {
-    static SystemSessionControl real;
-    SessionControl* control = installed.load();
-    return control ? *control : real;
+    return controlInUse.Current();
 }
 
 SessionControl* SetSessionControl(SessionControl* control)
 {
-    return installed.exchange(control);
+    return controlInUse.Install(control);
 }
 
 bool RequestSessionEnd(SessionAction action, bool force)
