@@ -1,14 +1,24 @@
-#include "platform/gbk.h"
+// vellumprint, the waybill desk.
+#include "common/winsock_startup.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
+    StartWinsockModule();
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ordwell淘宝快递单系统"));
-    window.setFixedSize(1018, 731);
-    window.show();
-    return app.exec();
+    desk::CreateReportObjects();
+    int result = 0;
+    {
+        MainWindow window;
+        window.OnCreated();
+        if (desk::QuitAfterLauncher != 1) {
+            window.show();
+            result = QApplication::exec();
+        }
+    }
+    desk::DestroyGlobalObjects();
+    return result;
 }

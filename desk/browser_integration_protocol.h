@@ -1,0 +1,26 @@
+#pragma once
+// The URL protocol whose URLs start a program with the URL as its argument: the keys
+// under HKCR in the registry store, and the desktop's handler for it (a desktop entry
+// in $XDG_DATA_HOME/applications made the default for x-scheme-handler/<name> in
+// $XDG_CONFIG_HOME/mimeapps.list). Texts and paths are GBK.
+
+#include <string>
+
+// Writes, in order: <name> default "<name> Protocol", EditFlags 2, "URL Protocol"
+// <name>; <name>\shell default "open"; <name>\shell\open\command default
+// "\"<executable>\" %1"; then the desktop entry and its default-handler line. True
+// when everything was written.
+bool RegisterUrlProtocol(const std::string& protocolName, const std::string& executablePath);
+
+// Deletes the registry items <name>\shell\open\command, <name>\shell\open,
+// <name>\shell, <name>\URL Protocol, <name>\EditFlags and <name>, then the desktop
+// entry and its default-handler line.
+void RemoveUrlProtocol(const std::string& protocolName);
+
+// Where the desktop entry and the default-handler list are (UTF-8 paths).
+std::string UrlHandlerEntryPath(const std::string& protocolName);
+std::string DefaultApplicationsPath();
+
+// The Exec line's command for a program and the URL field code, quoted and escaped
+// as desktop entries require.
+std::string DesktopExecCommand(const std::string& executablePathUtf8);

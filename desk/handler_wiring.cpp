@@ -1,0 +1,12 @@
+#include "desk/handler_wiring.h"
+
+#include "desk/browser_integration.h"
+#include "desk/main_window.h"
+#include "desk/waybill_number_and_sender_wiring.h"
+
+void ConnectFeatureHandlers(MainWindow& window)
+{
+    static_cast<void>(window);
+    ConnectWaybillNumberAndSenderHandlers(window);
+    ConnectBrowserIntegration(window);
+}

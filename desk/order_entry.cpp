@@ -1,0 +1,183 @@
+#include "desk/order_entry.h"
+
+#include "common/db/ado_connection.h"
+#include "common/system_routines.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/order_list.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+
+#include <cctype>
+#include <climits>
+
+namespace {
+
+// Edit boxes of the order row, in the order of the row's columns.
+constexpr const char* kEntryControls[] = {
+    "编辑框_收件信息_收件人姓名", "编辑框_收件信息_邮编",     "编辑框_收件信息_公司",     "编辑框_收件信息_买家ID",
+    "编辑框_收件信息_手机",       "编辑框_收件信息_座机",     "组合框_收件信息_省",       "组合框_收件信息_市",
+    "组合框_收件信息_区",         "编辑框_收件信息_详细地址", "编辑框_打印份数",          "编辑框_收件信息_订单详情",
+    "编辑框_收件信息_自定义备注", "编辑框_打印编号",
+};
+constexpr int kCopiesIndex = 10;
+
+constexpr const char* kInsertOrder =
+    "INSERT INTO [bpt] (hbname,hbzip,hbcom,hbuyer_nick,hbmobile,hbphone,hbstate,hbcity,hbdistrict,hbaddress,hpnum,"
+    "hgoods,hnote1,hpno) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kUpdateOrder =
+    "UPDATE [bpt] SET hbname=?,hbzip=?,hbcom=?,hbuyer_nick=?,hbmobile=?,hbphone=?,hbstate=?,hbcity=?,hbdistrict=?,"
+    "hbaddress=?,hpnum=?,hgoods=?,hnote1=?,hpno=? where hid=?";
+
+// The integer formed by the leading digits after optional blanks and a sign; 0 when
+// there are none. Saturates at the int range.
+long long LeadingInteger(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
+        value = std::min<long long>(value * 10 + (text[i] - '0'), INT_MAX);
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string PreparedCopies(const std::string& copies)
+{
+    if (copies.empty() || copies == "0" || LeadingInteger(copies) <= 0) {
+        return "1";
+    }
+    return copies;
+}
+
+std::optional<int> StoredCopies(const std::string& copies)
+{
+    std::size_t begin = copies.find_first_not_of(' ');
+    const std::size_t end = copies.find_last_not_of(' ');
+    if (begin == std::string::npos) {
+        return std::nullopt;
+    }
+    if (copies[begin] == '+') {
+        ++begin;
+    }
+    if (begin > end || end - begin >= 9) {
+        return std::nullopt;
+    }
+    for (std::size_t i = begin; i <= end; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(copies[i])) == 0) {
+            return std::nullopt;
+        }
+    }
+    return std::stoi(copies.substr(begin, end - begin + 1));
+}
+
+std::vector<std::string> ReadOrderEntryTexts(const MainWindow& window)
+{
+    std::vector<std::string> texts;
+    for (const char* control : kEntryControls) {
+        texts.push_back(window.ControlText(control));
+    }
+    texts[kCopiesIndex] = PreparedCopies(texts[kCopiesIndex]);
+    return texts;
+}
+
+namespace {
+
+// Runs an insert or update of the edit boxes' order row in its own transaction; the
+// transaction is committed only when the statement ran. A copies text that is not a
+// whole number fails the statement.
+void StoreOrderRow(const MainWindow& window, const char* statement, std::optional<int> hid)
+{
+    AdoConnection& connection = desk::OrdersConnection();
+    connection.BeginTrans();
+    const std::vector<std::string> texts = ReadOrderEntryTexts(window);
+    const std::optional<int> copies = StoredCopies(texts[kCopiesIndex]);
+    bool stored = false;
+    if (copies) {
+        std::vector<AdoValue> values(texts.begin(), texts.end());
+        values[kCopiesIndex] = AdoValue(*copies);
+        if (hid) {
+            values.emplace_back(*hid);
+        }
+        stored = connection.Execute(statement, values);
+    }
+    if (stored) {
+        connection.CommitTrans();
+    } else {
+        connection.RollbackTrans();
+    }
+}
+
+}  // namespace
+
+void MainWindow::OnAddEntryClicked()
+{
+    StoreOrderRow(*this, kInsertOrder, std::nullopt);
+    LetPendingMessagesRun();
+    RefreshOrderListKeepRow(desk::OrderListViewer());
+}
+
+void MainWindow::OnSaveChangesClicked()
+{
+    const int hid = SelectedOrderId(desk::OrderListViewer());
+    if (hid < 1) {
+        return;
+    }
+    StoreOrderRow(*this, kUpdateOrder, hid);
+    LetPendingMessagesRun();
+    WaitWithMessages(500);
+    RefreshOrderListKeepRow(desk::OrderListViewer());
+}
+
+void MainWindow::OnDeleteTickedClicked()
+{
+    if (desk::TickedOrders.empty()) {
+        platform::ShowMessage(platform::Utf8ToGbk("请勾选需要删除的数据！"));
+        return;
+    }
+    AdoConnection& connection = desk::OrdersConnection();
+    connection.BeginTrans();
+    bool deleted = true;
+    for (const int hid : desk::TickedOrders) {
+        deleted = connection.Execute("delete from [bpt] where hid=?", {AdoValue(hid)}) && deleted;
+    }
+    if (deleted) {
+        connection.CommitTrans();
+    } else {
+        connection.RollbackTrans();
+    }
+    LetPendingMessagesRun();
+    WaitWithMessages(500);
+    QueryOrderList(*this);
+}
+
+void MainWindow::OnClearDatabaseClicked()
+{
+    const platform::Answer answer =
+        platform::ShowMessage(platform::Utf8ToGbk("清空批量自由打印数据库不可恢复，是否继续？"),
+                              platform::Utf8ToGbk("提示:"), platform::Buttons::YesNo);
+    if (answer == platform::Answer::Yes) {
+        AdoConnection& connection = desk::OrdersConnection();
+        connection.BeginTrans();
+        if (connection.Execute("delete from [bpt]")) {
+            connection.CommitTrans();
+        } else {
+            connection.RollbackTrans();
+        }
+    }
+    QueryOrderList(*this);
+}
+
+void MainWindow::OnSearchClicked()
+{
+    QueryOrderList(*this);
+}

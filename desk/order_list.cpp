@@ -1,0 +1,284 @@
+#include "desk/order_list.h"
+
+#include "common/db/ado_types.h"
+#include "common/paths.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/order_list_names.h"
+#include "desk/ticked_orders.h"
+#include "platform/gbk.h"
+#include "platform/ini_file.h"
+#include "report/report.h"
+#include "report/viewer.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint32_t kTickedColour = 0xFFDBB7;
+constexpr std::uint32_t kOddColour = 0xF4F4F4;
+constexpr std::uint32_t kEvenColour = 0xFFFFFF;
+
+// The columns that the keyword is searched in, in the order of the filter.
+constexpr const char* kKeywordColumns[] = {
+    "hbuyer_nick", "hbstate", "hbcity", "hbdistrict", "hbaddress",    "hbname",         "hbmobile", "hbphone",
+    "hpno",        "hgoods",  "hbcom",  "hexpno",     "hkey",         "hseller_memo",   "hbuyer_message", "hnote1",
+};
+
+// Fields copied into the edit boxes when a row is clicked, in this order.
+constexpr std::pair<const char*, const char*> kRowCopy[] = {
+    {"hbname", "编辑框_收件信息_收件人姓名"}, {"hbzip", "编辑框_收件信息_邮编"},
+    {"hbcom", "编辑框_收件信息_公司"},         {"hbuyer_nick", "编辑框_收件信息_买家ID"},
+    {"hbmobile", "编辑框_收件信息_手机"},      {"hbphone", "编辑框_收件信息_座机"},
+    {"hbstate", "组合框_收件信息_省"},         {"hbcity", "组合框_收件信息_市"},
+    {"hbdistrict", "组合框_收件信息_区"},      {"hbaddress", "编辑框_收件信息_详细地址"},
+    {"hpnum", "编辑框_打印份数"},              {"hgoods", "编辑框_收件信息_订单详情"},
+    {"hnote1", "编辑框_收件信息_自定义备注"},  {"hpno", "编辑框_打印编号"},
+};
+
+// Sets every row's tick field and picture to ticked or not, appending or removing the
+// rows' hids in list order.
+void WalkTicks(report::Viewer* viewer, bool tick)
+{
+    report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
+    if (report == nullptr || report->FieldByName(TickFieldName()).IsNull()) {
+        return;
+    }
+    report::Recordset& records = report->DetailGrid().Recordset();
+    records.First();
+    while (!records.Eof()) {
+        records.Edit();
+        report->FieldByName(TickFieldName()).SetAsInteger(tick ? 1 : 0);
+        report->ControlByName(RowPictureName()).AsPictureBox().SetImageIndex(tick ? 2 : 1);
+        const int hid = report->FieldByName("hid").AsInteger();
+        if (tick) {
+            AddTickedOrder(desk::TickedOrders, hid);
+        } else {
+            RemoveTickedOrder(desk::TickedOrders, hid);
+        }
+        records.Post();
+        records.Next();
+        LetPendingMessagesRun();
+    }
+}
+
+}  // namespace
+
+std::string OrderListStatement(int filterIndex, const std::string& keyword)
+{
+    static constexpr const char* kBase[] = {
+        "select * from [bpt] where hid>0",
+        "select * from [bpt] where (hprinted=0 or hprinted is null)",
+        "select * from [bpt] where hprinted=1",
+    };
+    if (filterIndex < 0 || filterIndex > 2) {
+        return {};
+    }
+    std::string statement = kBase[filterIndex];
+    if (!keyword.empty()) {
+        const std::string pattern = SqlQuote("%" + keyword + "%");
+        const char* separator = " and (";
+        for (const char* column : kKeywordColumns) {
+            statement += separator + std::string(column) + " Like " + pattern;
+            separator = " or ";
+        }
+        statement += ")";
+    }
+    return statement + " order by hid asc";
+}
+
+std::uint32_t OrderRowColour(int hid, bool ticked)
+{
+    if (ticked) {
+        return kTickedColour;
+    }
+    return hid % 2 != 0 ? kOddColour : kEvenColour;
+}
+
+std::optional<double> ListColumnWidth(const std::string& setting)
+{
+    if (setting == "-1") {
+        return std::nullopt;
+    }
+    const float width = std::strtof(setting.c_str(), nullptr);
+    return static_cast<double>(width) - 0.2 > 0.0000001 ? static_cast<double>(width) : 0.0;
+}
+
+void QueryOrderList(MainWindow& window)
+{
+    report::Viewer* viewer = desk::OrderListViewer();
+    report::Report* report = desk::OrderListReport();
+    UntickAllOrders(viewer);
+    ResetTicks(desk::TickedOrders, report);
+
+    const auto* filter = window.Find<QComboBox>("组合框_显示数据");
+    const std::string statement =
+        OrderListStatement(filter != nullptr ? filter->currentIndex() : -1, window.ControlText("编辑框_搜索关键词"));
+    if (report != nullptr && !statement.empty()) {
+        report->DetailGrid().Recordset().SetQuerySQL(statement);
+    }
+    if (viewer != nullptr) {
+        viewer->Refresh();
+        // A new list has no row chosen yet.
+        viewer->SetSelRowNo(-1);
+    }
+}
+
+int SelectedOrderId(report::Viewer* viewer)
+{
+    report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
+    const int row = viewer != nullptr ? viewer->SelRowNo() : -1;
+    if (report == nullptr || row < 0) {
+        return 0;
+    }
+    report::Recordset& records = report->DetailGrid().Recordset();
+    if (row >= records.RecordCount()) {
+        return 0;
+    }
+    records.MoveTo(row);
+    return records.Fields().Item("hid").AsInteger();
+}
+
+void RefreshOrderListKeepRow(report::Viewer* viewer)
+{
+    if (viewer == nullptr) {
+        return;
+    }
+    const int hid = SelectedOrderId(viewer);
+    viewer->Refresh();
+    int row = -1;
+    if (report::Report* report = viewer->Report(); report != nullptr && hid > 0) {
+        report::Recordset& records = report->DetailGrid().Recordset();
+        for (int i = 0; i < records.RecordCount() && row < 0; ++i) {
+            records.MoveTo(i);
+            if (records.Fields().Item("hid").AsInteger() == hid) {
+                row = i;
+            }
+        }
+    }
+    viewer->SetSelRowNo(row);
+}
+
+void UntickAllOrders(report::Viewer* viewer)
+{
+    report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
+    if (report == nullptr || report->FieldByName(TickFieldName()).IsNull()) {
+        return;
+    }
+    WalkTicks(viewer, false);
+    desk::TickedOrders.clear();
+}
+
+void TickAllOrders(report::Viewer* viewer)
+{
+    WalkTicks(viewer, true);
+}
+
+void ApplyListColumnWidths(report::Report* report)
+{
+    if (report == nullptr) {
+        return;
+    }
+    const std::string layout = ProgramFile("inc\\portlayout.ini");
+    report::Columns& columns = report->DetailGrid().Columns();
+    const int count = columns.Count();
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = columns.Item(i).Name();
+        const std::optional<double> width =
+            ListColumnWidth(platform::ReadIniText(layout, "bulkprint", name, "-1"));
+        if (width) {
+            columns.Item(name).SetWidth(*width);
+        }
+    }
+}
+
+void FormatOrderRow(report::Report* report, report::Section& section)
+{
+    if (report == nullptr || section.SectionType() != report::kColumnContent) {
+        return;
+    }
+    report::DetailGrid& grid = report->DetailGrid();
+    report::Recordset& records = grid.Recordset();
+    if (records.Fields().Item(TickFieldName()).IsNull() || report->DisplayMode() != report::kShownInViewer) {
+        return;
+    }
+    grid.ColumnContent().SetVisible(true);
+    records.Edit();
+    const int hid = records.Fields().Item("hID").AsInteger();
+    const bool ticked = IsOrderTicked(desk::TickedOrders, hid) != 0;
+    grid.ColumnContent().SetCellsBackColor(OrderRowColour(hid, ticked));
+    report->ControlByName(RowPictureName()).AsPictureBox().SetImageIndex(ticked ? 2 : 1);
+    report->FieldByName(TickFieldName()).SetAsInteger(ticked ? 1 : 0);
+    records.Post();
+}
+
+void HandleHeaderTickClick(report::Viewer* viewer, report::Control& control)
+{
+    if (control.Name() != HeaderPictureName()) {
+        return;
+    }
+    report::PictureBox& picture = control.AsPictureBox();
+    if (picture.ImageIndex() == 2) {
+        picture.SetImageIndex(1);
+        UntickAllOrders(viewer);
+    } else {
+        picture.SetImageIndex(2);
+        TickAllOrders(viewer);
+    }
+    if (viewer != nullptr) {
+        viewer->UpdateColumnView();
+    }
+}
+
+void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cell& cell)
+{
+    report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
+    if (report == nullptr) {
+        return;
+    }
+    if (cell.Column().TitleCell().Name() == TickFieldName()) {
+        report->DetailGrid().Recordset().Edit();
+        report::Field& tick = report->FieldByName(TickFieldName());
+        report::PictureBox& picture = report->ControlByName(RowPictureName()).AsPictureBox();
+        const int hid = report->FieldByName("hid").AsInteger();
+        if (tick.AsInteger() == 0) {
+            tick.SetAsInteger(1);
+            picture.SetImageIndex(2);
+            AddTickedOrder(desk::TickedOrders, hid);
+        } else {
+            tick.SetAsInteger(0);
+            picture.SetImageIndex(1);
+            RemoveTickedOrder(desk::TickedOrders, hid);
+        }
+        report->DetailGrid().Recordset().Post();
+        viewer->UpdateSelCell();
+    }
+    LetPendingMessagesRun();
+    for (const auto& [field, control] : kRowCopy) {
+        window.SetControlText(control, report->FieldByName(field).AsString());
+    }
+}
+
+void BindOrderListEvents(MainWindow& window, report::Report* report, report::Viewer* viewer)
+{
+    if (report != nullptr) {
+        report->BindEvent1([](report::Report& laidOut) { ApplyListColumnWidths(&laidOut); });
+        report->BindEvent23([report](report::Section& section) { FormatOrderRow(report, section); });
+    }
+    if (viewer != nullptr) {
+        viewer->BindEvent1([viewer](report::Control& control) { HandleHeaderTickClick(viewer, control); });
+        viewer->BindEvent5([&window, viewer](report::Cell& cell) { HandleListCellClick(window, viewer, cell); });
+    }
+}
+
+void LetPendingMessagesRun()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::OnShowFilterSelected()
+{
+    QueryOrderList(*this);
+}

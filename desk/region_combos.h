@@ -1,0 +1,52 @@
+#pragma once
+// The region combos: province, city and district of the sender and of the recipient,
+// whose item lists cascade from the region table. Each item carries its region id as
+// item data; a placeholder item carries 0. The combos' texts stay free to type.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class MainWindow;
+class QComboBox;
+
+namespace desk {
+
+struct RegionRecord {
+    std::string ProvinceName;  // GBK
+    int ProvinceId = 0;
+    std::string CityName;  // GBK
+    int CityId = 0;
+    std::string DistrictName;  // GBK
+    int DistrictId = 0;
+};
+
+// The source of the combos' items, in the order they are offered. It starts empty and
+// nothing loads it, so the combos offer only their placeholders.
+extern std::vector<RegionRecord> RegionTable;
+
+// The placeholder item of every region combo, "请选择" (GBK).
+std::string RegionPlaceholder();
+
+}  // namespace desk
+
+// FillRegionCombos (declared with the start sequence) refills a province combo with
+// each province once: a record adds its province only when its id is above the last
+// province id added.
+
+// Refills the city combo with the cities of a province (each added only when its id is
+// above the last city id added) and resets the district combo. Without a province id
+// above 0, the province combo's selected item gives it. A placeholder given is added
+// first and selected.
+void FillCityCombos(std::optional<int> provinceId, QComboBox& province, QComboBox& city, QComboBox& district,
+                    const std::optional<std::string>& cityPlaceholder,
+                    const std::optional<std::string>& districtPlaceholder);
+
+// Refills the district combo with the districts of a city, skipping only a repeat of
+// the district id added last. Without a city id above 0, the city combo's selected item
+// gives it.
+void FillDistrictCombo(std::optional<int> cityId, QComboBox& city, QComboBox& district,
+                       const std::optional<std::string>& placeholder);
+
+// Connects the item-chosen handlers of both groups' province and city combos.
+void ConnectRegionComboHandlers(MainWindow& window);

@@ -1,0 +1,180 @@
+#include "desk/sender_book.h"
+
+#include "common/db/ado_connection.h"
+#include "common/db/ado_recordset.h"
+#include "common/text.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/start_sequence.h"
+#include "platform/gbk.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSenderList = "超级列表框_发件人地址信息列表";
+constexpr const char* kSaveButton = "按钮_添加地址到数据库";
+constexpr const char* kDeleteButton = "按钮_删除地址到数据库";
+
+// The owner mark of the desk's own rows.
+constexpr int kDeskOwner = -2;
+
+// A sender box, the [fromlist] column it maps to; list column i + 1 shows entry i.
+struct SenderField {
+    const char* control;
+    const char* column;
+};
+
+constexpr std::array<SenderField, 9> kSenderFields = {{
+    {"编辑框_发件信息_发件人姓名", "fcontact_name"},
+    {"编辑框_发件信息_手机", "fmobile_phone"},
+    {"编辑框_发件信息_座机", "fphone"},
+    {"组合框_发件信息_省", "fprovince"},
+    {"组合框_发件信息_市", "fcity"},
+    {"组合框_发件信息_区", "fcountry"},
+    {"编辑框_发件信息_详细地址", "faddress"},
+    {"编辑框_发件信息_邮编", "fzip_code"},
+    {"编辑框_发件信息_公司", "fcom"},
+}};
+
+QTreeWidget* SenderList(const MainWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
+
+void SetUpColumns(QTreeWidget& list) {
+    struct Column {
+        const char* title;
+        int width;
+    };
+    static constexpr std::array<Column, 10> kColumns = {{{"ID", 0},
+                                                         {"姓名", 50},
+                                                         {"手机", 50},
+                                                         {"座机", 50},
+                                                         {"省", 40},
+                                                         {"市", 40},
+                                                         {"区", 40},
+                                                         {"街道", 100},
+                                                         {"邮编", 40},
+                                                         {"公司", 50}}};
+    QStringList titles;
+    for (const Column& column : kColumns) titles << QString::fromUtf8(column.title);
+    list.setColumnCount(static_cast<int>(kColumns.size()));
+    list.setHeaderLabels(titles);
+    for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) list.setColumnWidth(i, kColumns[i].width);
+    list.setColumnHidden(0, true);  // holds the fid
+}
+
+// The fid in a row's first column; nothing unless it is a decimal number of 0 or more.
+std::optional<int> RowFid(const QTreeWidgetItem& row) {
+    const std::string text = row.text(0).toStdString();
+    int fid = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fid);
+    if (error != std::errc() || end != text.data() + text.size() || fid < 0) return std::nullopt;
+    return fid;
+}
+
+}  // namespace
+
+void FillSenderList(MainWindow& window) {
+    QTreeWidget* list = SenderList(window);
+    if (list == nullptr) return;
+    AdoRecordset records;
+    records.SetConnection(desk::SenderConnection());
+    if (!records.Open("Select * from [fromlist] where fsid=?", {AdoValue(kDeskOwner)})) return;
+    list->clear();
+    while (!records.IsEof() && !records.IsBof()) {
+        int fid = 0;
+        records.FieldIntOrZero("fid", fid);
+        QStringList columns{QString::number(fid)};
+        for (const SenderField& field : kSenderFields) {
+            std::string value;
+            records.FieldTextOrEmpty(field.column, value);
+            columns << platform::GbkToQString(value);
+        }
+        list->addTopLevelItem(new QTreeWidgetItem(columns));
+        records.MoveNext();
+    }
+    records.Close();
+}
+
+void OnSenderListSelectionChanged(MainWindow& window) {
+    QTreeWidget* list = SenderList(window);
+    const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
+    if (row == nullptr) return;
+    for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
+        window.SetControlText(kSenderFields[i].control, platform::QStringToGbk(row->text(static_cast<int>(i) + 1)));
+    }
+}
+
+void OnSaveSenderClicked(MainWindow& window) {
+    std::vector<std::string> values;
+    for (const SenderField& field : kSenderFields) values.push_back(TextTrim(window.ControlText(field.control)));
+
+    // The lookup finds an identical entry of the desk's; its columns are written again
+    // with the same values, so no duplicate is added.
+    std::string lookup = "Select Top 1 * from [fromlist] where ";
+    std::vector<AdoValue> parameters;
+    for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
+        lookup += std::string(kSenderFields[i].column) + "=? and ";
+        parameters.emplace_back(values[i]);
+    }
+    lookup += "fsid=?";
+    parameters.emplace_back(kDeskOwner);
+
+    AdoConnection& senders = desk::SenderConnection();
+    AdoRecordset records;
+    records.SetConnection(senders);
+    senders.BeginTrans();
+    bool ok = records.Open(lookup, parameters);
+    if (ok) {
+        if (records.RecordCount() < 1) {
+            ok = records.AddNew() && ok;
+            ok = records.SetFieldInt("fsid", kDeskOwner) && ok;
+        }
+        for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
+            ok = records.SetFieldText(kSenderFields[i].column, values[i]) && ok;
+        }
+    }
+    if (ok) ok = records.Update();
+    if (ok) {
+        senders.CommitTrans();
+    } else {
+        senders.RollbackTrans();
+    }
+    records.Close();
+    FillSenderList(window);
+}
+
+void OnDeleteSenderClicked(MainWindow& window) {
+    QTreeWidget* list = SenderList(window);
+    const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
+    if (const std::optional<int> fid = row != nullptr ? RowFid(*row) : std::nullopt) {
+        AdoConnection& senders = desk::SenderConnection();
+        senders.BeginTrans();
+        if (senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)})) {
+            senders.CommitTrans();
+        } else {
+            senders.RollbackTrans();
+        }
+    }
+    FillSenderList(window);
+}
+
+void ConnectSenderBookHandlers(MainWindow& window) {
+    if (QTreeWidget* list = SenderList(window)) {
+        SetUpColumns(*list);
+        QObject::connect(list, &QTreeWidget::currentItemChanged, &window,
+                         [&window] { OnSenderListSelectionChanged(window); });
+    }
+    if (QPushButton* save = window.Find<QPushButton>(kSaveButton)) {
+        QObject::connect(save, &QPushButton::clicked, &window, [&window] { OnSaveSenderClicked(window); });
+    }
+    if (QPushButton* remove = window.Find<QPushButton>(kDeleteButton)) {
+        QObject::connect(remove, &QPushButton::clicked, &window, [&window] { OnDeleteSenderClicked(window); });
+    }
+}

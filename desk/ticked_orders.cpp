@@ -1,0 +1,38 @@
+#include "desk/ticked_orders.h"
+
+#include "desk/order_list_names.h"
+#include "report/report.h"
+
+#include <algorithm>
+
+int AddTickedOrder(std::vector<int>& ticks, int hid)
+{
+    if (IsOrderTicked(ticks, hid) != 0) {
+        return 0;
+    }
+    ticks.push_back(hid);
+    return 1;
+}
+
+int RemoveTickedOrder(std::vector<int>& ticks, int hid)
+{
+    const auto found = std::find(ticks.begin(), ticks.end(), hid);
+    if (found == ticks.end()) {
+        return 0;
+    }
+    ticks.erase(found);
+    return 1;
+}
+
+int IsOrderTicked(const std::vector<int>& ticks, int hid)
+{
+    return std::find(ticks.begin(), ticks.end(), hid) != ticks.end() ? 1 : 0;
+}
+
+void ResetTicks(std::vector<int>& ticks, report::Report* report)
+{
+    ticks.clear();
+    if (report != nullptr) {
+        report->ControlByName(HeaderPictureName()).AsPictureBox().SetImageIndex(1);
+    }
+}

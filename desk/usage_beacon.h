@@ -1,0 +1,13 @@
+#pragma once
+// The usage beacon: one GET of the analytics service's image "/hm.gif" per desk start,
+// carrying the time, a random number, the version and the screen mode. The service is
+// [beacon] host of "inc\config.ini" and the site id [beacon] si; without both nothing
+// is sent. The answer is never used and failures are ignored.
+
+#include <cstdint>
+
+// Thread entry (the parameter is unused): sends one beacon and ends.
+void UsageBeaconThread(std::int32_t parameter);
+
+// Builds the beacon's URL and sends it, on the calling thread.
+void SendUsageBeacon();

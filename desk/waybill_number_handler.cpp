@@ -1,0 +1,83 @@
+#include "desk/waybill_number_handler.h"
+
+#include "common/db/ado_connection.h"
+#include "common/text.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/order_list.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "report/viewer.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kRuleCombo = "组合框_联想填充";
+constexpr const char* kStartBox = "编辑框_起始单号";
+constexpr const char* kSubmitButton = "按钮_提交单号";
+
+// A start number needs more than this many bytes for a run.
+constexpr std::size_t kShortestRunStart = 4;
+
+}  // namespace
+
+void StoreWaybillNumber(AdoConnection& orders, int hid, const std::string& number) {
+    orders.BeginTrans();
+    if (orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?", {AdoValue(number), AdoValue(hid)})) {
+        orders.CommitTrans();
+    } else {
+        orders.RollbackTrans();
+    }
+}
+
+WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, const std::string& start,
+                                     std::vector<int>& tickedOrders) {
+    if (start.size() <= kShortestRunStart) return WaybillRunOutcome::TooShort;
+    if (!IsCountableWaybillNumber(rule, start)) return WaybillRunOutcome::Refused;
+    std::sort(tickedOrders.begin(), tickedOrders.end());
+    const std::vector<std::string> numbers = WaybillNumberSeries(rule, start, tickedOrders.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) StoreWaybillNumber(orders, tickedOrders[i], numbers[i]);
+    return numbers.size() < tickedOrders.size() ? WaybillRunOutcome::StoppedAtZero : WaybillRunOutcome::Numbered;
+}
+
+void OnSubmitWaybillNumbersClicked(MainWindow& window) {
+    report::Viewer* viewer = desk::OrderListViewer();
+    const int hid = SelectedOrderId(viewer);
+    const std::string start = TextTrim(window.ControlText(kStartBox));
+    window.SetControlText(kStartBox, start);
+    const QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo);
+    const auto rule = static_cast<NumberingRule>(ruleCombo != nullptr ? ruleCombo->currentIndex() : 0);
+
+    if (rule == NumberingRule::Manual) {
+        // The typed number, also an empty one, goes into the selected order only.
+        if (hid >= 1 && viewer->SelRowNo() >= 0) {
+            StoreWaybillNumber(desk::OrdersConnection(), hid, start);
+            RefreshOrderListKeepRow(viewer);
+        }
+        return;
+    }
+    switch (NumberTickedOrders(desk::OrdersConnection(), rule, start, desk::TickedOrders)) {
+        case WaybillRunOutcome::TooShort: break;
+        case WaybillRunOutcome::Refused:
+            platform::ShowMessage(platform::Utf8ToGbk("起始单号格式不正确，请检查后重新输入。"));
+            break;
+        case WaybillRunOutcome::Numbered: RefreshOrderListKeepRow(viewer); break;
+        case WaybillRunOutcome::StoppedAtZero:
+            RefreshOrderListKeepRow(viewer);
+            platform::ShowMessage(platform::Utf8ToGbk("单号已减到0，其余勾选的订单未分配单号。"));
+            break;
+    }
+}
+
+void ConnectWaybillNumberHandlers(MainWindow& window) {
+    if (QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo)) {
+        ruleCombo->setCurrentIndex(static_cast<int>(NumberingRule::Manual));
+    }
+    if (QPushButton* button = window.Find<QPushButton>(kSubmitButton)) {
+        QObject::connect(button, &QPushButton::clicked, &window, [&window] { OnSubmitWaybillNumbersClicked(window); });
+    }
+}
