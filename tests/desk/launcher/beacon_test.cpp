@@ -1,0 +1,94 @@
+#include "common/system_routines.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/usage_beacon.h"
+#include "tests/desk/launcher/launcher_fixture.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<testing_support::RecordedRequest> BeaconRequests(const testing_support::LocalHttpServer& server)
+{
+    std::vector<testing_support::RecordedRequest> beacons;
+    for (const auto& request : server.Requests()) {
+        if (request.target.rfind("/hm.gif?", 0) == 0) {
+            beacons.push_back(request);
+        }
+    }
+    return beacons;
+}
+
+using BeaconTest = LauncherTest;
+
+TEST_F(BeaconTest, OneGetWithTheTenFieldsInOrder)
+{
+    WriteConfig(Config(""));
+    desk::ScreenMode = {32, 1920, 1080, 60};
+
+    const int64_t before = UnixTime(QDateTime::currentDateTime());
+    SendUsageBeacon();
+    const int64_t after = UnixTime(QDateTime::currentDateTime());
+
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    const std::regex shape(std::string("/hm\\.gif\\?si=") + kSiteId +
+                           "&et=0&nv=0&st=4&lt=(\\d+)&v=wap-0-0\\.2&rnd=1\\d{9}&u=MainUI_92727_&cl=32-bit&ds=1920x1080");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(requests[0].target, match, shape)) << requests[0].target;
+    const int64_t lt = std::stoll(match[1]);
+    EXPECT_GE(lt, before);
+    EXPECT_LE(lt, after);
+}
+
+TEST_F(BeaconTest, NothingIsSentWithoutHostOrSiteId)
+{
+    const std::string host = server_.BaseUrl();
+    for (const std::string& beacon : {"host=\r\nsi=" + std::string(kSiteId), "host=" + host + "\r\nsi=",
+                                      "host=" + host, std::string()}) {
+        WriteConfig("[update]\r\nserver=\r\n[beacon]\r\n" + beacon + "\r\n");
+        SendUsageBeacon();
+    }
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+// A whole start of the desk: one beacon when the start gets past the launcher, none
+// when the launcher ends the desk.
+TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
+{
+    struct Start {
+        const char* what;
+        bool engine;
+        bool offerUpdate;
+        size_t beacons;
+    };
+    const Start starts[] = {
+        {"plain start", true, false, 1},
+        {"components registered, restart asked", false, false, 0},
+        {"updater started", true, true, 0},
+    };
+    server_.Serve("/update_ordwell.xml", {200, "<ver1>1</ver1><ver2>99999</ver2>", {}, {}});
+    for (const Start& start : starts) {
+        components_.engine = start.engine;
+        desk::QuitAfterLauncher = 0;
+        WriteConfig(Config(start.offerUpdate ? server_.BaseUrl() : ""));
+        const size_t before = BeaconRequests(server_).size();
+        const size_t requestsBefore = server_.Requests().size();
+
+        MainWindow window;
+        window.OnCreated();
+
+        server_.WaitForRequests(requestsBefore + start.beacons + (start.offerUpdate ? 1 : 0), 5s);
+        // Time for a stray second beacon to arrive.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(BeaconRequests(server_).size() - before, start.beacons) << start.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "tests/desk/launcher/launcher_fixture.h"
+
+#include "desk/desk_globals.h"
+#include "desk/launcher_window.h"
+#include "platform/atomic_file.h"
+
+LauncherTest::LauncherTest()
+{
+    previousSession_ = platform::SetSessionControl(&session_);
+    previousComponents_ = SetLauncherComponents(&components_);
+    desk::ProgramVer1 = "1";
+    desk::ProgramVer2 = "92727";
+    desk::QuitAfterLauncher = 0;
+    desk::ComponentsRegistered = 0;
+}
+
+LauncherTest::~LauncherTest()
+{
+    SetLauncherComponents(previousComponents_);
+    platform::SetSessionControl(previousSession_);
+    desk::QuitAfterLauncher = 0;
+}
+
+void LauncherTest::WriteConfig(const std::string& bytes)
+{
+    ASSERT_TRUE(platform::ReplaceFileAtomically(dir_.File("inc\\config.ini"), bytes));
+}
+
+std::string LauncherTest::ReadProgramFile(const std::string& relative) const
+{
+    return platform::ReadWholeFile(dir_.File(relative)).value_or("<missing>");
+}
+
+std::string LauncherTest::Config(const std::string& updateServer) const
+{
+    return "[update]\r\nserver=" + updateServer + "\r\n[beacon]\r\nhost=" + server_.BaseUrl() + "\r\nsi=" + kSiteId +
+           "\r\n";
+}
