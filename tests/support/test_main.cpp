@@ -3,7 +3,9 @@
 // temporary folder first, so nothing a test does reaches the user's own registry
 // store, desktop entries or settings. No test can end the real session: this process
 // requests through a recording session control, and child processes only log their
-// requests (ORDWELL_SESSION_LOG).
+// requests (ORDWELL_SESSION_LOG). A message box that a test does not expect is
+// answered by a recording double instead of waiting for a click that never comes.
+#include "platform/message_box.h"
 #include "platform/session_control.h"
 
 #include <QApplication>
@@ -26,6 +28,8 @@ int main(int argc, char* argv[])
     unsetenv("ORDWELL_REGISTRY_FILE");
     static platform::RecordingSessionControl sessionControl;
     platform::SetSessionControl(&sessionControl);
+    static platform::RecordingMessageBoxes messageBoxes;
+    platform::SetMessageBoxes(&messageBoxes);
 
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
