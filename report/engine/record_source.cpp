@@ -12,6 +12,8 @@ bool RunQuery(const std::string& connectionString, const std::string& sql, Query
         return connection.Errors().empty() ? std::string("cannot open the data source")
                                            : connection.Errors().back().description;
     };
+    // The list only reads: a statement that would change the database fails.
+    connection.SetMode(platform::ado::Connection::kModeRead);
     if (!connection.Open(connectionString)) {
         result.error = lastError();
         return false;

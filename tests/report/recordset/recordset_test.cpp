@@ -1,0 +1,122 @@
+// The detail grid's record set over a real [bpt] file: it reads through its own
+// connection string, and Edit, field writes and Post change only the held rows.
+
+#include "order_fixture.h"
+#include "report/engine/factory.h"
+#include "report/report.h"
+#include "platform/gbk.h"
+#include "platform/native_path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using report_testing::OrderDatabase;
+
+std::string Gbk(const char* utf8)
+{
+    return platform::Utf8ToGbk(utf8);
+}
+
+std::unique_ptr<report::Report> ListReport(const OrderDatabase& db)
+{
+    auto report = report::engine::NewReport();
+    EXPECT_TRUE(report->LoadFromFile(report_testing::LayoutPath())) << report->LastError();
+    report->DetailGrid().Recordset().SetConnectionString(db.ConnectionString());
+    return report;
+}
+
+TEST(ListRecordset, ReadsTheQueryThroughItsOwnConnection)
+{
+    OrderDatabase db({{3, "张三", "010"}, {5, "李四", ""}, {9, "王五", ""}});
+    auto report = ListReport(db);
+    report::Recordset& rows = report->DetailGrid().Recordset();
+    ASSERT_TRUE(rows.Open()) << rows.LastError();
+    EXPECT_EQ(rows.RecordCount(), 3);
+
+    std::vector<int> ids;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        // "hid" and "hID" are the same field; the tick field starts as 0.
+        EXPECT_EQ(report->FieldByName("hID").AsInteger(), report->FieldByName("hid").AsInteger());
+        EXPECT_EQ(report->FieldByName(Gbk("选择列")).AsInteger(), 0);
+        ids.push_back(report->FieldByName("hid").AsInteger());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{3, 5, 9}));
+    rows.First();
+    EXPECT_EQ(report->FieldByName("hbname").AsString(), Gbk("张三"));
+    EXPECT_EQ(report->FieldByName("hbphone").AsString(), "010");
+    EXPECT_EQ(report->FieldByName("hpnum").AsInteger(), 1);
+    // Past the end nothing is read and nothing written.
+    rows.MoveTo(3);
+    EXPECT_TRUE(rows.Eof());
+    report->FieldByName("hbname").SetAsString("x");
+    EXPECT_EQ(report->FieldByName("hbname").AsString(), "");
+}
+
+TEST(ListRecordset, EditsChangeTheHeldRowsOnly)
+{
+    OrderDatabase db({{3, "张三", ""}, {5, "李四", ""}});
+    auto report = ListReport(db);
+    report::Recordset& rows = report->DetailGrid().Recordset();
+    ASSERT_TRUE(rows.Open()) << rows.LastError();
+
+    rows.First();
+    rows.Next();
+    rows.Edit();
+    report->FieldByName(Gbk("选择列")).SetAsInteger(1);
+    report->FieldByName("hbname").SetAsString(Gbk("改名"));
+    rows.Post();
+
+    rows.First();
+    EXPECT_EQ(report->FieldByName(Gbk("选择列")).AsInteger(), 0);
+    rows.Next();
+    EXPECT_EQ(report->FieldByName(Gbk("选择列")).AsInteger(), 1);
+    EXPECT_EQ(report->FieldByName("hbname").AsString(), Gbk("改名"));
+
+    // The database has neither the new name nor a tick column.
+    EXPECT_EQ(db.Scalar("select hbname from bpt where hid=5"), "李四");
+    EXPECT_EQ(db.Scalar("select count(*) from pragma_table_info('bpt') where name='选择列'"), "0");
+
+    // Running the query again shows the database's rows, unticked.
+    ASSERT_TRUE(rows.Open());
+    rows.Next();
+    EXPECT_EQ(report->FieldByName(Gbk("选择列")).AsInteger(), 0);
+    EXPECT_EQ(report->FieldByName("hbname").AsString(), Gbk("李四"));
+}
+
+TEST(ListRecordset, FailuresLeaveNoRowsAndCreateNoFile)
+{
+    OrderDatabase db({{1, "a", ""}});
+    auto report = ListReport(db);
+    report::Recordset& rows = report->DetailGrid().Recordset();
+    ASSERT_TRUE(rows.Open());
+
+    const std::string missing = db.Folder() + "/missing.db";
+    const struct {
+        const char* what;
+        std::string connection;
+        std::string sql;
+    } cases[] = {
+        {"missing database file", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + missing, "select * from [bpt]"},
+        {"statement the database refuses", db.ConnectionString(), "select * from [bpt] where hbname like '%a'%'"},
+        {"two statements", db.ConnectionString(), "select * from [bpt]; delete from [bpt]"},
+        {"not a query", db.ConnectionString(), "delete from [bpt]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rows.SetConnectionString(c.connection);
+        rows.SetQuerySQL(c.sql);
+        EXPECT_FALSE(rows.Open());
+        EXPECT_FALSE(rows.LastError().empty());
+        EXPECT_EQ(rows.RecordCount(), 0);
+        EXPECT_TRUE(rows.Eof());
+        // The layout's own field is still there.
+        EXPECT_FALSE(report->DetailGrid().Recordset().Fields().Item(Gbk("选择列")).IsNull());
+    }
+    EXPECT_FALSE(std::filesystem::exists(platform::FsPath(missing)));
+    EXPECT_EQ(db.Scalar("select count(*) from bpt"), "1");
+}
+
+}  // namespace
