@@ -68,7 +68,7 @@ void SendUsageBeacon()
     if (host.empty() || siteId.empty()) {
         return;
     }
-    // Values go in unencoded; all of them are digits, letters and "-_x.".
+    // The values go in as they stand, without URL encoding, as the service reads them.
     const desk::ScreenModeRecord& screen = desk::ScreenMode;
     HttpRequest request;
     request.url = host + "/hm.gif?si=" + siteId + "&et=0&nv=0&st=4&lt=" +
@@ -84,13 +84,17 @@ void SendUsageBeacon()
 void UsageBeaconThread(std::int32_t)
 {
     SendUsageBeacon();
-    Flights().End();
 }
 
 void StartUsageBeacon()
 {
-    Flights().Begin();
-    if (!StartThread(UsageBeaconThread, 0)) {
-        Flights().End();
+    BeaconFlights& flights = Flights();
+    flights.Begin();
+    const auto entry = [&flights](std::int32_t parameter) {
+        UsageBeaconThread(parameter);
+        flights.End();
+    };
+    if (!StartThread(entry, 0)) {
+        flights.End();
     }
 }

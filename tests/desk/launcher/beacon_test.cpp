@@ -1,6 +1,7 @@
 #include "common/system_routines.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
+#include "desk/skin_engine.h"
 #include "desk/usage_beacon.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
@@ -66,16 +67,19 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
         const char* what;
         bool engine;
         bool offerUpdate;
+        bool skinStarts;
         size_t beacons;
     };
     const Start starts[] = {
-        {"plain start", true, false, 1},
-        {"components registered, restart asked", false, false, 0},
-        {"updater started", true, true, 0},
+        {"plain start", true, false, true, 1},
+        {"components registered, restart asked", false, false, true, 0},
+        {"updater started", true, true, true, 0},
+        {"skin engine fails", true, false, false, 0},
     };
     server_.Serve("/update_ordwell.xml", {200, "<ver1>1</ver1><ver2>99999</ver2>", {}, {}});
     for (const Start& start : starts) {
         components_.engine = start.engine;
+        SetSkinEngineAvailable(start.skinStarts);
         desk::QuitAfterLauncher = 0;
         WriteConfig(Config(start.offerUpdate ? server_.BaseUrl() : ""));
         const size_t before = BeaconRequests(server_).size();
@@ -89,6 +93,7 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(BeaconRequests(server_).size() - before, start.beacons) << start.what;
     }
+    SetSkinEngineAvailable(true);
 }
 
 }  // namespace
