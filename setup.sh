@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates
   zlib1g-dev libminizip-dev libjson-c-dev libboost-regex-dev
   libjpeg-dev libpng-dev libzint-dev libfreexl-dev libpugixml-dev unixodbc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
