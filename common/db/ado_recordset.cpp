@@ -529,16 +529,21 @@ bool AdoRecordset::Find(const std::string& criteria, std::optional<int> directio
 {
     findCriteria_ = criteria;
     findDirection_ = direction.value_or(1);
-    if (comObject_) {
-        comObject_->Find(findCriteria_, 0, findDirection_);
-    }
-    return findDirection_ == -1 ? !IsBof() : !IsEof();
+    return SearchFrom(0);
 }
 
 bool AdoRecordset::FindNext()
 {
-    if (comObject_) {
-        comObject_->Find(findCriteria_, 1, findDirection_);
+    return SearchFrom(1);
+}
+
+bool AdoRecordset::SearchFrom(int skip)
+{
+    // A search that cannot run (criteria naming no field, say) is no match; only the
+    // empty criteria of a FindNext before any Find leave the answer to the position.
+    const bool ran = comObject_ && comObject_->Find(findCriteria_, skip, findDirection_);
+    if (!ran && !findCriteria_.empty()) {
+        return false;
     }
     return findDirection_ == -1 ? !IsBof() : !IsEof();
 }

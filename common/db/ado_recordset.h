@@ -163,6 +163,7 @@ private:
     bool OpenedOrCounted(platform::ado::Recordset::OpenOutcome outcome) const;
     int KeyIndex(const std::optional<std::string>& name, const std::optional<int>& index) const;
     bool ReadField(const std::string& name, AdoValue& value);
+    bool SearchFrom(int skip);
 
     AdoRecordsetObject comObject_;
     std::string findCriteria_;

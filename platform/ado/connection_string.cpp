@@ -121,6 +121,15 @@ std::optional<std::string> ConnectionString::Get(std::string_view key) const
     return std::nullopt;
 }
 
+void ConnectionString::AddMissing(const ConnectionString& other)
+{
+    for (const auto& [key, value] : other.entries_) {
+        if (!Get(key)) {
+            entries_.emplace_back(key, value);
+        }
+    }
+}
+
 DataSource ResolveDataSource(std::string_view connectionString)
 {
     const ConnectionString cs = ConnectionString::Parse(connectionString);
@@ -130,8 +139,10 @@ DataSource ResolveDataSource(std::string_view connectionString)
     }
     const std::string lowerProvider = Lower(*provider);
     if (lowerProvider.rfind("msdasql", 0) == 0) {
-        // The ODBC provider: the driver string stands in Extended Properties.
-        const auto inner = ConnectionString::Parse(cs.Get("extended properties").value_or(""));
+        // The ODBC provider: the driver string stands in Extended Properties, and the
+        // provider passes its other keys on to the driver.
+        auto inner = ConnectionString::Parse(cs.Get("extended properties").value_or(""));
+        inner.AddMissing(cs);
         return FromDriver(inner, *provider);
     }
     DataSource source;

@@ -15,6 +15,8 @@ public:
     static ConnectionString Parse(std::string_view text);
     // The value of a key, looked up without regard to case.
     std::optional<std::string> Get(std::string_view key) const;
+    // Adds the pairs of other whose keys this string lacks.
+    void AddMissing(const ConnectionString& other);
 
 private:
     std::vector<std::pair<std::string, std::string>> entries_;

@@ -1,0 +1,268 @@
+#include "db_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace db_test {
+namespace {
+
+using Connection = DbFixture;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST_F(Connection, OpensByArgumentsAndKeepsStringAndKind)
+{
+    const std::string good = Shipped("rebptmp.db");
+    const std::string missing = Path("missing.db");
+    const std::string junk = Path("junk.db");
+    std::ofstream(junk) << "Standard Jet DB, but not really";
+    const std::string empty = Path("empty.db");
+    std::ofstream{empty};
+
+    const std::string jet = "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:DataBase Password=%P;Data Source=%F;"
+                            "Persist Security Info=False";
+    const std::string driver = "Driver={Microsoft Access Driver (*.mdb)};DBQ=%F;Pwd=%P;";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<std::string> password;
+        std::optional<int> mode;
+        bool opened;
+        std::string connectionString;  // %F: the file, %P: the password
+        const char* error;             // part of LastError when the open fails
+    };
+    const Case cases[] = {
+        {"all omitted", good, std::nullopt, std::nullopt, true, jet, ""},
+        {"explicit empty password, mode 0", good, "", 0, true, jet, ""},
+        {"driver string", good, std::nullopt, 1, true, driver, ""},
+        {"missing file", missing, std::nullopt, std::nullopt, false, jet, "Could not find file"},
+        {"not a database", junk, std::nullopt, std::nullopt, false, jet, "Unrecognized database format"},
+        {"empty file", empty, std::nullopt, 1, false, driver, "Unrecognized database format"},
+        {"password", good, "s3cret", std::nullopt, false, jet, "password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdoConnection connection;
+        EXPECT_EQ(connection.OpenAccess(c.file, c.password, c.mode), c.opened) << connection.LastError();
+        EXPECT_EQ(connection.IsOpen(), c.opened);
+        EXPECT_EQ(connection.Kind(), DatabaseKind::Access);
+        EXPECT_EQ(connection.ConnectionString(),
+                  Replace(Replace(c.connectionString, "%F", c.file), "%P", c.password.value_or("")));
+        if (c.opened) {
+            EXPECT_EQ(connection.LastError(), "");
+        } else {
+            EXPECT_NE(connection.LastError().find(c.error), std::string::npos) << connection.LastError();
+            // A password never shows in an error text.
+            EXPECT_EQ(connection.LastError().find("s3cret"), std::string::npos);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a missing database must never be created";
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+}
+
+TEST_F(Connection, OpensConnectionStringsOfTheReportEngineAndTheSqliteDriver)
+{
+    const std::string file = Shipped("rebptmp.db");
+    const std::string strings[] = {
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file,
+        "Provider=MSDASQL.1;Extended Properties=Driver={SQLite3 ODBC Driver};Database=" + file + ";PWD='';",
+        "Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=\"" + file + "\";",
+    };
+    for (const std::string& text : strings) {
+        SCOPED_TRACE(text);
+        AdoConnection connection;
+        EXPECT_TRUE(connection.OpenConnectionString(text)) << connection.LastError();
+        EXPECT_EQ(connection.Kind(), DatabaseKind::Generic);
+        EXPECT_EQ(connection.ConnectionString(), text);
+        EXPECT_EQ(CountRows(connection, "[bpt]"), 0);
+    }
+    AdoConnection nothing;
+    EXPECT_FALSE(nothing.OpenConnectionString("just some words"));
+    EXPECT_NE(nothing.LastError(), "");
+}
+
+TEST_F(Connection, PathWithSemicolonOpensTheNamedFile)
+{
+    std::filesystem::create_directory(Path("a;Data Source=x"));
+    const std::string file = Path("a;Data Source=x/orders.db");
+    std::filesystem::copy_file(Shipped("rebptmp.db"), file);
+    AdoConnection connection;
+    EXPECT_TRUE(connection.OpenAccess(file)) << connection.LastError();
+}
+
+TEST_F(Connection, FailedOpenRetriesWithModeTwoAndCloseKeepsKind)
+{
+    AdoConnection connection;
+    const std::string missing = Path("later.db");
+    EXPECT_FALSE(connection.OpenAccess(missing));
+    std::filesystem::copy_file(Shipped("rebptmp.db"), missing);
+    // Mode 2 builds no string: the last one is tried again.
+    EXPECT_TRUE(connection.OpenAccess("ignored", std::nullopt, 2)) << connection.LastError();
+    const std::string built = connection.ConnectionString();
+    EXPECT_NE(built.find(missing), std::string::npos);
+
+    // On an open connection mode 2 closes first, which empties the string.
+    EXPECT_FALSE(connection.OpenAccess("ignored", std::nullopt, 2));
+    EXPECT_EQ(connection.ConnectionString(), "");
+
+    EXPECT_TRUE(connection.OpenAccess(missing));
+    EXPECT_TRUE(connection.Close());
+    EXPECT_TRUE(connection.Close());
+    EXPECT_EQ(connection.ConnectionString(), "");
+    EXPECT_EQ(connection.Kind(), DatabaseKind::Access);
+    EXPECT_FALSE(connection.IsOpen());
+}
+
+TEST_F(Connection, ExecuteReportsCountsAndRunsOnlyOneStatement)
+{
+    AdoConnection connection;
+    OpenOrders(connection);
+    struct Case {
+        const char* statement;
+        bool result;
+        int count;
+    };
+    const Case cases[] = {
+        {"delete from [bpt]", true, 0},
+        {"INSERT INTO [bpt] (hbname,hpnum,hprinted) VALUES ('a','1',0)", true, 1},
+        {"INSERT INTO [bpt] (hbname,hpnum,hprinted) VALUES ('b',2,0)  ;  ", true, 1},
+        {"UPDATE [bpt] SET hpno='x' where hid>0", true, 2},
+        {"UPDATE [bpt] SET hpno='x' where hid=999", true, 0},
+        {"UPDATE [bpt] SET hpnum=2x where hid=1", false, -1},
+        {"select * from [bpt]", false, -1},
+        {"INSERT INTO [bpt] (hbname) VALUES ('c'); DELETE FROM [bpt]", false, -1},
+        {"UPDATE [bpt] SET hpno='y';;", false, -1},
+        {"   ", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        int count = 7;
+        EXPECT_EQ(connection.Execute(c.statement, count), c.result) << connection.LastError();
+        EXPECT_EQ(count, c.count);
+    }
+    // The stacked statements ran nothing: two rows, neither named c, none with hpno y.
+    EXPECT_EQ(CountRows(connection, "[bpt]"), 2);
+    EXPECT_EQ(connection.QueryNumber("select count(*) from [bpt] where hbname='c' or hpno='y'", 0), 0);
+    EXPECT_FALSE(connection.Execute("delete from [nosuchtable]"));
+    EXPECT_NE(connection.LastError().find("nosuchtable"), std::string::npos);
+}
+
+TEST_F(Connection, BoundParametersCarryQuotesAndStackedTextAsPlainValues)
+{
+    AdoConnection connection;
+    OpenOrders(connection);
+    const std::string hostile = "x'); DELETE FROM [bpt]; --";
+    int count = 0;
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname, hpnum) VALUES (?, ?)", {AdoValue(hostile), AdoValue(3)},
+                                   count))
+        << connection.LastError();
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES (" + SqlQuote(hostile) + ")"));
+    EXPECT_EQ(connection.QueryNumber("select count(*) from [bpt] where hbname=" + SqlQuote(hostile), 0), 2);
+    // Too few or too many values fail without running.
+    EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", std::vector<AdoValue>{}));
+    EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", {AdoValue(1), AdoValue(2)}));
+    EXPECT_EQ(CountRows(connection, "[bpt]"), 2);
+}
+
+TEST_F(Connection, QueriesGiveFirstRowValuesAndLastInsertIdByKind)
+{
+    AdoConnection connection;
+    OpenOrders(connection);
+    EXPECT_EQ(connection.LastInsertId(), 0);
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname,hpnum) VALUES ('first',1)"));
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname,hpnum) VALUES ('second',2)"));
+    EXPECT_EQ(connection.LastInsertId(), 2);
+    EXPECT_EQ(connection.QueryText("select hbname, hpnum from [bpt] order by hid desc", 0), "second");
+    EXPECT_EQ(connection.QueryNumber("select hbname, hpnum from [bpt] order by hid desc", 1), 2.0);
+    EXPECT_EQ(connection.QueryText("select top 1 hbname from [bpt] order by hid", 0), "first");
+    // No row, no such field, a failing statement: 0 and "".
+    EXPECT_EQ(connection.QueryText("select hbname from [bpt] where hid=99", 0), "");
+    EXPECT_EQ(connection.QueryNumber("select hpnum from [bpt]", 3), 0);
+    EXPECT_EQ(connection.QueryNumber("select nothing from nowhere", 0), 0);
+
+    AdoConnection generic;
+    ASSERT_TRUE(generic.OpenConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("rebptmp.db")));
+    ASSERT_TRUE(generic.Execute("INSERT INTO [bpt] (hbname) VALUES ('third')"));
+    EXPECT_EQ(generic.LastInsertId(), 3);
+}
+
+TEST_F(Connection, TransactionsNestAndRollBack)
+{
+    AdoConnection connection;
+    OpenOrders(connection);
+    EXPECT_FALSE(connection.CommitTrans());
+    EXPECT_NE(connection.LastError(), "");
+    EXPECT_FALSE(connection.RollbackTrans());
+
+    EXPECT_EQ(connection.BeginTrans(), 1);
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES ('outer')"));
+    EXPECT_EQ(connection.BeginTrans(), 2);
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES ('inner')"));
+    EXPECT_TRUE(connection.RollbackTrans());
+    EXPECT_EQ(CountRows(connection, "[bpt]"), 1);
+    EXPECT_TRUE(connection.CommitTrans());
+    EXPECT_FALSE(connection.CommitTrans());
+
+    EXPECT_EQ(connection.BeginTrans(), 1);
+    ASSERT_TRUE(connection.Execute("delete from [bpt]"));
+    EXPECT_TRUE(connection.RollbackTrans());
+    EXPECT_EQ(connection.QueryText("select hbname from [bpt]", 0), "outer");
+    EXPECT_EQ(connection.LastError(), "");
+}
+
+TEST_F(Connection, ModeAndTimeouts)
+{
+    AdoConnection connection;
+    EXPECT_EQ(connection.Timeout(), 15);
+    EXPECT_EQ(connection.Timeout(false), 15);
+    EXPECT_EQ(connection.Timeout(true), 30);
+    EXPECT_TRUE(connection.SetTimeout(5, true));
+    EXPECT_EQ(connection.Timeout(true), 5);
+    EXPECT_EQ(connection.Timeout(), 15);
+    EXPECT_FALSE(connection.SetTimeout(-1));
+
+    EXPECT_EQ(connection.Mode(), 0);
+    EXPECT_TRUE(connection.SetMode(1));  // read only
+    OpenOrders(connection);
+    EXPECT_FALSE(connection.SetMode(0));
+    EXPECT_EQ(connection.Mode(), 1);
+    EXPECT_FALSE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES ('x')"));
+    EXPECT_EQ(CountRows(connection, "[bpt]"), 0);
+    EXPECT_EQ(connection.Provider(), "Microsoft.Jet.OLEDB.4.0");
+    EXPECT_FALSE(connection.Version().empty());
+}
+
+TEST_F(Connection, ClosedConnectionFailsQuietly)
+{
+    AdoConnection connection;
+    int count = 5;
+    EXPECT_FALSE(connection.Execute("delete from [bpt]", count));
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(connection.BeginTrans(), 0);
+    EXPECT_EQ(connection.ExecuteQuery("select 1"), nullptr);
+    EXPECT_EQ(connection.QueryText("select 1", 0), "");
+    EXPECT_NE(connection.LastError(), "");
+}
+
+TEST_F(Connection, CopiesShareTheConnection)
+{
+    AdoConnection connection;
+    OpenOrders(connection);
+    AdoConnection copy(connection);
+    ASSERT_TRUE(copy.Execute("INSERT INTO [bpt] (hbname) VALUES ('shared')"));
+    EXPECT_EQ(connection.LastInsertId(), 1);
+    AdoRecordsetObject rows = connection.ExecuteQuery("select * from [bpt]");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->RecordCount(), 1);
+}
+
+}  // namespace
+}  // namespace db_test
