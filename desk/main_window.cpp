@@ -196,7 +196,8 @@ void MainWindow::BuildControls()
     Button(settings, window, "按钮_刷新显示", "刷新显示", QRect(24, 56, 80, 24));
     QLabel* separator = Label(settings, window, "标签2", "", QRect(112, 13, 1, 75));
     separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFrameShadow(QFrame::Plain);
+    separator->setForegroundRole(QPalette::Dark);
     DropList(settings, window, "组合框_显示数据", {"全部", "未打印", "已打印"}, QRect(121, 26, 98, 25));
     DropList(settings, window, "组合框_表名", {}, QRect(121, 56, 98, 25));
     Button(settings, window, "按钮_设置对应字段", "设置对应字段", QRect(233, 24, 80, 24));

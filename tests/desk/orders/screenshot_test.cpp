@@ -1,0 +1,38 @@
+// A picture of the main window with a few orders, for a person to check the places of
+// the controls: written to screenshots/main_window.png in the build folder.
+#include "desk/desk_globals.h"
+#include "tests/desk/orders/desk_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTabWidget>
+#include <filesystem>
+
+namespace {
+
+TEST_F(DeskTest, ScreenshotOfTheMainWindowWithOrders)
+{
+    InsertOrders({"张三", "李四", "王五", "赵六", "孙七"});
+    Sql("UPDATE bpt SET hbmobile='13800138000', hbstate='广东', hbcity='广州', hbdistrict='天河', hgoods='连衣裙 x1', "
+        "hpno='P001' WHERE hid IN (1, 3)");
+    Sql("UPDATE bpt SET hprinted=1, hexpno='1234567890' WHERE hid=2");
+    StartDesk();
+    ClickCell(2, 1);
+    ClickCell(0, 3);
+    QCoreApplication::processEvents();
+
+    const std::filesystem::path folder =
+        std::filesystem::path(testing_support::DistDirectory()).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const QString file = QString::fromStdString((folder / "main_window.png").string());
+    const QImage shot = window_->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(1018, 731));
+    EXPECT_TRUE(shot.save(file));
+    window_->Find<QTabWidget>("高级选择夹_订单修改")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window_->grab().toImage().save(
+        QString::fromStdString((folder / "main_window_sender_page.png").string())));
+}
+
+}  // namespace

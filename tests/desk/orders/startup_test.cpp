@@ -1,0 +1,80 @@
+// The start sequence: the messages for missing databases, in order, and the start
+// that stops when the skin engine fails.
+#include "common/db/ado_connection.h"
+#include "desk/desk_globals.h"
+#include "desk/skin_engine.h"
+#include "tests/desk/orders/desk_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kSenderMessage = "资料数据库连接异常1000!\r\n";
+constexpr const char* kOrdersMessage = "资料数据库连接异常1061!\r\n";
+
+struct MissingCase {
+    const char* name;
+    std::vector<const char*> missing;
+    std::vector<const char*> messages;
+};
+
+class MissingDatabaseTest : public DeskTest, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
+{
+    const MissingCase& start = GetParam();
+    InsertOrders({"甲", "乙"});
+    for (const char* file : start.missing) {
+        std::filesystem::remove(dir_.File(file));
+    }
+    StartDesk();
+    ASSERT_EQ(boxes_.boxes.size(), start.messages.size());
+    for (std::size_t i = 0; i < start.messages.size(); ++i) {
+        const std::string text = Utf8(boxes_.boxes[i].text);
+        EXPECT_EQ(text.substr(0, std::string(start.messages[i]).size()), start.messages[i]);
+        EXPECT_GT(text.size(), std::string(start.messages[i]).size()) << "the connection's last error follows";
+        EXPECT_EQ(Utf8(boxes_.boxes[i].title), "信息：");
+        EXPECT_EQ(boxes_.boxes[i].buttons, platform::Buttons::Ok);
+    }
+    for (const char* file : start.missing) {
+        EXPECT_FALSE(std::filesystem::exists(dir_.File(file))) << file;
+    }
+    // The list reads the orders through its own connection whenever their file exists.
+    const bool ordersThere = std::filesystem::exists(dir_.File("data\\rebptmp.db"));
+    const std::vector<int> listed = ordersThere ? std::vector<int>{1, 2} : std::vector<int>{};
+    EXPECT_EQ(ListedIds(), listed);
+    EXPECT_EQ(desk::OrdersConnection().IsOpen(), ordersThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, MissingDatabaseTest,
+    testing::Values(MissingCase{"both_present", {}, {}},
+                    MissingCase{"sender_missing", {"data\\db.db"}, {kSenderMessage}},
+                    MissingCase{"orders_missing", {"data\\rebptmp.db"}, {kOrdersMessage}},
+                    MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {kSenderMessage, kOrdersMessage}}),
+    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeskTest, FailedSkinEngineStopsTheStartAndTheButtonsStaySafe)
+{
+    InsertOrders({"甲"});
+    SetSkinEngineAvailable(false);
+    StartDesk();
+    SetSkinEngineAvailable(true);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_.boxes[0].text), "初始化SUI界面引擎失败!");
+    EXPECT_EQ(Utf8(boxes_.boxes[0].title), "信息：");
+    EXPECT_EQ(Viewer(), nullptr);
+    EXPECT_FALSE(desk::OrdersConnection().IsOpen());
+    EXPECT_FALSE(desk::SenderConnection().IsOpen());
+    EXPECT_TRUE(window_->isVisible());
+
+    boxes_.defaultAnswer = platform::Answer::Yes;
+    Type("编辑框_收件信息_收件人姓名", "乙");
+    for (const char* button : {"按钮_查询", "按钮_添加新条目", "按钮_保存修改", "按钮_删除选中", "按钮_清空数据库", "按钮_刷新显示"}) {
+        Click(button);
+    }
+    ASSERT_EQ(Orders().size(), 1u);
+    EXPECT_EQ(Orders()[0].hbname, "甲");
+}
+
+}  // namespace
