@@ -146,6 +146,14 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     EXPECT_EQ(desk::TickedOrders, kSorted);
     EXPECT_EQ(boxes.boxes.size(), 1u);
 
+    // The reverse rule stops at zero and says that the last order got no number.
+    rule->setCurrentIndex(static_cast<int>(NumberingRule::Reverse));
+    start->setText(QStringLiteral("00001"));
+    submit->click();
+    EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "00001"}, {9, "00000"}, {12, "001000"}}));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(platform::GbkToUtf8(boxes.boxes[1].text), "单号已减到0，其余勾选的订单未分配单号。");
+
     desk::TickedOrders.clear();
     desk::OrdersConnection().Close();
 }
