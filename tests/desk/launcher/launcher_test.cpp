@@ -1,9 +1,12 @@
+#include "common/report_registration.h"
 #include "desk/desk_globals.h"
 #include "desk/launcher_window.h"
 #include "desk/start_sequence.h"
 #include "platform/atomic_file.h"
+#include "platform/class_registry.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
+#include "report/class_ids.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
 #include <QTimer>
@@ -195,6 +198,31 @@ TEST_F(LauncherTest, TheLauncherWindowClosesAfterItsChecks)
     window.RunModal();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The real registration: the report libraries of the program directory register
+// their classes on the first start, which then asks for a restart; the next start
+// finds them and goes on.
+TEST_F(LauncherTest, MissingClassesAreRegisteredFromTheProgramDirectory)
+{
+    WriteConfig(Config(""));
+    platform::UnregisterClass(report::kReportProgId, report::kReportClsid);
+    platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
+    SetLauncherComponents(nullptr);
+    ASSERT_FALSE(ReportEngineAvailable());
+
+    RunLauncher();
+    EXPECT_TRUE(ReportEngineAvailable());
+    EXPECT_TRUE(ReportDesignerAvailable());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, platform::Utf8ToGbk(kRestart.text));
+    EXPECT_EQ(desk::QuitAfterLauncher, 1);
+
+    desk::QuitAfterLauncher = 0;
+    RunLauncher();
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(desk::QuitAfterLauncher, 0);
+    EXPECT_TRUE(session_.requests.empty());
 }
 
 }  // namespace
