@@ -14,6 +14,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,8 +153,9 @@ void OnSaveSenderClicked(MainWindow& window) {
 
 void OnDeleteSenderClicked(MainWindow& window) {
     QTreeWidget* list = SenderList(window);
+    // The entry deleted is the one shown chosen: the current row, while it is selected.
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
-    if (const std::optional<int> fid = row != nullptr ? RowFid(*row) : std::nullopt) {
+    if (const std::optional<int> fid = row != nullptr && row->isSelected() ? RowFid(*row) : std::nullopt) {
         AdoConnection& senders = desk::SenderConnection();
         senders.BeginTrans();
         if (senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)})) {

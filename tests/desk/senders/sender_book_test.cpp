@@ -159,6 +159,10 @@ TEST_F(SenderBookTest, RowsOfAnotherOwnerAreNeitherListedNorDeleted) {
     list_->setCurrentItem(nullptr);
     Click("按钮_删除地址到数据库");
     EXPECT_EQ(list_->topLevelItemCount(), 2);
+    list_->setCurrentItem(list_->topLevelItem(0));
+    list_->clearSelection();
+    Click("按钮_删除地址到数据库");
+    EXPECT_EQ(list_->topLevelItemCount(), 2);
 
     list_->setCurrentItem(list_->topLevelItem(0));
     Click("按钮_删除地址到数据库");
