@@ -33,7 +33,8 @@ ReportContent RichContent()
 {
     ReportContent content;
     content.title = Gbk("圆通 收藏 电子面单");
-    content.backImage = std::string("\x89PNG\r\n\x1a\n\0\xff binary", 20);
+    const char picture[] = "\x89PNG\r\n\x1a\n\0\xff binary";
+    content.backImage = std::string(picture, sizeof picture - 1);
     content.printer.printerName = "Office Printer";
     content.printer.paperSize = kCustomPaperSize;
     content.printer.paperWidth = 23.1;
