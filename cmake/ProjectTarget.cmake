@@ -32,10 +32,13 @@ function(ordwell_test_folder name folder)
   ordwell_target(${name})
   target_link_libraries(${name} PRIVATE test_support ${ARGN} GTest::gtest GTest::gmock)
   add_dependencies(${name} dist)
+  # The discovery and every test run through "cmake -E env" with these variables (a
+  # test property would carry only the first one: the discovery splits lists).
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    ORDWELL_DIST_DIR=${ORDWELL_DIST_DIR} ORDWELL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ASAN_OPTIONS=detect_leaks=0)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORDWELL_DIST_DIR=${ORDWELL_DIST_DIR};ORDWELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=0")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # One benchmark program per source file of a folder, linking the given libraries.
