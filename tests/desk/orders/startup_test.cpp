@@ -3,6 +3,8 @@
 #include "common/db/ado_connection.h"
 #include "desk/desk_globals.h"
 #include "desk/skin_engine.h"
+#include "platform/class_registry.h"
+#include "report/class_ids.h"
 #include "tests/desk/orders/desk_fixture.h"
 
 #include <filesystem>
@@ -17,6 +19,11 @@ struct MissingCase {
     std::vector<const char*> missing;
     std::vector<const char*> messages;
 };
+
+void PrintTo(const MissingCase& missingCase, std::ostream* out)
+{
+    *out << missingCase.name;
+}
 
 class MissingDatabaseTest : public DeskTest, public testing::WithParamInterface<MissingCase> {};
 
@@ -53,6 +60,20 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"orders_missing", {"data\\rebptmp.db"}, {kOrdersMessage}},
                     MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {kSenderMessage, kOrdersMessage}}),
     [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeskTest, LauncherEndingTheDeskOpensNoDatabase)
+{
+    // With the report class missing, the launcher registers it and asks for a restart.
+    ASSERT_TRUE(platform::UnregisterClass(report::kReportProgId, report::kReportClsid));
+    StartDesk();
+    EXPECT_EQ(desk::QuitAfterLauncher, 1);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_.boxes[0].text), "已完成组件注册，请重新启动打印软件。");
+    EXPECT_FALSE(desk::OrdersConnection().IsOpen());
+    EXPECT_FALSE(desk::SenderConnection().IsOpen());
+    EXPECT_EQ(Viewer(), nullptr);
+    EXPECT_FALSE(window_->isVisible());
+}
 
 TEST_F(DeskTest, FailedSkinEngineStopsTheStartAndTheButtonsStaySafe)
 {
