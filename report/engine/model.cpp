@@ -12,6 +12,31 @@
 #include <limits>
 
 namespace report::engine {
+namespace {
+
+// The 1-based item of a list, or the inert object.
+template <typename Item, typename Interface>
+Interface& ItemAt(const std::vector<std::unique_ptr<Item>>& items, int index, Interface& inert)
+{
+    if (index < 1 || index > static_cast<int>(items.size())) {
+        return inert;
+    }
+    return *items[static_cast<size_t>(index - 1)];
+}
+
+// The first item of that name (byte for byte), or the inert object.
+template <typename Item, typename Interface>
+Interface& ItemNamed(const std::vector<std::unique_ptr<Item>>& items, const std::string& name, Interface& inert)
+{
+    for (const auto& item : items) {
+        if (item->name == name) {
+            return *item;
+        }
+    }
+    return inert;
+}
+
+}  // namespace
 
 PictureBox& ControlImpl::AsPictureBox()
 {
@@ -39,20 +64,12 @@ std::string ControlImpl::Image(int index) const
 
 Control& ControlList::Item(int index)
 {
-    if (index < 1 || index > Count()) {
-        return NullControl();
-    }
-    return *items[static_cast<size_t>(index - 1)];
+    return ItemAt(items, index, NullControl());
 }
 
 Control& ControlList::Item(const std::string& name)
 {
-    for (auto& control : items) {
-        if (control->name == name) {
-            return *control;
-        }
-    }
-    return NullControl();
+    return ItemNamed(items, name, NullControl());
 }
 
 void ControlList::Remove(const std::string& name)
@@ -75,20 +92,12 @@ report::Column& CellImpl::Column()
 
 Column& ColumnList::Item(int index)
 {
-    if (index < 1 || index > Count()) {
-        return NullColumn();
-    }
-    return *items[static_cast<size_t>(index - 1)];
+    return ItemAt(items, index, NullColumn());
 }
 
 Column& ColumnList::Item(const std::string& name)
 {
-    for (auto& column : items) {
-        if (column->name == name) {
-            return *column;
-        }
-    }
-    return NullColumn();
+    return ItemNamed(items, name, NullColumn());
 }
 
 report::Controls& TitleRowImpl::Controls()
@@ -399,20 +408,12 @@ Control& ReportImpl::FindNextControl()
 
 Parameter& ReportImpl::ParameterByName(const std::string& name)
 {
-    for (auto& parameter : content_->parameters) {
-        if (parameter->name == name) {
-            return *parameter;
-        }
-    }
-    return NullParameter();
+    return ItemNamed(content_->parameters, name, NullParameter());
 }
 
 Parameter& ReportImpl::ParameterAt(int index)
 {
-    if (index < 1 || index > ParameterCount()) {
-        return NullParameter();
-    }
-    return *content_->parameters[static_cast<size_t>(index - 1)];
+    return ItemAt(content_->parameters, index, NullParameter());
 }
 
 Section& ReportImpl::ReportHeader(const std::string& name)
@@ -427,10 +428,7 @@ Section& ReportImpl::ReportHeader(const std::string& name)
 
 Section& ReportImpl::SectionAt(int index)
 {
-    if (index < 1 || index > SectionCount()) {
-        return NullSection();
-    }
-    return *content_->sections[static_cast<size_t>(index - 1)];
+    return ItemAt(content_->sections, index, NullSection());
 }
 
 void ReportImpl::RaiseEvent1()

@@ -177,72 +177,26 @@ private:
     InertRow content_;
 };
 
+// One inert object of each kind, shared by every report.
+template <typename Inert>
+Inert& The()
+{
+    static Inert object;
+    return object;
+}
+
 }  // namespace
 
-Field& NullField()
-{
-    static InertField field;
-    return field;
-}
-
-report::Fields& NullFields()
-{
-    static InertFields fields;
-    return fields;
-}
-
-Control& NullControl()
-{
-    static InertControl control;
-    return control;
-}
-
-PictureBox& NullPictureBox()
-{
-    static InertPictureBox picture;
-    return picture;
-}
-
-Barcode& NullBarcode()
-{
-    static InertBarcode barcode;
-    return barcode;
-}
-
-report::Controls& NullControls()
-{
-    static InertControls controls;
-    return controls;
-}
-
-Section& NullSection()
-{
-    static InertRow section;
-    return section;
-}
-
-Cell& NullCell()
-{
-    static InertCell cell;
-    return cell;
-}
-
-Column& NullColumn()
-{
-    static InertColumn column;
-    return column;
-}
-
-Parameter& NullParameter()
-{
-    static InertParameter parameter;
-    return parameter;
-}
-
-report::DetailGrid& NullDetailGrid()
-{
-    static InertDetailGrid grid;
-    return grid;
-}
+Field& NullField() { return The<InertField>(); }
+report::Fields& NullFields() { return The<InertFields>(); }
+Control& NullControl() { return The<InertControl>(); }
+PictureBox& NullPictureBox() { return The<InertPictureBox>(); }
+Barcode& NullBarcode() { return The<InertBarcode>(); }
+report::Controls& NullControls() { return The<InertControls>(); }
+Section& NullSection() { return The<InertRow>(); }
+Cell& NullCell() { return The<InertCell>(); }
+Column& NullColumn() { return The<InertColumn>(); }
+Parameter& NullParameter() { return The<InertParameter>(); }
+report::DetailGrid& NullDetailGrid() { return The<InertDetailGrid>(); }
 
 }  // namespace report::engine
