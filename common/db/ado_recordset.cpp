@@ -309,23 +309,24 @@ bool AdoRecordset::SetFieldBytes(const std::string& name, const AdoBytes& value)
     return SetFieldValue(name, std::nullopt, AdoValue(value));
 }
 
-bool AdoRecordset::ReadField(const std::string& name, AdoValue& value)
+const AdoValue* AdoRecordset::ReadField(const std::string& name)
 {
-    return GetFieldValue(name, std::nullopt, value);
+    const int field = KeyIndex(name, std::nullopt);
+    return field >= 0 ? comObject_->ValueAt(field) : nullptr;
 }
 
 bool AdoRecordset::GetFieldText(const std::string& name, std::string& value)
 {
-    AdoValue v;
-    const auto text = ReadField(name, v) ? v.ToText() : std::nullopt;
+    const AdoValue* v = ReadField(name);
+    const auto text = v ? v->ToText() : std::nullopt;
     value = text.value_or("");
     return text.has_value();
 }
 
 bool AdoRecordset::GetFieldDouble(const std::string& name, double& value)
 {
-    AdoValue v;
-    const auto number = ReadField(name, v) ? v.ToDouble() : std::nullopt;
+    const AdoValue* v = ReadField(name);
+    const auto number = v ? v->ToDouble() : std::nullopt;
     value = number.value_or(0);
     return number.has_value();
 }
@@ -340,40 +341,40 @@ bool AdoRecordset::GetFieldFloat(const std::string& name, float& value)
 
 bool AdoRecordset::GetFieldInt(const std::string& name, int& value)
 {
-    AdoValue v;
-    const auto number = ReadField(name, v) ? v.ToInt32() : std::nullopt;
+    const AdoValue* v = ReadField(name);
+    const auto number = v ? v->ToInt32() : std::nullopt;
     value = number.value_or(0);
     return number.has_value();
 }
 
 bool AdoRecordset::GetFieldInt64(const std::string& name, std::int64_t& value)
 {
-    AdoValue v;
-    const auto number = ReadField(name, v) ? v.ToInt64() : std::nullopt;
+    const AdoValue* v = ReadField(name);
+    const auto number = v ? v->ToInt64() : std::nullopt;
     value = number.value_or(0);
     return number.has_value();
 }
 
 bool AdoRecordset::GetFieldBool(const std::string& name, bool& value)
 {
-    AdoValue v;
-    const auto b = ReadField(name, v) ? v.ToBool() : std::nullopt;
+    const AdoValue* v = ReadField(name);
+    const auto b = v ? v->ToBool() : std::nullopt;
     value = b.value_or(false);
     return b.has_value();
 }
 
 bool AdoRecordset::GetFieldDateTime(const std::string& name, double& value, std::optional<int> part)
 {
-    AdoValue v;
-    const auto date = ReadField(name, v) ? v.ToDate() : std::nullopt;
+    const AdoValue* v = ReadField(name);
+    const auto date = v ? v->ToDate() : std::nullopt;
     value = date ? platform::ado::DateTimePart(*date, part.value_or(0)) : 0;
     return date.has_value();
 }
 
 bool AdoRecordset::GetFieldBytes(const std::string& name, AdoBytes& value)
 {
-    AdoValue v;
-    auto bytes = ReadField(name, v) ? v.ToBytes() : std::nullopt;
+    const AdoValue* v = ReadField(name);
+    auto bytes = v ? v->ToBytes() : std::nullopt;
     value = bytes.value_or(AdoBytes{});
     return bytes.has_value();
 }

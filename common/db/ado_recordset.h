@@ -162,7 +162,7 @@ private:
                                                         int lockType);
     bool OpenedOrCounted(platform::ado::Recordset::OpenOutcome outcome) const;
     int KeyIndex(const std::optional<std::string>& name, const std::optional<int>& index) const;
-    bool ReadField(const std::string& name, AdoValue& value);
+    const AdoValue* ReadField(const std::string& name);
     bool SearchFrom(int skip);
 
     AdoRecordsetObject comObject_;

@@ -185,9 +185,22 @@ int CompareNumbers(double a, double b)
 
 int CompareTextNoCase(std::string_view a, std::string_view b)
 {
-    const std::string fa = Folded(a);
-    const std::string fb = Folded(b);
-    return fa < fb ? -1 : fa > fb ? 1 : 0;
+    // While the texts agree, both stand at the same character boundary, so a byte
+    // is a trail byte in both or in neither; only single-byte letters fold.
+    bool trail = false;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        auto ca = static_cast<unsigned char>(a[i]);
+        auto cb = static_cast<unsigned char>(b[i]);
+        if (!trail) {
+            ca = Fold(ca);
+            cb = Fold(cb);
+        }
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+        trail = !trail && IsLead(ca);
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 struct Criteria::Node {

@@ -207,6 +207,11 @@ const Column* Recordset::FieldAt(int index) const
 int Recordset::FindField(std::string_view gbkName) const
 {
     for (size_t i = 0; open_ && i < columns_.size(); ++i) {
+        if (columns_[i].name == gbkName) {
+            return static_cast<int>(i);
+        }
+    }
+    for (size_t i = 0; open_ && i < columns_.size(); ++i) {
         if (CompareTextNoCase(columns_[i].name, gbkName) == 0) {
             return static_cast<int>(i);
         }
@@ -221,23 +226,34 @@ bool Recordset::OnRecord() const
 
 bool Recordset::GetValue(int field, Value& out)
 {
+    const Value* value = ValueAt(field);
+    if (!value) {
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+const Value* Recordset::ValueAt(int field)
+{
     error_.clear();
     if (!open_) {
-        return Fail(kClosed);
+        Fail(kClosed);
+        return nullptr;
     }
     if (!FieldAt(field)) {
-        return Fail(kNoSuchField);
+        Fail(kNoSuchField);
+        return nullptr;
     }
     const auto f = static_cast<size_t>(field);
     if (editMode_ == EditMode::Add || (editMode_ == EditMode::Edit && changed_[f])) {
-        out = pending_[f];
-        return true;
+        return &pending_[f];
     }
     if (!OnRecord()) {
-        return Fail(kNoCurrentRecord);
+        Fail(kNoCurrentRecord);
+        return nullptr;
     }
-    out = rows_[visible_[static_cast<size_t>(position_)]][f];
-    return true;
+    return &rows_[visible_[static_cast<size_t>(position_)]][f];
 }
 
 bool Recordset::SetValue(int field, const Value& value)

@@ -60,6 +60,9 @@ public:
     // The value of a field of the current record; fails at BOF, EOF or on a deleted
     // record. An AddNew in progress reads its own values.
     bool GetValue(int field, Value& out);
+    // The same without a copy: the value, or nothing (with LastError set). Valid until
+    // the next call that changes the set.
+    const Value* ValueAt(int field);
     // Writes a field of the current record (or of the record being added), converted
     // to the field's type; a value the type cannot hold fails.
     bool SetValue(int field, const Value& value);

@@ -89,6 +89,14 @@ Value ParseValue(const char* text, int type)
     }
 }
 
+// Attribute names stand in for the column names, which need not be XML names.
+std::string AttributeKey(size_t column)
+{
+    std::string key = std::to_string(column);
+    key.insert(key.begin(), 'c');
+    return key;
+}
+
 }  // namespace
 
 bool WriteRowsetXml(const std::string& gbkPath, const std::vector<Column>& columns, const std::vector<Row>& rows,
@@ -106,9 +114,8 @@ bool WriteRowsetXml(const std::string& gbkPath, const std::vector<Column>& colum
     element.append_attribute("name") = "row";
     element.append_attribute("content") = "eltOnly";
     for (size_t i = 0; i < columns.size(); ++i) {
-        // Attribute names stand in for the column names, which need not be XML names.
         pugi::xml_node attribute = element.append_child("s:AttributeType");
-        attribute.append_attribute("name") = ("c" + std::to_string(i)).c_str();
+        attribute.append_attribute("name") = AttributeKey(i).c_str();
         attribute.append_attribute("rs:name") = GbkToUtf8(columns[i].name).c_str();
         attribute.append_attribute("rs:number") = static_cast<int>(i + 1);
         pugi::xml_node datatype = attribute.append_child("s:datatype");
@@ -120,7 +127,7 @@ bool WriteRowsetXml(const std::string& gbkPath, const std::vector<Column>& colum
         pugi::xml_node z = data.append_child("z:row");
         for (size_t i = 0; i < columns.size() && i < row.size(); ++i) {
             if (!row[i].IsNull() && !row[i].IsEmpty()) {
-                z.append_attribute(("c" + std::to_string(i)).c_str()) = ValueText(row[i]).c_str();
+                z.append_attribute(AttributeKey(i).c_str()) = ValueText(row[i]).c_str();
             }
         }
     }

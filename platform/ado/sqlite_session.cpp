@@ -1,7 +1,7 @@
 #include "platform/ado/sqlite_session.h"
 
 #include "platform/ado/sql_text.h"
-#include "platform/gbk.h"
+#include "platform/ado/text_codec.h"
 #include "platform/native_path.h"
 
 #include <sqlite3.h>
@@ -16,25 +16,9 @@ namespace {
 
 constexpr size_t kStatementCacheLimit = 64;
 
-bool IsAscii(std::string_view text)
-{
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string Utf8Of(std::string_view gbk)
-{
-    return IsAscii(gbk) ? std::string(gbk) : GbkToUtf8(gbk);
-}
-
 std::string GbkOf(const char* utf8, size_t size)
 {
-    const std::string_view text(utf8 ? utf8 : "", utf8 ? size : 0);
-    return IsAscii(text) ? std::string(text) : Utf8ToGbk(text);
+    return platform::ado::GbkOf(std::string_view(utf8 ? utf8 : "", utf8 ? size : 0));
 }
 
 std::string GbkOf(const char* utf8)
