@@ -89,11 +89,6 @@ const ExpectedRow kRows[] = {
     {"selected_text.txt", false, "", "", "", "", "", "", "", "", "", "", "", ""},
 };
 
-void PrintTo(const ExpectedRow& row, std::ostream* out)
-{
-    *out << row.fixture;
-}
-
 }  // namespace
 
 void PrintTo(const OrderRecord& r, std::ostream* out)
@@ -106,29 +101,23 @@ void PrintTo(const OrderRecord& r, std::ostream* out)
     *out << " hpnum=" << r.hpnum << " hprinted=" << r.hprinted;
 }
 
-class OrderPageFixture : public testing::TestWithParam<ExpectedRow> {};
-
-TEST_P(OrderPageFixture, GivesEveryFieldOfTheRow)
+TEST(OrderPage, GivesEveryFieldOfTheRowOfEachPage)
 {
-    const ExpectedRow& row = GetParam();
-    const std::string page = ReadFixture(row.fixture);
-    ASSERT_FALSE(page.empty()) << row.fixture;
-    EXPECT_TRUE(HasReceiverLabel(page));
-    EXPECT_EQ(IsTmallPage(page), row.tmall);
+    for (const ExpectedRow& row : kRows) {
+        SCOPED_TRACE(row.fixture);
+        const std::string page = ReadFixture(row.fixture);
+        ASSERT_FALSE(page.empty());
+        EXPECT_TRUE(HasReceiverLabel(page));
+        EXPECT_EQ(IsTmallPage(page), row.tmall);
 
-    const OrderRecord record = ParseOrderPage(page);
-    EXPECT_EQ(record, RecordOf(row));
-    EXPECT_EQ(record.hpnum, 1);
-    EXPECT_EQ(record.hkey, "1");
-    EXPECT_EQ(record.hprinted, 0);
-    EXPECT_EQ(record.hbcom + record.hbzip + record.hnote1 + record.hpno, "");
+        const OrderRecord record = ParseOrderPage(page);
+        EXPECT_EQ(record, RecordOf(row));
+        EXPECT_EQ(record.hpnum, 1);
+        EXPECT_EQ(record.hkey, "1");
+        EXPECT_EQ(record.hprinted, 0);
+        EXPECT_EQ(record.hbcom + record.hbzip + record.hnote1 + record.hpno, "");
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Pages, OrderPageFixture, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<ExpectedRow>& info) {
-                             std::string name = info.param.fixture;
-                             return name.substr(0, name.find('.'));
-                         });
 
 TEST(OrderPage, LayoutNeedsTheHotlineWithAnAsciiColon)
 {
