@@ -5,11 +5,6 @@
 #include "report/engine/null_objects.h"
 #include "report/engine/record_source.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
 
 namespace report::engine {
 namespace {
@@ -112,92 +107,52 @@ report::Controls& ContentRowImpl::Controls()
 
 // --- record set -----------------------------------------------------------------
 
-namespace {
-
-// A held value as a number: the whole text must be one ("" and "abc" give nothing).
-bool ParseNumber(const std::string& text, double& number)
+const platform::ado::Value* FieldImpl::Held() const
 {
-    if (text.empty()) {
-        return false;
-    }
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    number = std::strtod(begin, &end);
-    while (end != nullptr && (*end == ' ' || *end == '\t')) {
-        ++end;
-    }
-    return end != begin && *end == '\0' && errno == 0 && std::isfinite(number);
+    return owner_ == nullptr ? nullptr : owner_->Cell(column_);
 }
 
-std::string FormatNumber(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-}  // namespace
-
-const std::string* FieldImpl::Value() const
-{
-    if (owner_ == nullptr) {
-        return nullptr;
-    }
-    return owner_->Cell(column_);
-}
-
-void FieldImpl::Write(std::string value)
+void FieldImpl::Write(platform::ado::Value value)
 {
     if (owner_ == nullptr) {
         return;
     }
-    if (std::string* cell = owner_->Cell(column_)) {
+    if (platform::ado::Value* cell = owner_->Cell(column_)) {
         *cell = std::move(value);
     }
 }
 
 int FieldImpl::AsInteger() const
 {
-    const double number = AsFloat();
-    if (number >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (number <= static_cast<double>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(number);
+    const platform::ado::Value* value = Held();
+    return value == nullptr ? 0 : value->ToInt32().value_or(0);
 }
 
 void FieldImpl::SetAsInteger(int value)
 {
-    Write(std::to_string(value));
+    Write(platform::ado::Value(static_cast<std::int32_t>(value)));
 }
 
 double FieldImpl::AsFloat() const
 {
-    const std::string* value = Value();
-    double number = 0;
-    if (value == nullptr || !ParseNumber(*value, number)) {
-        return 0;
-    }
-    return number;
+    const platform::ado::Value* value = Held();
+    return value == nullptr ? 0 : value->ToDouble().value_or(0);
 }
 
 void FieldImpl::SetAsFloat(double value)
 {
-    Write(FormatNumber(value));
+    Write(platform::ado::Value(value));
 }
 
 std::string FieldImpl::AsString() const
 {
-    const std::string* value = Value();
-    return value == nullptr ? std::string() : *value;
+    const platform::ado::Value* value = Held();
+    return value == nullptr ? std::string() : value->ToText().value_or(std::string());
 }
 
 void FieldImpl::SetAsString(const std::string& value)
 {
-    Write(value);
+    Write(platform::ado::Value(value));
 }
 
 int FieldList::Count() const
@@ -230,16 +185,18 @@ void RecordsetImpl::MoveTo(int recordNo)
     current_ = recordNo > RecordCount() ? RecordCount() : recordNo;
 }
 
-std::string* RecordsetImpl::Cell(int column)
+platform::ado::Value* RecordsetImpl::Cell(int column)
 {
     if (current_ < 0 || current_ >= RecordCount() || column < 0) {
         return nullptr;
     }
-    auto& row = rows_[static_cast<size_t>(current_)];
-    if (static_cast<size_t>(column) >= row.size()) {
-        return nullptr;
+    const size_t index = static_cast<size_t>(column);
+    if (index < queried_) {
+        auto& row = rows_[static_cast<size_t>(current_)];
+        return index < row.size() ? &row[index] : nullptr;
     }
-    return &row[static_cast<size_t>(column)];
+    const size_t extra = static_cast<size_t>(current_) * (fields_.size() - queried_) + index - queried_;
+    return extra < extras_.size() ? &extras_[extra] : nullptr;
 }
 
 Field& RecordsetImpl::FieldNamed(const std::string& name)
@@ -251,7 +208,7 @@ Field& RecordsetImpl::FieldNamed(const std::string& name)
     return *fields_[static_cast<size_t>(found->second)];
 }
 
-void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std::vector<std::string>> rows)
+void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std::vector<platform::ado::Value>> rows)
 {
     for (auto& field : fields_) {
         field->Detach();
@@ -261,35 +218,31 @@ void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std:
     byName_.clear();
     auto add = [this](const std::string& name) {
         const std::string key = platform::GbkAsciiLower(name);
-        if (byName_.count(key) != 0) {
-            return false;
+        if (byName_.count(key) == 0) {
+            byName_[key] = FieldCount();
+            fields_.push_back(std::make_unique<FieldImpl>(this, FieldCount(), name));
         }
-        byName_[key] = FieldCount();
-        fields_.push_back(std::make_unique<FieldImpl>(this, FieldCount(), name));
-        return true;
     };
     for (const auto& name : names) {
         add(name);
     }
-    const size_t queried = fields_.size();
+    queried_ = fields_.size();
     for (const auto& field : declared) {
         add(field.name);
     }
     // Declared fields that the query lacks start as 0 (integer) or "" in every row.
-    std::vector<std::string> extra;
-    for (size_t i = queried; i < fields_.size(); ++i) {
-        const FieldDefinition* definition = nullptr;
+    std::vector<platform::ado::Value> initial;
+    for (size_t i = queried_; i < fields_.size(); ++i) {
+        bool integer = false;
         for (const auto& field : declared) {
-            if (platform::GbkEqualsIgnoreAsciiCase(field.name, fields_[i]->Name())) {
-                definition = &field;
-                break;
-            }
+            integer = integer || (field.integer && platform::GbkEqualsIgnoreAsciiCase(field.name, fields_[i]->Name()));
         }
-        extra.push_back(definition != nullptr && definition->integer ? "0" : "");
+        initial.push_back(integer ? platform::ado::Value(std::int32_t{0}) : platform::ado::Value(std::string()));
     }
-    for (auto& row : rows) {
-        row.resize(queried);
-        row.insert(row.end(), extra.begin(), extra.end());
+    extras_.clear();
+    extras_.reserve(rows.size() * initial.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        extras_.insert(extras_.end(), initial.begin(), initial.end());
     }
     rows_ = std::move(rows);
     current_ = 0;

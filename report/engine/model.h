@@ -2,6 +2,7 @@
 // The engine's objects behind the report interface. Their data are plain members so
 // that the file format reads and writes them directly.
 
+#include "platform/ado/value.h"
 #include "report/report.h"
 
 #include <cstdint>
@@ -213,8 +214,8 @@ public:
     void Detach() { owner_ = nullptr; }
 
 private:
-    const std::string* Value() const;
-    void Write(std::string value);
+    const platform::ado::Value* Held() const;
+    void Write(platform::ado::Value value);
 
     RecordsetImpl* owner_;
     int column_;
@@ -259,20 +260,22 @@ public:
     void Post() override {}
     report::Fields& Fields() override { return fieldList_; }
 
-    // Fields and rows as the query gave them (plus the declared fields); used by
-    // Open and by tests that hold rows without a database.
-    void Hold(const std::vector<std::string>& names, std::vector<std::vector<std::string>> rows);
+    // Fields and rows as the query gave them, plus the declared fields.
+    void Hold(const std::vector<std::string>& names, std::vector<std::vector<platform::ado::Value>> rows);
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     FieldImpl& FieldAt(int index) { return *fields_[static_cast<size_t>(index)]; }
     Field& FieldNamed(const std::string& name);
-    std::string* Cell(int column);
+    // The current record's value of a field; null past the end.
+    platform::ado::Value* Cell(int column);
 
 private:
     std::vector<std::unique_ptr<FieldImpl>> fields_;
     std::vector<std::unique_ptr<FieldImpl>> retired_;  // keeps callers' references valid
     std::unordered_map<std::string, int> byName_;      // ASCII-lower name -> index
-    std::vector<std::vector<std::string>> rows_;
+    std::vector<std::vector<platform::ado::Value>> rows_;  // the query's columns
+    std::vector<platform::ado::Value> extras_;             // declared fields the query lacks, row by row
+    size_t queried_ = 0;
     int current_ = 0;
     std::string lastError_;
     FieldList fieldList_;

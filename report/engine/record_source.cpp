@@ -27,16 +27,7 @@ bool RunQuery(const std::string& connectionString, const std::string& sql, Query
     for (const auto& column : rows.columns) {
         result.names.push_back(column.name);
     }
-    result.rows.reserve(rows.rows.size());
-    for (const auto& row : rows.rows) {
-        std::vector<std::string> texts;
-        texts.reserve(row.size());
-        for (const auto& value : row) {
-            texts.push_back(value.GetType() == platform::ado::Value::Type::Text ? value.Text()
-                                                                                 : value.ToText().value_or(std::string()));
-        }
-        result.rows.push_back(std::move(texts));
-    }
+    result.rows = std::move(rows.rows);
     return true;
 }
 

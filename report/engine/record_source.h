@@ -1,6 +1,8 @@
 #pragma once
-// Runs the detail grid's query through its own connection string and returns the
-// rows as texts, which the record set then holds.
+// Runs the detail grid's query through its own connection string and returns its
+// rows, which the record set then holds as they are.
+
+#include "platform/ado/result_set.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@ namespace report::engine {
 
 struct QueryResult {
     std::vector<std::string> names;               // GBK column names
-    std::vector<std::vector<std::string>> rows;   // GBK texts; NULL reads as ""
+    std::vector<platform::ado::Row> rows;
     std::string error;                            // GBK, when the query failed
 };
 
