@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -235,29 +237,44 @@ void MainWindow::BuildControls()
     tab->addTab(recipientPage, U("收件人信息"));
     tab->addTab(detailPage, U("订单详情"));
 
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_发件人姓名", "姓名：", QRect(47, 37, 70, 24));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_公司", "公司：", QRect(267, 37, 89, 24));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_卖家ID", "卖家昵称：", QRect(432, 37, 110, 24));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_手机", "手机：", QRect(47, 69, 89, 24));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_座机", "座机：", QRect(176, 69, 89, 24));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_网店名称", "网店名称：", QRect(432, 68, 110, 24));
-    LabelledCombo(senderPage, tab, "组合框_发件信息_省", "省份：", QRect(52, 101, 70, 20));
-    LabelledCombo(senderPage, tab, "组合框_发件信息_市", "城市：", QRect(167, 101, 80, 20));
-    LabelledCombo(senderPage, tab, "组合框_发件信息_区", "区域：", QRect(292, 101, 70, 20));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_网店地址", "网店网址：", QRect(432, 101, 110, 24));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_详细地址", "详细地址：", QRect(76, 133, 283, 24));
-    LabelledBox<QLineEdit>(senderPage, tab, "编辑框_发件信息_邮编", "邮编：", QRect(405, 133, 70, 24));
-
-    LabelledBox<QLineEdit>(recipientPage, tab, "编辑框_收件信息_收件人姓名", "姓名：", QRect(47, 37, 70, 24));
-    LabelledBox<QLineEdit>(recipientPage, tab, "编辑框_收件信息_公司", "公司：", QRect(267, 37, 89, 24));
-    LabelledBox<QLineEdit>(recipientPage, tab, "编辑框_收件信息_买家ID", "买家昵称：", QRect(432, 37, 110, 24));
-    LabelledBox<QLineEdit>(recipientPage, tab, "编辑框_收件信息_手机", "手机：", QRect(47, 69, 89, 24));
-    LabelledBox<QLineEdit>(recipientPage, tab, "编辑框_收件信息_座机", "座机：", QRect(176, 69, 89, 24));
-    LabelledCombo(recipientPage, tab, "组合框_收件信息_省", "省份：", QRect(52, 101, 70, 20));
-    LabelledCombo(recipientPage, tab, "组合框_收件信息_市", "城市：", QRect(167, 101, 80, 20));
-    LabelledCombo(recipientPage, tab, "组合框_收件信息_区", "区域：", QRect(292, 101, 70, 20));
-    LabelledBox<QLineEdit>(recipientPage, tab, "编辑框_收件信息_详细地址", "详细地址：", QRect(76, 133, 283, 24));
-    LabelledBox<QLineEdit>(recipientPage, tab, "编辑框_收件信息_邮编", "邮编：", QRect(405, 133, 70, 24));
+    // The boxes of the two address pages; "<kind><group><name>" names a box that both
+    // pages have at the same place. Each page creates its boxes in reading order.
+    struct PageBox {
+        const char* group;  // nullptr: both pages
+        const char* kind;
+        const char* name;
+        const char* label;
+        QRect place;
+    };
+    static const PageBox kPageBoxes[] = {
+        {"发件信息", "编辑框_", "_发件人姓名", "姓名：", QRect(47, 37, 70, 24)},
+        {"收件信息", "编辑框_", "_收件人姓名", "姓名：", QRect(47, 37, 70, 24)},
+        {nullptr, "编辑框_", "_公司", "公司：", QRect(267, 37, 89, 24)},
+        {"发件信息", "编辑框_", "_卖家ID", "卖家昵称：", QRect(432, 37, 110, 24)},
+        {"收件信息", "编辑框_", "_买家ID", "买家昵称：", QRect(432, 37, 110, 24)},
+        {nullptr, "编辑框_", "_手机", "手机：", QRect(47, 69, 89, 24)},
+        {nullptr, "编辑框_", "_座机", "座机：", QRect(176, 69, 89, 24)},
+        {"发件信息", "编辑框_", "_网店名称", "网店名称：", QRect(432, 68, 110, 24)},
+        {nullptr, "组合框_", "_省", "省份：", QRect(52, 101, 70, 20)},
+        {nullptr, "组合框_", "_市", "城市：", QRect(167, 101, 80, 20)},
+        {nullptr, "组合框_", "_区", "区域：", QRect(292, 101, 70, 20)},
+        {"发件信息", "编辑框_", "_网店地址", "网店网址：", QRect(432, 101, 110, 24)},
+        {nullptr, "编辑框_", "_详细地址", "详细地址：", QRect(76, 133, 283, 24)},
+        {nullptr, "编辑框_", "_邮编", "邮编：", QRect(405, 133, 70, 24)},
+    };
+    for (const auto& [page, group] : {std::pair{senderPage, "发件信息"}, std::pair{recipientPage, "收件信息"}}) {
+        for (const PageBox& box : kPageBoxes) {
+            if (box.group != nullptr && std::string_view(box.group) != group) {
+                continue;
+            }
+            const std::string name = std::string(box.kind) + group + box.name;
+            if (std::string_view(box.kind) == "组合框_") {
+                LabelledCombo(page, tab, name.c_str(), box.label, box.place);
+            } else {
+                LabelledBox<QLineEdit>(page, tab, name.c_str(), box.label, box.place);
+            }
+        }
+    }
 
     DetailBox(detailPage, tab, "编辑框_收件信息_订单详情", "订单物品：", QRect(6, 51, 352, 135), QPoint(6, 27));
     DetailBox(detailPage, tab, "编辑框_收件信息_自定义备注", "自定备注：", QRect(364, 51, 186, 135), QPoint(364, 27));
