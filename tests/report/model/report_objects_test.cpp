@@ -5,9 +5,13 @@
 #include "report/engine/model.h"
 #include "report/report.h"
 #include "platform/gbk.h"
+#include "platform/native_path.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -189,6 +193,38 @@ TEST(ReportObjects, ShippedListLayoutHasWhatTheListNeeds)
     for (int i = 1; i <= columns.Count(); ++i) {
         EXPECT_NE(text.find("\r\n" + columns.Item(i).Name() + "=-1\r\n"), std::string::npos) << columns.Item(i).Name();
     }
+}
+
+}  // namespace
+}  // namespace report::engine
+
+namespace report::engine {
+namespace {
+
+TEST(ReportObjects, ShippedSampleTemplateIsComplete)
+{
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    const std::string path = platform::GbkPathOf(std::filesystem::path(source != nullptr ? source : ".") /
+                                                 "install/templet/示例快递单.wmb");
+    auto report = NewReport();
+    ASSERT_TRUE(report->LoadFromFile(path)) << report->LastError();
+    EXPECT_EQ(report->Title(), Gbk("示例快递单"));
+    EXPECT_EQ(report->Printer().PaperSize(), kCustomPaperSize);
+    EXPECT_EQ(report->Printer().PaperWidth(), 23);
+    EXPECT_EQ(report->Printer().PaperLength(), 12.7);
+    QImage background;
+    const std::string bytes = report->BackImage();
+    EXPECT_TRUE(background.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())));
+    EXPECT_FALSE(report->ReportHeader("templet_").Controls().Item("initialize").IsNull());
+    int memoBoxes = 0;
+    for (Control* c = &report->FindFirstControl(); !c->IsNull(); c = &report->FindNextControl()) {
+        if (c->ControlType() == kMemoBox) {
+            ++memoBoxes;
+            EXPECT_FALSE(report->ParameterByName(c->Name()).IsNull()) << c->Name();
+        }
+    }
+    EXPECT_GT(memoBoxes, 5);
+    EXPECT_EQ(report->ControlByName(Gbk("打印编号条码")).AsBarcode().BarcodeType(), "Code128");
 }
 
 }  // namespace
