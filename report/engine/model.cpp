@@ -210,16 +210,26 @@ Field& RecordsetImpl::FieldNamed(const std::string& name)
 
 void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std::vector<platform::ado::Value>> rows)
 {
+    // Fields of the same name keep their objects, so references that callers hold
+    // stay valid across queries.
+    std::unordered_map<std::string, std::unique_ptr<FieldImpl>> previous;
     for (auto& field : fields_) {
-        field->Detach();
-        retired_.push_back(std::move(field));
+        previous[platform::GbkAsciiLower(field->Name())] = std::move(field);
     }
     fields_.clear();
     byName_.clear();
-    auto add = [this](const std::string& name) {
+    auto add = [this, &previous](const std::string& name) {
         const std::string key = platform::GbkAsciiLower(name);
-        if (byName_.count(key) == 0) {
-            byName_[key] = FieldCount();
+        if (byName_.count(key) != 0) {
+            return;
+        }
+        byName_[key] = FieldCount();
+        auto kept = previous.find(key);
+        if (kept != previous.end() && kept->second->Name() == name) {
+            kept->second->MoveTo(FieldCount());
+            fields_.push_back(std::move(kept->second));
+            previous.erase(kept);
+        } else {
             fields_.push_back(std::make_unique<FieldImpl>(this, FieldCount(), name));
         }
     };
@@ -243,6 +253,12 @@ void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std:
     extras_.reserve(rows.size() * initial.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         extras_.insert(extras_.end(), initial.begin(), initial.end());
+    }
+    for (auto& [key, field] : previous) {
+        if (field) {
+            field->Detach();
+            retired_.push_back(std::move(field));
+        }
     }
     rows_ = std::move(rows);
     current_ = 0;

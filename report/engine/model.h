@@ -201,7 +201,7 @@ class FieldImpl final : public Field {
 public:
     FieldImpl(RecordsetImpl* owner, int column, std::string name) : owner_(owner), column_(column), name_(std::move(name)) {}
 
-    bool IsNull() const override { return false; }
+    bool IsNull() const override { return owner_ == nullptr; }
     std::string Name() const override { return name_; }
     int AsInteger() const override;
     void SetAsInteger(int value) override;
@@ -210,7 +210,9 @@ public:
     std::string AsString() const override;
     void SetAsString(const std::string& value) override;
 
-    // After the record set ran a new query the old field objects read nothing.
+    // A new query may move the field to another column, or drop it: then it reads
+    // nothing.
+    void MoveTo(int column) { column_ = column; }
     void Detach() { owner_ = nullptr; }
 
 private:
@@ -271,7 +273,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<FieldImpl>> fields_;
-    std::vector<std::unique_ptr<FieldImpl>> retired_;  // keeps callers' references valid
+    std::vector<std::unique_ptr<FieldImpl>> retired_;  // dropped fields: callers may still hold them
     std::unordered_map<std::string, int> byName_;      // ASCII-lower name -> index
     std::vector<std::vector<platform::ado::Value>> rows_;  // the query's columns
     std::vector<platform::ado::Value> extras_;             // declared fields the query lacks, row by row

@@ -79,11 +79,19 @@ TEST(ListRecordset, EditsChangeTheHeldRowsOnly)
     EXPECT_EQ(db.Scalar("select hbname from bpt where hid=5"), "李四");
     EXPECT_EQ(db.Scalar("select count(*) from pragma_table_info('bpt') where name='选择列'"), "0");
 
-    // Running the query again shows the database's rows, unticked.
+    // Running the query again shows the database's rows, unticked; fields held from
+    // before read the new rows.
+    report::Field& name = report->FieldByName("hbname");
     ASSERT_TRUE(rows.Open());
     rows.Next();
     EXPECT_EQ(report->FieldByName(Gbk("选择列")).AsInteger(), 0);
-    EXPECT_EQ(report->FieldByName("hbname").AsString(), Gbk("李四"));
+    EXPECT_EQ(name.AsString(), Gbk("李四"));
+    // A query without the column leaves the held field inert.
+    rows.SetQuerySQL("select hid from [bpt]");
+    ASSERT_TRUE(rows.Open());
+    EXPECT_TRUE(report->FieldByName("hbname").IsNull());
+    EXPECT_TRUE(name.IsNull());
+    EXPECT_EQ(name.AsString(), "");
 }
 
 TEST(ListRecordset, FailuresLeaveNoRowsAndCreateNoFile)
