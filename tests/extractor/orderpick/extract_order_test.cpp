@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,8 +18,7 @@ using order_test::ReadOrders;
 
 std::string Fixture(const std::string& name)
 {
-    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
-    return FileBytes(std::string(source != nullptr ? source : ".") + "/tests/extractor/parse/fixtures/" + name);
+    return FileBytes(order_test::FixturePath(name));
 }
 
 // A writer that holds the database in a transaction of its own, as the desk's print

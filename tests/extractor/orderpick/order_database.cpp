@@ -1,5 +1,6 @@
 #include "order_database.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -58,6 +59,12 @@ std::string FileBytes(const std::string& pathUtf8)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::string FixturePath(const std::string& name)
+{
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/tests/extractor/parse/fixtures/" + name;
 }
 
 }  // namespace order_test

@@ -1,6 +1,6 @@
 #pragma once
 // The order database of a test: table [bpt] as the desk defines it, and its rows read
-// back as UTF-8 texts.
+// back as UTF-8 texts; and the order pages of the parse fixtures.
 
 #include <map>
 #include <string>
@@ -17,5 +17,8 @@ std::vector<std::map<std::string, std::string>> ReadOrders(const std::string& pa
 
 // The file's bytes ("" when missing).
 std::string FileBytes(const std::string& pathUtf8);
+
+// The path of an order-page fixture (tests/extractor/parse/fixtures).
+std::string FixturePath(const std::string& name);
 
 }  // namespace order_test

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -20,9 +19,7 @@ using order_test::VirtualDisplay;
 
 QString Fixture(const char* name)
 {
-    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
-    return QString::fromStdString(std::string(source != nullptr ? source : ".") + "/tests/extractor/parse/fixtures/"
-                                  + name);
+    return QString::fromStdString(order_test::FixturePath(name));
 }
 
 QString Helper()
