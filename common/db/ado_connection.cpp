@@ -24,31 +24,6 @@ AdoConnection::~AdoConnection()
     }
 }
 
-AdoConnection::AdoConnection(const AdoConnection& other)
-    : comObject_(other.comObject_),
-      kind_(other.kind_),
-      connectionString_(other.connectionString_),
-      databaseName_(other.databaseName_),
-      lastStatement_(other.lastStatement_),
-      traceMode_(other.traceMode_),
-      lastSource_(other.lastSource_)
-{
-}
-
-AdoConnection& AdoConnection::operator=(const AdoConnection& other)
-{
-    if (this != &other) {
-        comObject_ = other.comObject_;
-        kind_ = other.kind_;
-        connectionString_ = other.connectionString_;
-        databaseName_ = other.databaseName_;
-        lastStatement_ = other.lastStatement_;
-        traceMode_ = other.traceMode_;
-        lastSource_ = other.lastSource_;
-    }
-    return *this;
-}
-
 bool AdoConnection::OpenWith(DatabaseKind kind, std::optional<std::string> builtString,
                              std::optional<DataSource> source)
 {

@@ -28,8 +28,8 @@ public:
     AdoConnection();
     ~AdoConnection();
     // A copy shares the same open connection.
-    AdoConnection(const AdoConnection& other);
-    AdoConnection& operator=(const AdoConnection& other);
+    AdoConnection(const AdoConnection& other) = default;
+    AdoConnection& operator=(const AdoConnection& other) = default;
 
     // Opens by a connection string, stored unchanged; kind Generic.
     bool OpenConnectionString(const std::string& connectionString);

@@ -53,25 +53,6 @@ AdoRecordset::~AdoRecordset()
     }
 }
 
-AdoRecordset::AdoRecordset(const AdoRecordset& other)
-    : comObject_(other.comObject_),
-      findCriteria_(other.findCriteria_),
-      findDirection_(other.findDirection_),
-      recordsAffected_(other.recordsAffected_)
-{
-}
-
-AdoRecordset& AdoRecordset::operator=(const AdoRecordset& other)
-{
-    if (this != &other) {
-        comObject_ = other.comObject_;
-        findCriteria_ = other.findCriteria_;
-        findDirection_ = other.findDirection_;
-        recordsAffected_ = other.recordsAffected_;
-    }
-    return *this;
-}
-
 Recordset::OpenOutcome AdoRecordset::OpenStatement(const std::string& statement,
                                                    const std::vector<AdoValue>& parameters, int cursorType,
                                                    int lockType)

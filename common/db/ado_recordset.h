@@ -39,8 +39,8 @@ public:
     AdoRecordset();
     ~AdoRecordset();
     // A copy shares the same engine record set.
-    AdoRecordset(const AdoRecordset& other);
-    AdoRecordset& operator=(const AdoRecordset& other);
+    AdoRecordset(const AdoRecordset& other) = default;
+    AdoRecordset& operator=(const AdoRecordset& other) = default;
 
     // mode 1 (default; 0 and 4 alike): source is a statement; 2: source is a table,
     // opened as "select top 1 * from <source>"; 3: source is a file saved by SaveXml.

@@ -165,25 +165,27 @@ bool Connection::SetMode(int mode)
     return true;
 }
 
-bool Connection::SetConnectionTimeout(int seconds)
+bool Connection::SetTimeout(int& timeout, int seconds)
 {
     ClearErrors();
     if (seconds < 0) {
         AddError("The timeout cannot be negative.");
         return false;
     }
-    connectionTimeout_ = seconds;
+    timeout = seconds;
     return true;
+}
+
+bool Connection::SetConnectionTimeout(int seconds)
+{
+    return SetTimeout(connectionTimeout_, seconds);
 }
 
 bool Connection::SetCommandTimeout(int seconds)
 {
-    ClearErrors();
-    if (seconds < 0) {
-        AddError("The timeout cannot be negative.");
+    if (!SetTimeout(commandTimeout_, seconds)) {
         return false;
     }
-    commandTimeout_ = seconds;
     if (session_) {
         session_->SetBusyTimeout(Milliseconds(seconds));
     }

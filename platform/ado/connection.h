@@ -72,6 +72,7 @@ public:
 private:
     bool OpenSource(const DataSource& source);
     static int Milliseconds(int seconds);
+    bool SetTimeout(int& timeout, int seconds);
 
     std::unique_ptr<Session> session_;
     std::vector<Error> errors_;

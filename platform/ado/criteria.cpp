@@ -291,32 +291,29 @@ private:
 
     std::unique_ptr<Criteria::Node> ParseOr(std::string& error)
     {
-        auto left = ParseAnd(error);
-        while (left && IsKeyword("OR")) {
-            if (!Advance(error)) {
-                return nullptr;
-            }
-            auto right = ParseAnd(error);
-            if (!right) {
-                return nullptr;
-            }
-            left = Join(Criteria::Node::Kind::Or, std::move(left), std::move(right));
-        }
-        return left;
+        return ParseJoined(Criteria::Node::Kind::Or, "OR", &Parser::ParseAnd, error);
     }
 
     std::unique_ptr<Criteria::Node> ParseAnd(std::string& error)
     {
-        auto left = ParseTerm(error);
-        while (left && IsKeyword("AND")) {
+        return ParseJoined(Criteria::Node::Kind::And, "AND", &Parser::ParseTerm, error);
+    }
+
+    // operand (keyword operand)*, joined left to right.
+    std::unique_ptr<Criteria::Node> ParseJoined(Criteria::Node::Kind kind, const char* keyword,
+                                                std::unique_ptr<Criteria::Node> (Parser::*operand)(std::string&),
+                                                std::string& error)
+    {
+        auto left = (this->*operand)(error);
+        while (left && IsKeyword(keyword)) {
             if (!Advance(error)) {
                 return nullptr;
             }
-            auto right = ParseTerm(error);
+            auto right = (this->*operand)(error);
             if (!right) {
                 return nullptr;
             }
-            left = Join(Criteria::Node::Kind::And, std::move(left), std::move(right));
+            left = Join(kind, std::move(left), std::move(right));
         }
         return left;
     }

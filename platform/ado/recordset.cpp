@@ -522,13 +522,18 @@ bool Recordset::Eof() const
     return !open_ || visible_.empty() || (!currentDeleted_ && position_ >= static_cast<long>(visible_.size()));
 }
 
-bool Recordset::MoveFirst()
+bool Recordset::ReadyToReposition()
 {
     error_.clear();
     if (!open_) {
         return Fail(kClosed);
     }
-    if (!FlushPendingEdit()) {
+    return FlushPendingEdit();
+}
+
+bool Recordset::MoveFirst()
+{
+    if (!ReadyToReposition()) {
         return false;
     }
     position_ = 0;
@@ -538,11 +543,7 @@ bool Recordset::MoveFirst()
 
 bool Recordset::MoveLast()
 {
-    error_.clear();
-    if (!open_) {
-        return Fail(kClosed);
-    }
-    if (!FlushPendingEdit()) {
+    if (!ReadyToReposition()) {
         return false;
     }
     position_ = visible_.empty() ? 0 : static_cast<long>(visible_.size()) - 1;
@@ -552,11 +553,7 @@ bool Recordset::MoveLast()
 
 bool Recordset::MoveNext()
 {
-    error_.clear();
-    if (!open_) {
-        return Fail(kClosed);
-    }
-    if (!FlushPendingEdit()) {
+    if (!ReadyToReposition()) {
         return false;
     }
     if (currentDeleted_) {
@@ -573,11 +570,7 @@ bool Recordset::MoveNext()
 
 bool Recordset::MovePrevious()
 {
-    error_.clear();
-    if (!open_) {
-        return Fail(kClosed);
-    }
-    if (!FlushPendingEdit()) {
+    if (!ReadyToReposition()) {
         return false;
     }
     if (!currentDeleted_ && Bof()) {
@@ -616,7 +609,7 @@ int Recordset::RecordCount() const
     return open_ ? static_cast<int>(visible_.size()) : 0;
 }
 
-int Recordset::AbsolutePosition() const
+int Recordset::NoRecordCode() const
 {
     if (!open_ || visible_.empty() || currentDeleted_) {
         return kPositionUnknown;
@@ -627,7 +620,13 @@ int Recordset::AbsolutePosition() const
     if (Eof()) {
         return kPositionEof;
     }
-    return static_cast<int>(position_) + 1;
+    return 0;
+}
+
+int Recordset::AbsolutePosition() const
+{
+    const int code = NoRecordCode();
+    return code != 0 ? code : static_cast<int>(position_) + 1;
 }
 
 int Recordset::Status() const
@@ -686,11 +685,7 @@ bool Recordset::Find(std::string_view gbkCriteria, int skip, int direction)
 
 bool Recordset::SetFilter(std::string_view gbkCriteria)
 {
-    error_.clear();
-    if (!open_) {
-        return Fail(kClosed);
-    }
-    if (!FlushPendingEdit()) {
+    if (!ReadyToReposition()) {
         return false;
     }
     if (IsBlank(gbkCriteria)) {
@@ -709,30 +704,27 @@ bool Recordset::SetFilter(std::string_view gbkCriteria)
     return true;
 }
 
-bool Recordset::SetCursorType(int type)
+bool Recordset::SetWhileClosed(int& property, int value, int highest)
 {
     error_.clear();
     if (open_) {
         return Fail(kOpen);
     }
-    if (type < -1 || type > 3) {
+    if (value < -1 || value > highest) {
         return Fail(kBadArgument);
     }
-    cursorType_ = type;
+    property = value;
     return true;
+}
+
+bool Recordset::SetCursorType(int type)
+{
+    return SetWhileClosed(cursorType_, type, 3);
 }
 
 bool Recordset::SetLockType(int type)
 {
-    error_.clear();
-    if (open_) {
-        return Fail(kOpen);
-    }
-    if (type < -1 || type > 4) {
-        return Fail(kBadArgument);
-    }
-    lockType_ = type;
-    return true;
+    return SetWhileClosed(lockType_, type, 4);
 }
 
 bool Recordset::SetPageSize(int size)
@@ -755,16 +747,8 @@ int Recordset::PageCount() const
 
 int Recordset::AbsolutePage() const
 {
-    if (!open_ || visible_.empty() || currentDeleted_) {
-        return kPositionUnknown;
-    }
-    if (Bof()) {
-        return kPositionBof;
-    }
-    if (Eof()) {
-        return kPositionEof;
-    }
-    return static_cast<int>(position_ / pageSize_) + 1;
+    const int code = NoRecordCode();
+    return code != 0 ? code : static_cast<int>(position_ / pageSize_) + 1;
 }
 
 bool Recordset::SetAbsolutePage(int page)

@@ -113,6 +113,11 @@ private:
     bool Fail(std::string message);
     bool OnRecord() const;
     bool FlushPendingEdit();
+    // Clears the last error; false when the set is closed or a pending edit fails.
+    bool ReadyToReposition();
+    bool SetWhileClosed(int& property, int value, int highest);
+    // The position code without a current record (unknown, BOF, EOF); 0 on a record.
+    int NoRecordCode() const;
     bool WriteEdit();
     bool WriteAdd();
     bool DeleteRow(size_t rowIndex);

@@ -56,30 +56,32 @@ private:
 
 }  // namespace
 
-std::string Utf8Of(std::string_view gbk)
+namespace {
+
+std::string ConvertText(std::string_view input, Converter& converter, std::string (*general)(std::string_view))
 {
-    if (IsAscii(gbk)) {
-        return std::string(gbk);
+    if (IsAscii(input)) {
+        return std::string(input);
     }
-    thread_local Converter converter("UTF-8", "CP936");
     std::string out;
-    if (converter.Usable() && converter.Convert(gbk, out)) {
+    if (converter.Usable() && converter.Convert(input, out)) {
         return out;
     }
-    return GbkToUtf8(gbk);
+    return general(input);
+}
+
+}  // namespace
+
+std::string Utf8Of(std::string_view gbk)
+{
+    thread_local Converter converter("UTF-8", "CP936");
+    return ConvertText(gbk, converter, GbkToUtf8);
 }
 
 std::string GbkOf(std::string_view utf8)
 {
-    if (IsAscii(utf8)) {
-        return std::string(utf8);
-    }
     thread_local Converter converter("CP936", "UTF-8");
-    std::string out;
-    if (converter.Usable() && converter.Convert(utf8, out)) {
-        return out;
-    }
-    return Utf8ToGbk(utf8);
+    return ConvertText(utf8, converter, Utf8ToGbk);
 }
 
 }  // namespace platform::ado

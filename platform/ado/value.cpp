@@ -274,28 +274,27 @@ std::optional<double> Value::ToDouble() const
     return std::nullopt;
 }
 
-std::optional<std::int32_t> Value::ToInt32() const
+template <typename Int>
+std::optional<Int> Value::ToInteger() const
 {
-    if (GetType() == Type::Int32) {
-        return std::get<std::int32_t>(data_);
+    if (const Int* exact = std::get_if<Int>(&data_)) {
+        return *exact;
     }
     const auto d = ToDouble();
     if (!d) {
         return std::nullopt;
     }
-    return TruncateClamped<std::int32_t>(*d);
+    return TruncateClamped<Int>(*d);
+}
+
+std::optional<std::int32_t> Value::ToInt32() const
+{
+    return ToInteger<std::int32_t>();
 }
 
 std::optional<std::int64_t> Value::ToInt64() const
 {
-    if (GetType() == Type::Int64) {
-        return std::get<std::int64_t>(data_);
-    }
-    const auto d = ToDouble();
-    if (!d) {
-        return std::nullopt;
-    }
-    return TruncateClamped<std::int64_t>(*d);
+    return ToInteger<std::int64_t>();
 }
 
 std::optional<bool> Value::ToBool() const

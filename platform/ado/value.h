@@ -63,6 +63,9 @@ public:
     bool operator==(const Value&) const = default;
 
 private:
+    template <typename Int>
+    std::optional<Int> ToInteger() const;
+
     explicit Value(NullValue v) : data_(v) {}
     explicit Value(DateValue v) : data_(v) {}
 
