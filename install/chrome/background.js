@@ -9,7 +9,7 @@ chrome.runtime.onInstalled.addListener(() => {
     chrome.contextMenus.create({
       id: MENU_ID,
       title: "提取订单至Kestrel批量自由打印",
-      contexts: ["page", "selection", "link", "image"]
+      contexts: ["page", "frame", "selection", "link", "image"]
     });
   });
 });
