@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTabWidget>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -29,10 +30,12 @@ TEST_F(DeskTest, ScreenshotOfTheMainWindowWithOrders)
     const QImage shot = window_->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(1018, 731));
     EXPECT_TRUE(shot.save(file));
-    window_->Find<QTabWidget>("高级选择夹_订单修改")->setCurrentIndex(0);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(window_->grab().toImage().save(
-        QString::fromStdString((folder / "main_window_sender_page.png").string())));
+    // The other two pages of the tab control.
+    for (const auto& [page, name] : {std::pair{0, "main_window_sender_page.png"}, std::pair{2, "main_window_detail_page.png"}}) {
+        window_->Find<QTabWidget>("高级选择夹_订单修改")->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window_->grab().toImage().save(QString::fromStdString((folder / name).string())));
+    }
 }
 
 }  // namespace
