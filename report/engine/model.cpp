@@ -305,10 +305,7 @@ bool ReportImpl::LoadFromFile(const std::string& path)
 
 bool ReportImpl::SaveToFile(const std::string& path) const
 {
-    std::string error;
-    const bool saved = WriteLayoutFile(path, *content_, error);
-    const_cast<ReportImpl*>(this)->lastError_ = error;
-    return saved;
+    return WriteLayoutFile(path, *content_, lastError_);
 }
 
 report::DetailGrid& ReportImpl::DetailGrid()

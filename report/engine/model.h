@@ -417,7 +417,7 @@ private:
     int displayMode_ = kNotDisplayed;
     std::function<void(Report&)> event1_;
     std::function<void(Section&)> event23_;
-    std::string lastError_;
+    mutable std::string lastError_;
 };
 
 class DesignerImpl final : public Designer {};
