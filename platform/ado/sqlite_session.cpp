@@ -184,8 +184,6 @@ Value ReadValue(sqlite3_stmt* statement, int index, int type)
 
 struct SqliteSession::CachedStatement {
     sqlite3_stmt* statement = nullptr;
-    bool columnsRead = false;
-    std::vector<Column> columns;
     ~CachedStatement() { sqlite3_finalize(statement); }
 };
 
@@ -293,11 +291,11 @@ SqliteSession::CachedStatement* SqliteSession::Prepare(const std::string& utf8Sq
     return statements_.emplace(utf8Sql, std::move(cached)).first->second.get();
 }
 
-void SqliteSession::ReadColumns(CachedStatement& cached)
+std::vector<Column> SqliteSession::ReadColumns(sqlite3_stmt* statement) const
 {
-    sqlite3_stmt* statement = cached.statement;
+    // Read on every run: a cached statement sees schema changes.
     const int count = sqlite3_column_count(statement);
-    cached.columns.clear();
+    std::vector<Column> columns;
     for (int i = 0; i < count; ++i) {
         Column column;
         column.name = GbkOf(sqlite3_column_name(statement, i));
@@ -324,9 +322,9 @@ void SqliteSession::ReadColumns(CachedStatement& cached)
         if (nullable) {
             column.attributes |= kAttrIsNullable | kAttrMayBeNull;
         }
-        cached.columns.push_back(std::move(column));
+        columns.push_back(std::move(column));
     }
-    cached.columnsRead = true;
+    return columns;
 }
 
 StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
@@ -352,12 +350,12 @@ StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Va
         }
     }
     result.returnsRows = sqlite3_column_count(statement) > 0;
-    if (result.returnsRows && !cached->columnsRead) {
-        ReadColumns(*cached);
+    if (result.returnsRows) {
+        result.columns = ReadColumns(statement);
     }
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     int rc = SQLITE_ROW;
-    const size_t width = cached->columns.size();
+    const size_t width = result.columns.size();
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (!result.returnsRows) {
             continue;
@@ -365,7 +363,7 @@ StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Va
         Row row;
         row.reserve(width);
         for (size_t i = 0; i < width; ++i) {
-            row.push_back(ReadValue(statement, static_cast<int>(i), cached->columns[i].type));
+            row.push_back(ReadValue(statement, static_cast<int>(i), result.columns[i].type));
         }
         result.rows.push_back(std::move(row));
     }
@@ -380,7 +378,6 @@ StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Va
     sqlite3_clear_bindings(statement);
     result.ok = true;
     if (result.returnsRows) {
-        result.columns = cached->columns;
         // Columns without a declared type take the type of their first value.
         for (size_t i = 0; i < width; ++i) {
             Column& column = result.columns[i];

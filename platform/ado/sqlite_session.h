@@ -45,7 +45,7 @@ private:
     CachedStatement* Prepare(const std::string& utf8Sql, std::string& error);
     bool ExecInternal(const char* sql, std::string& error);
     std::string ErrorText() const;
-    void ReadColumns(CachedStatement& cached);
+    std::vector<Column> ReadColumns(sqlite3_stmt* statement) const;
 
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;

@@ -202,6 +202,20 @@ double DateTimePart(double automationDate, int part)
     return automationDate;
 }
 
+const std::string& Value::Text() const
+{
+    static const std::string kNone;
+    const auto* text = std::get_if<std::string>(&data_);
+    return text ? *text : kNone;
+}
+
+const Bytes& Value::ByteArray() const
+{
+    static const Bytes kNone;
+    const auto* bytes = std::get_if<Bytes>(&data_);
+    return bytes ? *bytes : kNone;
+}
+
 bool Value::IsNumber() const
 {
     switch (GetType()) {

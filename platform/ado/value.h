@@ -30,7 +30,8 @@ public:
     static Value Null() { return Value(NullValue{}); }
     static Value Date(double days) { return Value(DateValue{days}); }
     Value(std::int32_t v) : data_(v) {}
-    Value(std::int64_t v) : data_(v) {}
+    Value(long v) : data_(static_cast<std::int64_t>(v)) {}
+    Value(long long v) : data_(static_cast<std::int64_t>(v)) {}
     Value(double v) : data_(v) {}
     Value(float v) : data_(v) {}
     Value(bool v) : data_(v) {}
@@ -56,9 +57,9 @@ public:
     // A text gives its UTF-16LE code units; bytes stay bytes; NULL and Empty give none.
     std::optional<Bytes> ToBytes() const;
 
-    // Raw access for the engine, valid only for the matching type.
-    const std::string& Text() const { return std::get<std::string>(data_); }
-    const Bytes& ByteArray() const { return std::get<Bytes>(data_); }
+    // The text or byte array held; empty for a value of another type.
+    const std::string& Text() const;
+    const Bytes& ByteArray() const;
 
     bool operator==(const Value&) const = default;
 
