@@ -14,11 +14,11 @@ const char* const kInsertStatement =
 
 std::vector<AdoValue> Parameters(const OrderRecord& r)
 {
-    return {AdoValue(r.hbname),   AdoValue(r.hbuyer_nick),  AdoValue(r.hbcom),          AdoValue(r.hbmobile),
-            AdoValue(r.hbphone),  AdoValue(r.hbzip),        AdoValue(r.hbstate),        AdoValue(r.hbcity),
-            AdoValue(r.hbdistrict), AdoValue(r.hbaddress),  AdoValue(r.hgoods),         AdoValue(r.hnote1),
-            AdoValue(r.hpnum),    AdoValue(r.hkey),         AdoValue(r.hprinted),       AdoValue(r.hpno),
-            AdoValue(r.hseller_memo), AdoValue(r.hbuyer_message), AdoValue(r.hexpno)};
+    // In the order of the statement's columns.
+    return {r.hbname,  r.hbuyer_nick,  r.hbcom,          r.hbmobile, r.hbphone,
+            r.hbzip,   r.hbstate,      r.hbcity,         r.hbdistrict, r.hbaddress,
+            r.hgoods,  r.hnote1,       r.hpnum,          r.hkey,     r.hprinted,
+            r.hpno,    r.hseller_memo, r.hbuyer_message, r.hexpno};
 }
 
 enum class Attempt { Stored, Held, Failed };
