@@ -109,6 +109,25 @@ TEST_F(FieldAccess, GbkTextRoundTripsThroughTheDatabase)
     EXPECT_EQ(connection_.QueryText("select count(*) from t where v like ?", 0), "");  // a missing value fails
 }
 
+TEST_F(FieldAccess, ChineseNamesWithBracketTrailBytes)
+{
+    // The second character's trail byte is "]" (0x5D): statements are rewritten only
+    // after their conversion to UTF-8, so the bracket inside it closes nothing.
+    const std::string table = platform::Utf8ToGbk("表乚");
+    const std::string column = platform::Utf8ToGbk("名字");
+    ASSERT_EQ(table.substr(3), "]");
+    ASSERT_TRUE(connection_.Execute("CREATE TABLE [" + table + "] ([" + column + "] TEXT)"));
+    for (const char* value : {"a", "b", "c"}) {
+        ASSERT_TRUE(connection_.Execute("INSERT INTO [" + table + "] VALUES (?)", {AdoValue(value)}));
+    }
+    ASSERT_TRUE(rs_.Open("select top 2 [" + column + "] from [" + table + "] order by 1 desc"));
+    EXPECT_EQ(rs_.RecordCount(), 2);
+    EXPECT_EQ(rs_.FieldName(0), column);
+    std::string text;
+    EXPECT_TRUE(rs_.GetFieldText(column, text));
+    EXPECT_EQ(text, "c");
+}
+
 TEST_F(FieldAccess, DateTimePartsAndMissingDefault)
 {
     ASSERT_TRUE(connection_.Execute("INSERT INTO t (id) VALUES (1)"));
