@@ -160,6 +160,19 @@ TEST_F(ExtractOrderTest, GivesUpWithinItsBoundAndLeavesNoPart)
     EXPECT_TRUE(ExtractOrder(Fixture("taobao_two_items.htm"), database));
 }
 
+TEST_F(ExtractOrderTest, AStatementThatFailsIsNotTriedAgain)
+{
+    // A database without the order table: the insert fails at once, nothing is kept.
+    const std::string other = folder.path().toStdString() + "/other.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ExtractOrder(Fixture("taobao_two_items.htm"), other, InsertPatience{1, 4, 2000}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
 TEST(ExtractionSwitch, IsLookedForAfterTheProgramPath)
 {
     const struct {
