@@ -156,7 +156,9 @@ AdoRecordsetObject AdoConnection::ExecuteQuery(const std::string& statement)
     std::int64_t affected = -1;
     const auto outcome = recordset->Open(statement, {}, affected);
     if (outcome == platform::ado::Recordset::OpenOutcome::Failed) {
-        comObject_->AddError(recordset->LastError());
+        if (comObject_->Errors().empty()) {
+            comObject_->AddError(recordset->LastError());
+        }
         return nullptr;
     }
     return recordset;
