@@ -51,8 +51,9 @@ public:
               std::optional<int> cursorType = std::nullopt, std::optional<int> lockType = std::nullopt);
     // A statement with "?" parameters bound in order, as mode 1 with the defaults.
     bool Open(const std::string& statement, const std::vector<AdoValue>& parameters);
-    // Runs a statement with up to three values bound to its "?" marks (value n, when
-    // given, else element n of parameters); a statement with columns opens the set.
+    // Runs a statement with one value bound per element of parameters, in order;
+    // value1..value3, when given, take the place of the first three. A statement with
+    // columns opens the set. option has no effect.
     bool ExecuteCommand(const std::string& statement, std::optional<int> option = std::nullopt,
                         std::optional<AdoBytes> value1 = std::nullopt, std::optional<AdoBytes> value2 = std::nullopt,
                         std::optional<AdoBytes> value3 = std::nullopt,
