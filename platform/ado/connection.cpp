@@ -101,11 +101,19 @@ int Connection::BeginTrans()
     return ++level_;
 }
 
-bool Connection::CommitTrans()
+bool Connection::TransactionActive()
 {
     ClearErrors();
     if (!session_ || level_ == 0) {
         AddError("No transaction is active.");
+        return false;
+    }
+    return true;
+}
+
+bool Connection::CommitTrans()
+{
+    if (!TransactionActive()) {
         return false;
     }
     std::string error;
@@ -122,9 +130,7 @@ bool Connection::CommitTrans()
 
 bool Connection::RollbackTrans()
 {
-    ClearErrors();
-    if (!session_ || level_ == 0) {
-        AddError("No transaction is active.");
+    if (!TransactionActive()) {
         return false;
     }
     std::string error;

@@ -73,6 +73,8 @@ private:
     bool OpenSource(const DataSource& source);
     static int Milliseconds(int seconds);
     bool SetTimeout(int& timeout, int seconds);
+    // Clears the errors; false, with an error, when no transaction is open.
+    bool TransactionActive();
 
     std::unique_ptr<Session> session_;
     std::vector<Error> errors_;

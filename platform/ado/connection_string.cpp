@@ -1,5 +1,7 @@
 #include "platform/ado/connection_string.h"
 
+#include "platform/ado/sql_text.h"
+
 
 namespace platform::ado {
 namespace {
@@ -17,13 +19,7 @@ std::string Lower(std::string_view text)
 
 std::string Trimmed(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
+    return std::string(TrimBlanks(text));
 }
 
 bool Contains(std::string_view lowerText, std::string_view word)

@@ -362,6 +362,21 @@ bool Recordset::WriteTarget(std::string& table, std::vector<int>& keys)
     return (!table.empty() && !keys.empty()) || Fail(kNoKey);
 }
 
+bool Recordset::RunOnRow(std::string sql, std::vector<Value> parameters, size_t rowIndex,
+                         const std::vector<int>& keys)
+{
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const auto key = static_cast<size_t>(keys[k]);
+        sql += (k == 0 ? " WHERE " : " AND ") + connection_->QuoteIdentifier(columns_[key].baseColumn) + "=?";
+        parameters.push_back(rows_[rowIndex][key]);
+    }
+    const StatementResult result = connection_->Run(sql, parameters);
+    if (!result.ok || result.recordsAffected != 1) {
+        return Fail(result.ok ? kRowLost : result.error);
+    }
+    return true;
+}
+
 bool Recordset::WriteEdit()
 {
     const size_t rowIndex = visible_[static_cast<size_t>(position_)];
@@ -384,15 +399,9 @@ bool Recordset::WriteEdit()
             CancelUpdate();
             return true;
         }
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const auto key = static_cast<size_t>(keys[k]);
-            sql += (k == 0 ? " WHERE " : " AND ") + connection_->QuoteIdentifier(columns_[key].baseColumn) + "=?";
-            parameters.push_back(rows_[rowIndex][key]);
-        }
-        const StatementResult result = connection_->Run(sql, parameters);
-        if (!result.ok || result.recordsAffected != 1) {
+        if (!RunOnRow(std::move(sql), std::move(parameters), rowIndex, keys)) {
             CancelUpdate();
-            return Fail(result.ok ? kRowLost : result.error);
+            return false;
         }
     }
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -463,16 +472,8 @@ bool Recordset::DeleteRow(size_t rowIndex)
         if (!ConnectionReady() || !WriteTarget(table, keys)) {
             return false;
         }
-        std::string sql = "DELETE FROM " + connection_->QuoteIdentifier(table);
-        std::vector<Value> parameters;
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const auto key = static_cast<size_t>(keys[k]);
-            sql += (k == 0 ? " WHERE " : " AND ") + connection_->QuoteIdentifier(columns_[key].baseColumn) + "=?";
-            parameters.push_back(rows_[rowIndex][key]);
-        }
-        const StatementResult result = connection_->Run(sql, parameters);
-        if (!result.ok || result.recordsAffected != 1) {
-            return Fail(result.ok ? kRowLost : result.error);
+        if (!RunOnRow("DELETE FROM " + connection_->QuoteIdentifier(table), {}, rowIndex, keys)) {
+            return false;
         }
     }
     deleted_[rowIndex] = true;

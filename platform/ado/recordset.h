@@ -122,6 +122,8 @@ private:
     bool WriteAdd();
     bool DeleteRow(size_t rowIndex);
     bool WriteTarget(std::string& table, std::vector<int>& keys);
+    // Runs sql with a WHERE clause on the row's key; exactly one row must change.
+    bool RunOnRow(std::string sql, std::vector<Value> parameters, size_t rowIndex, const std::vector<int>& keys);
     void RebuildVisible();
     bool ConnectionReady();
 

@@ -60,6 +60,17 @@ std::string QuoteIdentifier(std::string_view name)
     return Quote(name, '"');
 }
 
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 bool IsBlank(std::string_view text)
 {
     for (char c : text) {

@@ -18,6 +18,9 @@ std::string QuoteIdentifier(std::string_view name);
 // "select [distinct] ... LIMIT n", and "select @@identity" the id of the last insert.
 std::string RewriteJetDialect(std::string_view utf8Sql);
 
+// text without the spaces and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // True when text holds nothing but blanks (spaces, tabs, line breaks).
 bool IsBlank(std::string_view text);
 

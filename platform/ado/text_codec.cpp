@@ -190,28 +190,31 @@ const Cp936Tables& Tables()
 
 }  // namespace
 
-std::string Utf8Of(std::string_view gbk)
+namespace {
+
+std::string Convert(std::string_view input, bool (Cp936Tables::*fast)(std::string_view, std::string&) const,
+                    std::string (*general)(std::string_view))
 {
-    if (IsAscii(gbk)) {
-        return std::string(gbk);
+    if (IsAscii(input)) {
+        return std::string(input);
     }
     std::string out;
-    if (Tables().Ready() && Tables().ToUtf8(gbk, out)) {
+    if (Tables().Ready() && (Tables().*fast)(input, out)) {
         return out;
     }
-    return GbkToUtf8(gbk);
+    return general(input);
+}
+
+}  // namespace
+
+std::string Utf8Of(std::string_view gbk)
+{
+    return Convert(gbk, &Cp936Tables::ToUtf8, GbkToUtf8);
 }
 
 std::string GbkOf(std::string_view utf8)
 {
-    if (IsAscii(utf8)) {
-        return std::string(utf8);
-    }
-    std::string out;
-    if (Tables().Ready() && Tables().ToGbk(utf8, out)) {
-        return out;
-    }
-    return Utf8ToGbk(utf8);
+    return Convert(utf8, &Cp936Tables::ToGbk, Utf8ToGbk);
 }
 
 }  // namespace platform::ado

@@ -1,5 +1,6 @@
 #include "platform/ado/value.h"
 
+#include "platform/ado/sql_text.h"
 #include "platform/gbk.h"
 
 #include <QString>
@@ -70,17 +71,6 @@ std::string DateText(double value)
         out += buffer;
     }
     return out;
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 std::optional<double> ParseNumber(std::string_view text)
