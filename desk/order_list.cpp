@@ -1,6 +1,5 @@
 #include "desk/order_list.h"
 
-#include "common/db/ado_types.h"
 #include "common/paths.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
@@ -66,7 +65,7 @@ void WalkTicks(report::Viewer* viewer, bool tick)
 
 }  // namespace
 
-std::string OrderListStatement(int filterIndex, const std::string& keyword)
+OrderListQuery OrderListStatement(int filterIndex, const std::string& keyword)
 {
     static constexpr const char* kBase[] = {
         "select * from [bpt] where hid>0",
@@ -76,17 +75,18 @@ std::string OrderListStatement(int filterIndex, const std::string& keyword)
     if (filterIndex < 0 || filterIndex > 2) {
         return {};
     }
-    std::string statement = kBase[filterIndex];
+    OrderListQuery query{kBase[filterIndex], {}};
     if (!keyword.empty()) {
-        const std::string pattern = SqlQuote("%" + keyword + "%");
         const char* separator = " and (";
         for (const char* column : kKeywordColumns) {
-            statement += separator + std::string(column) + " Like " + pattern;
+            query.statement += separator + std::string(column) + " Like ?";
+            query.parameters.push_back("%" + keyword + "%");
             separator = " or ";
         }
-        statement += ")";
+        query.statement += ")";
     }
-    return statement + " order by hid asc";
+    query.statement += " order by hid asc";
+    return query;
 }
 
 std::uint32_t OrderRowColour(int hid, bool ticked)
@@ -114,10 +114,12 @@ void QueryOrderList(MainWindow& window)
     ResetTicks(desk::TickedOrders, report);
 
     const auto* filter = window.Find<QComboBox>("组合框_显示数据");
-    const std::string statement =
+    OrderListQuery query =
         OrderListStatement(filter != nullptr ? filter->currentIndex() : -1, window.ControlText("编辑框_搜索关键词"));
-    if (report != nullptr && !statement.empty()) {
-        report->DetailGrid().Recordset().SetQuerySQL(statement);
+    if (report != nullptr && !query.statement.empty()) {
+        report::Recordset& records = report->DetailGrid().Recordset();
+        records.SetQuerySQL(query.statement);
+        records.SetQueryParameters(std::move(query.parameters));
     }
     if (viewer != nullptr) {
         viewer->Refresh();

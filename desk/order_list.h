@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class MainWindow;
 
@@ -20,11 +21,16 @@ class Section;
 class Viewer;
 }  // namespace report
 
-// The list statement for a display filter item (0 全部, 1 未打印, 2 已打印) and a
-// keyword (GBK, as typed; "" for none); "" for any other item. The keyword enters the
-// statement as one quoted literal, so "%" and "_" in it stay wildcards and a quote is
-// an ordinary character.
-std::string OrderListStatement(int filterIndex, const std::string& keyword);
+// The list query for a display filter item (0 全部, 1 未打印, 2 已打印) and a keyword
+// (GBK, as typed; "" for none); an empty statement for any other item. The keyword
+// never enters the statement: each searched column is tested with "Like ?", and each
+// parameter is "%" + keyword + "%", so "%" and "_" in the keyword stay wildcards and
+// a quote is an ordinary character.
+struct OrderListQuery {
+    std::string statement;
+    std::vector<std::string> parameters;  // GBK, one per "?" in order
+};
+OrderListQuery OrderListStatement(int filterIndex, const std::string& keyword);
 
 // Background of a list row, 0x00BBGGRR: light blue when ticked, else light grey for
 // an odd hid and white for an even one.

@@ -9,6 +9,7 @@
 #include "report/field.h"
 
 #include <string>
+#include <vector>
 
 namespace report {
 
@@ -22,7 +23,12 @@ public:
     virtual std::string ConnectionString() const = 0;
     virtual void SetConnectionString(const std::string& connectionString) = 0;
     virtual std::string QuerySQL() const = 0;
+    // Setting the query also drops its parameters.
     virtual void SetQuerySQL(const std::string& sql) = 0;
+    // Texts (GBK) that Open binds in order to the query's "?" markers, so that they
+    // never become part of the statement; set them after the query. A count that
+    // differs from the markers' makes Open fail.
+    virtual void SetQueryParameters(std::vector<std::string> gbkTexts) = 0;
 
     // Runs the query and holds its rows (the current record is the first row). On a
     // failure the record set holds no rows and LastError says why.

@@ -268,7 +268,7 @@ bool RecordsetImpl::Open()
 {
     QueryResult result;
     lastError_.clear();
-    if (!RunQuery(connectionString, querySql, result)) {
+    if (!RunQuery(connectionString, querySql, queryParameters, result)) {
         lastError_ = result.error;
         Hold({}, {});
         return false;

@@ -243,13 +243,19 @@ public:
 
     std::string connectionString;
     std::string querySql;
+    std::vector<std::string> queryParameters;  // set by the program, never stored
     std::vector<FieldDefinition> declared;
 
     bool IsNull() const override { return false; }
     std::string ConnectionString() const override { return connectionString; }
     void SetConnectionString(const std::string& value) override { connectionString = value; }
     std::string QuerySQL() const override { return querySql; }
-    void SetQuerySQL(const std::string& sql) override { querySql = sql; }
+    void SetQuerySQL(const std::string& sql) override
+    {
+        querySql = sql;
+        queryParameters.clear();
+    }
+    void SetQueryParameters(std::vector<std::string> gbkTexts) override { queryParameters = std::move(gbkTexts); }
     bool Open() override;
     std::string LastError() const override { return lastError_; }
     int RecordCount() const override { return static_cast<int>(rows_.size()); }

@@ -149,6 +149,7 @@ public:
     void SetConnectionString(const std::string&) override {}
     std::string QuerySQL() const override { return {}; }
     void SetQuerySQL(const std::string&) override {}
+    void SetQueryParameters(std::vector<std::string>) override {}
     bool Open() override { return false; }
     std::string LastError() const override { return {}; }
     int RecordCount() const override { return 0; }

@@ -4,7 +4,8 @@
 
 namespace report::engine {
 
-bool RunQuery(const std::string& connectionString, const std::string& sql, QueryResult& result)
+bool RunQuery(const std::string& connectionString, const std::string& sql, const std::vector<std::string>& parameters,
+              QueryResult& result)
 {
     result = QueryResult();
     platform::ado::Connection connection;
@@ -18,7 +19,8 @@ bool RunQuery(const std::string& connectionString, const std::string& sql, Query
         result.error = lastError();
         return false;
     }
-    platform::ado::StatementResult rows = connection.Run(sql);
+    const std::vector<platform::ado::Value> values(parameters.begin(), parameters.end());
+    platform::ado::StatementResult rows = connection.Run(sql, values);
     if (!rows.ok || !rows.returnsRows) {
         result.error = rows.ok ? std::string("the query returns no rows") : rows.error;
         return false;

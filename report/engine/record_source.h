@@ -1,6 +1,7 @@
 #pragma once
-// Runs the detail grid's query through its own connection string and returns its
-// rows, which the record set then holds as they are.
+// Runs the detail grid's query through its own connection string, the texts bound in
+// order to its "?" markers, and returns its rows, which the record set then holds as
+// they are.
 
 #include "platform/ado/result_set.h"
 
@@ -15,6 +16,7 @@ struct QueryResult {
     std::string error;                            // GBK, when the query failed
 };
 
-bool RunQuery(const std::string& connectionString, const std::string& sql, QueryResult& result);
+bool RunQuery(const std::string& connectionString, const std::string& sql, const std::vector<std::string>& parameters,
+              QueryResult& result);
 
 }  // namespace report::engine

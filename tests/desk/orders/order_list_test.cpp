@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -123,11 +124,16 @@ TEST_F(DeskTest, FilterAndKeywordChooseTheListedOrders)
         {"%", 0, {1, 2, 3, 4, 5, 6}},
         {"x_y", 0, {4, 5}},
         {"O'Neil", 0, {2}},
+        {"'", 0, {2}},
         {"o'neil", 2, {}},
+        {"甲%1号", 0, {1}},
         {"甲路", 0, {1}},
         {"') or 1=1 --", 0, {}},
         {"k-x", 1, {5}},
     };
+    // The keyword reaches the database only as bound parameters: with a keyword the
+    // statement of a filter is the same whatever the keyword.
+    std::map<int, std::string> keywordStatements;
     for (const QueryCase& query : cases) {
         SCOPED_TRACE(std::string("keyword '") + query.keyword + "' filter " + std::to_string(query.filter));
         Type("编辑框_搜索关键词", query.keyword);
@@ -135,7 +141,13 @@ TEST_F(DeskTest, FilterAndKeywordChooseTheListedOrders)
         EXPECT_EQ(ListedIds(), query.listed);
         Click("按钮_查询");
         EXPECT_EQ(ListedIds(), query.listed);
+        if (*query.keyword != '\0') {
+            const std::string statement = desk::OrderListReport()->DetailGrid().Recordset().QuerySQL();
+            const auto [kept, added] = keywordStatements.emplace(query.filter, statement);
+            EXPECT_EQ(kept->second, statement);
+        }
     }
+    EXPECT_EQ(keywordStatements.size(), 3u);
 }
 
 TEST(OrderListRules, RowColours)

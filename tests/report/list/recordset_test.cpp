@@ -1,5 +1,6 @@
 // The detail grid's record set over a real [bpt] file: it reads through its own
-// connection string, and Edit, field writes and Post change only the held rows.
+// connection string with the query's parameters bound, and Edit, field writes and
+// Post change only the held rows.
 
 #include "order_fixture.h"
 #include "report/engine/factory.h"
@@ -94,6 +95,49 @@ TEST(ListRecordset, EditsChangeTheHeldRowsOnly)
     EXPECT_EQ(name.AsString(), "");
 }
 
+std::vector<int> ListedIds(report::Recordset& rows)
+{
+    std::vector<int> ids;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        ids.push_back(rows.Fields().Item("hid").AsInteger());
+    }
+    return ids;
+}
+
+TEST(ListRecordset, ParametersAreBoundToTheMarkersInOrder)
+{
+    OrderDatabase db({{3, "张三", "010"}, {5, "O''Neil", "020"}, {9, "李四", "010"}});
+    auto report = ListReport(db);
+    report::Recordset& rows = report->DetailGrid().Recordset();
+    const std::string sql = "select hid from [bpt] where hbname Like ? and hbphone=? order by hid";
+    rows.SetQuerySQL(sql);
+    const struct {
+        const char* what;
+        std::vector<std::string> parameters;
+        std::vector<int> listed;
+    } cases[] = {
+        {"in order", {Gbk("张%"), "010"}, {3}},
+        {"swapped", {"010", Gbk("张%")}, {}},
+        {"a quote is an ordinary character", {"O'Neil", "020"}, {5}},
+        {"wildcards stay wildcards", {"%", "010"}, {3, 9}},
+        {"one-character wildcard", {Gbk("李_"), "010"}, {9}},
+        {"text that would end a literal", {"') or 1=1 --", "010"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rows.SetQueryParameters(c.parameters);
+        ASSERT_TRUE(rows.Open()) << rows.LastError();
+        EXPECT_EQ(ListedIds(rows), c.listed);
+        EXPECT_EQ(rows.QuerySQL(), sql);
+    }
+    // A new query drops the previous query's parameters.
+    rows.SetQueryParameters({"%", "%"});
+    rows.SetQuerySQL("select hid from [bpt] order by hid");
+    ASSERT_TRUE(rows.Open()) << rows.LastError();
+    EXPECT_EQ(ListedIds(rows), (std::vector<int>{3, 5, 9}));
+    EXPECT_EQ(db.Scalar("select count(*) from bpt"), "3");
+}
+
 TEST(ListRecordset, FailuresLeaveNoRowsAndCreateNoFile)
 {
     OrderDatabase db({{1, "a", ""}});
@@ -106,16 +150,20 @@ TEST(ListRecordset, FailuresLeaveNoRowsAndCreateNoFile)
         const char* what;
         std::string connection;
         std::string sql;
+        std::vector<std::string> parameters;
     } cases[] = {
-        {"missing database file", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + missing, "select * from [bpt]"},
-        {"statement the database refuses", db.ConnectionString(), "select * from [bpt] where hbname like '%a'%'"},
-        {"two statements", db.ConnectionString(), "select * from [bpt]; delete from [bpt]"},
-        {"not a query", db.ConnectionString(), "delete from [bpt]"},
+        {"missing database file", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + missing, "select * from [bpt]", {}},
+        {"statement the database refuses", db.ConnectionString(), "select * from [bpt] where hbname like '%a'%'", {}},
+        {"two statements", db.ConnectionString(), "select * from [bpt]; delete from [bpt]", {}},
+        {"not a query", db.ConnectionString(), "delete from [bpt]", {}},
+        {"marker without a parameter", db.ConnectionString(), "select * from [bpt] where hbname=?", {}},
+        {"parameter without a marker", db.ConnectionString(), "select * from [bpt]", {"a"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         rows.SetConnectionString(c.connection);
         rows.SetQuerySQL(c.sql);
+        rows.SetQueryParameters(c.parameters);
         EXPECT_FALSE(rows.Open());
         EXPECT_FALSE(rows.LastError().empty());
         EXPECT_EQ(rows.RecordCount(), 0);
