@@ -1,5 +1,5 @@
-// Stand-in for the printer-configuration step until that feature exists: the printer
-// list stays empty. Weak, so the feature's own definition replaces it.
+// The printer-configuration step until that feature exists: the printer list stays
+// empty.
 #include "desk/start_sequence.h"
 
-__attribute__((weak)) void FillPrinterConfigList(MainWindow&) {}
+void FillPrinterConfigList(MainWindow&) {}

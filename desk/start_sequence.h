@@ -1,7 +1,6 @@
 #pragma once
-// Steps of the desk's start sequence that belong to other features. Each feature
-// defines its function in its own file; desk/start_sequence_defaults.cpp holds weak
-// defaults so the desk runs before a feature exists.
+// Steps of the desk's start sequence that belong to other features; each feature
+// defines its function in its own file.
 
 #include <string>
 
@@ -9,7 +8,7 @@ class MainWindow;
 class QComboBox;
 
 // Runs the launcher window modally (component check, update offer); it may set
-// desk::QuitAfterLauncher to 1. Default: returns at once.
+// desk::QuitAfterLauncher to 1.
 void RunLauncher();
 
 // Rebuilds desk::PrinterConfigs and fills the printer list with one row per installed
@@ -17,13 +16,13 @@ void RunLauncher();
 void FillPrinterConfigList(MainWindow& window);
 
 // Refills a province, city and district combo from the region table, each starting with
-// its placeholder (GBK). Default: each combo holds just its placeholder.
+// its placeholder (GBK).
 void FillRegionCombos(QComboBox& province, QComboBox& city, QComboBox& district,
                       const std::string& provincePlaceholder, const std::string& cityPlaceholder,
                       const std::string& districtPlaceholder);
 
-// Fills the sender address list from the sender database. Default: does nothing.
+// Fills the sender address list from the sender database.
 void FillSenderList(MainWindow& window);
 
-// Starts the thread that sends one usage beacon. Default: does nothing.
+// Starts the thread that sends one usage beacon.
 void StartUsageBeacon();
