@@ -74,23 +74,50 @@ void FillDistrictCombo(std::optional<int> cityId, QComboBox& city, QComboBox& di
     }
 }
 
-void ConnectRegionComboHandlers(MainWindow& window) {
-    // The sender group's combos, then the recipient group's (UTF-8 object names).
-    static constexpr const char* kGroups[2][3] = {
-        {"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区"},
-        {"组合框_收件信息_省", "组合框_收件信息_市", "组合框_收件信息_区"},
-    };
-    for (const auto& names : kGroups) {
-        QComboBox* province = window.Find<QComboBox>(names[0]);
-        QComboBox* city = window.Find<QComboBox>(names[1]);
-        QComboBox* district = window.Find<QComboBox>(names[2]);
-        if (province == nullptr || city == nullptr || district == nullptr) continue;
-        QObject::connect(province, &QComboBox::activated, province, [province, city, district](int) {
-            FillCityCombos(std::nullopt, *province, *city, *district, desk::RegionPlaceholder(),
-                           desk::RegionPlaceholder());
-        });
-        QObject::connect(city, &QComboBox::activated, city, [city, district](int) {
-            FillDistrictCombo(std::nullopt, *city, *district, desk::RegionPlaceholder());
-        });
+namespace {
+
+// A group's province, city and district combos (UTF-8 object names).
+struct RegionGroup {
+    const char* province;
+    const char* city;
+    const char* district;
+};
+
+constexpr RegionGroup kSenderGroup{"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区"};
+constexpr RegionGroup kRecipientGroup{"组合框_收件信息_省", "组合框_收件信息_市", "组合框_收件信息_区"};
+
+void OnProvinceSelected(MainWindow& window, const RegionGroup& group) {
+    QComboBox* province = window.Find<QComboBox>(group.province);
+    QComboBox* city = window.Find<QComboBox>(group.city);
+    QComboBox* district = window.Find<QComboBox>(group.district);
+    if (province == nullptr || city == nullptr || district == nullptr) return;
+    FillCityCombos(std::nullopt, *province, *city, *district, desk::RegionPlaceholder(), desk::RegionPlaceholder());
+}
+
+void OnCitySelected(MainWindow& window, const RegionGroup& group) {
+    QComboBox* city = window.Find<QComboBox>(group.city);
+    QComboBox* district = window.Find<QComboBox>(group.district);
+    if (city == nullptr || district == nullptr) return;
+    FillDistrictCombo(std::nullopt, *city, *district, desk::RegionPlaceholder());
+}
+
+// Runs handler when the user chooses an item of the named combo.
+void OnItemChosen(MainWindow& window, const char* combo, void (*handler)(MainWindow&)) {
+    if (QComboBox* control = window.Find<QComboBox>(combo)) {
+        QObject::connect(control, &QComboBox::activated, &window, [&window, handler](int) { handler(window); });
     }
+}
+
+}  // namespace
+
+void OnSenderProvinceSelected(MainWindow& window) { OnProvinceSelected(window, kSenderGroup); }
+void OnSenderCitySelected(MainWindow& window) { OnCitySelected(window, kSenderGroup); }
+void OnRecipientProvinceSelected(MainWindow& window) { OnProvinceSelected(window, kRecipientGroup); }
+void OnRecipientCitySelected(MainWindow& window) { OnCitySelected(window, kRecipientGroup); }
+
+void ConnectRegionComboHandlers(MainWindow& window) {
+    OnItemChosen(window, kSenderGroup.province, OnSenderProvinceSelected);
+    OnItemChosen(window, kSenderGroup.city, OnSenderCitySelected);
+    OnItemChosen(window, kRecipientGroup.province, OnRecipientProvinceSelected);
+    OnItemChosen(window, kRecipientGroup.city, OnRecipientCitySelected);
 }

@@ -48,5 +48,13 @@ void FillCityCombos(std::optional<int> provinceId, QComboBox& province, QComboBo
 void FillDistrictCombo(std::optional<int> cityId, QComboBox& city, QComboBox& district,
                        const std::optional<std::string>& placeholder);
 
+// Item-chosen handlers: a province refills its group's city combo and resets the
+// district combo; a city refills its group's district combo. The district combos have
+// none.
+void OnSenderProvinceSelected(MainWindow& window);
+void OnSenderCitySelected(MainWindow& window);
+void OnRecipientProvinceSelected(MainWindow& window);
+void OnRecipientCitySelected(MainWindow& window);
+
 // Connects the item-chosen handlers of both groups' province and city combos.
 void ConnectRegionComboHandlers(MainWindow& window);

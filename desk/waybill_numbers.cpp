@@ -112,11 +112,10 @@ std::string PadLeft(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
 }
 
-bool IsCountablePart(const std::string& part) { return IsDecimalNumber(part) && part[0] != '-'; }
+// A counted part steps only when it is a decimal number that is not negative.
+bool IsCountablePart(const std::string& part) { return ParseDecimal(part).has_value() && part[0] != '-'; }
 
 }  // namespace
-
-bool IsDecimalNumber(const std::string& text) { return ParseDecimal(text).has_value(); }
 
 std::string AddKeepingWidth(const std::string& number, const std::string& addend) {
     const auto a = ParseDecimal(number);

@@ -24,9 +24,6 @@ enum class NumberingRule {
 // conversion, and the sum is then 0. The fraction keeps the larger of the two scales.
 std::string AddKeepingWidth(const std::string& number, const std::string& addend);
 
-// Whether text converts as a decimal number in AddKeepingWidth.
-bool IsDecimalNumber(const std::string& text);
-
 // The next number of the EMS numbering: two letters, an 8-digit serial, a check digit
 // and a two-letter country code; the serial steps by one and the check is recomputed.
 std::string NextEmsNumber(const std::string& number);

@@ -1,9 +1,11 @@
 #include "common/db/ado_connection.h"
+#include "common/report_registration.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/waybill_number_handler.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "report/viewer.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,48 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
 
     desk::TickedOrders.clear();
     desk::OrdersConnection().Close();
+}
+
+// The single-order rule on the started desk: the typed number, also an empty one, goes
+// into the selected order only; without a selected order nothing is stored.
+TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly) {
+    orders_.Close();
+    desk::DestroyGlobalObjects();
+    desk::QuitAfterLauncher = 0;
+    ASSERT_TRUE(RegisterReportEngine());
+    ASSERT_TRUE(RegisterReportDesigner());
+    desk::CreateReportObjects();
+    platform::RecordingMessageBoxes boxes;
+    platform::ScopedMessageBoxes scoped(boxes);
+    {
+        MainWindow window;
+        window.OnCreated();
+        desk::TickedOrders = {12, 5};
+        report::Viewer* viewer = desk::OrderListViewer();
+        ASSERT_NE(viewer, nullptr);
+        auto* start = window.Find<QLineEdit>("编辑框_起始单号");
+        auto* submit = window.Find<QPushButton>("按钮_提交单号");
+        ASSERT_TRUE(start && submit);
+
+        viewer->SetSelRowNo(1);
+        start->setText(QStringLiteral(" 1 "));  // no length limit on this road
+        submit->click();
+        EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "old"}, {9, "1"}, {12, "old"}}));
+        EXPECT_EQ(viewer->SelRowNo(), 1);
+
+        start->clear();
+        submit->click();
+        EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "old"}, {9, ""}, {12, "old"}}));
+
+        viewer->SetSelRowNo(-1);
+        start->setText(QStringLiteral("SF0001"));
+        submit->click();
+        EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "old"}, {9, ""}, {12, "old"}}));
+        EXPECT_EQ(desk::TickedOrders, (std::vector<int>{12, 5}));  // not sorted on this road
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+    desk::TickedOrders.clear();
+    desk::DestroyGlobalObjects();
 }
 
 }  // namespace

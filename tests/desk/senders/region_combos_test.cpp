@@ -126,6 +126,15 @@ TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup) {
     emit recipientProvince->activated(1);
     EXPECT_EQ(combo("组合框_收件信息_市")->count(), 3);
     EXPECT_EQ(combo("组合框_发件信息_区")->count(), 2);
+
+    QComboBox* recipientCity = combo("组合框_收件信息_市");
+    recipientCity->setCurrentIndex(1);
+    emit recipientCity->activated(1);
+    EXPECT_EQ(ItemsOf(*combo("组合框_收件信息_区")), (Items{{kPlaceholder, 0},
+                                                          {QStringLiteral("天河"), 440106},
+                                                          {QStringLiteral("越秀"), 440104},
+                                                          {QStringLiteral("天河"), 440106}}));
+    EXPECT_EQ(ItemsOf(*combo("组合框_发件信息_区")), (Items{{kPlaceholder, 0}, {QStringLiteral("南山"), 440305}}));
     desk::RegionTable.clear();
 }
 
