@@ -173,6 +173,22 @@ TEST_F(SenderBookTest, RowsOfAnotherOwnerAreNeitherListedNorDeleted) {
     EXPECT_EQ(StoredRows(7), others);
 }
 
+// With the book closed every query fails: the list keeps its rows and nothing changes.
+TEST_F(SenderBookTest, AClosedBookLeavesListAndRowsAlone) {
+    TypeIntoBoxes(kZhang);
+    Click("按钮_添加地址到数据库");
+    desk::SenderConnection().Close();
+
+    list_->setCurrentItem(list_->topLevelItem(0));
+    Click("按钮_删除地址到数据库");
+    Row other = kZhang;
+    other[0] = "赵六";
+    TypeIntoBoxes(other);
+    Click("按钮_添加地址到数据库");
+    EXPECT_EQ(ListedRows(), std::vector<Row>{kZhang});
+    EXPECT_EQ(StoredRows(-2), std::vector<Row>{kZhang});
+}
+
 // Choosing an entry sets the box and combo texts; the combos keep their items.
 TEST_F(SenderBookTest, ChoosingAnEntryCopiesItIntoTheSenderBoxes) {
     EXPECT_EQ(list_->columnCount(), 10);
