@@ -151,6 +151,8 @@ AdoRecordsetObject AdoConnection::ExecuteQuery(const std::string& statement)
     if (!comObject_) {
         return nullptr;
     }
+    // Errors of earlier calls must not stand for this one's.
+    comObject_->ClearErrors();
     auto recordset = std::make_shared<platform::ado::Recordset>();
     recordset->SetActiveConnection(comObject_);
     std::int64_t affected = -1;

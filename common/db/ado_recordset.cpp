@@ -55,29 +55,37 @@ AdoRecordset::~AdoRecordset()
 
 Recordset::OpenOutcome AdoRecordset::OpenStatement(const std::string& statement,
                                                    const std::vector<AdoValue>& parameters, int cursorType,
-                                                   int lockType)
+                                                   int lockType, std::int64_t& affected)
 {
-    recordsAffected_ = -1;
+    affected = -1;
     if (!comObject_) {
         return Recordset::OpenOutcome::Failed;
     }
     comObject_->Close();
     comObject_->SetCursorType(cursorType);
     comObject_->SetLockType(lockType);
-    std::int64_t affected = -1;
     // A statement that returns columns is a query and opens the set; any other runs
     // on the connection and reports its count.
-    const auto outcome = comObject_->Open(statement, parameters, affected);
+    return comObject_->Open(statement, parameters, affected);
+}
+
+bool AdoRecordset::OpenCounted(const std::string& statement, const std::vector<AdoValue>& parameters,
+                               int cursorType, int lockType)
+{
+    recordsAffected_ = -1;
+    std::int64_t affected = -1;
+    const auto outcome = OpenStatement(statement, parameters, cursorType, lockType, affected);
     if (outcome == Recordset::OpenOutcome::Executed) {
         recordsAffected_ = static_cast<int>(affected);
     }
-    return outcome;
-}
-
-bool AdoRecordset::OpenedOrCounted(Recordset::OpenOutcome outcome) const
-{
     return outcome == Recordset::OpenOutcome::Opened ||
            (outcome == Recordset::OpenOutcome::Executed && recordsAffected_ >= 0);
+}
+
+bool AdoRecordset::OpenQuery(const std::string& statement)
+{
+    std::int64_t ignored = -1;
+    return OpenStatement(statement, {}, 1, 3, ignored) == Recordset::OpenOutcome::Opened;
 }
 
 bool AdoRecordset::Open(const std::string& source, std::optional<int> mode, std::optional<int> cursorType,
@@ -97,12 +105,12 @@ bool AdoRecordset::Open(const std::string& source, std::optional<int> mode, std:
         return comObject_->OpenSaved(trimmed);
     }
     const std::string statement = mode.value_or(1) == 2 ? "select top 1 * from " + trimmed : trimmed;
-    return OpenedOrCounted(OpenStatement(statement, {}, cursor, lock));
+    return OpenCounted(statement, {}, cursor, lock);
 }
 
 bool AdoRecordset::Open(const std::string& statement, const std::vector<AdoValue>& parameters)
 {
-    return OpenedOrCounted(OpenStatement(TrimSpaces(statement), parameters, 1, 3));
+    return OpenCounted(TrimSpaces(statement), parameters, 1, 3);
 }
 
 bool AdoRecordset::ExecuteCommand(const std::string& statement, std::optional<int> option,
@@ -119,7 +127,8 @@ bool AdoRecordset::ExecuteCommand(const std::string& statement, std::optional<in
     }
     const int cursor = comObject_ ? comObject_->CursorType() : 1;
     const int lock = comObject_ ? comObject_->LockType() : 3;
-    return OpenStatement(TrimSpaces(statement), bound, cursor, lock) != Recordset::OpenOutcome::Failed;
+    std::int64_t ignored = -1;
+    return OpenStatement(TrimSpaces(statement), bound, cursor, lock, ignored) != Recordset::OpenOutcome::Failed;
 }
 
 int AdoRecordset::RecordsAffected() const
@@ -129,14 +138,12 @@ int AdoRecordset::RecordsAffected() const
 
 bool AdoRecordset::OpenOrdered(const std::string& table, const std::string& field)
 {
-    return OpenStatement("select * from " + table + " order by " + field, {}, 1, 3) ==
-           Recordset::OpenOutcome::Opened;
+    return OpenQuery("select * from " + table + " order by " + field);
 }
 
 bool AdoRecordset::OpenWhere(const std::string& table, const std::string& condition)
 {
-    return OpenStatement("select * from " + table + " where " + condition, {}, 1, 3) ==
-           Recordset::OpenOutcome::Opened;
+    return OpenQuery("select * from " + table + " where " + condition);
 }
 
 AdoRecordsetObject AdoRecordset::ComObject() const

@@ -160,8 +160,13 @@ public:
 private:
     platform::ado::Recordset::OpenOutcome OpenStatement(const std::string& statement,
                                                         const std::vector<AdoValue>& parameters, int cursorType,
-                                                        int lockType);
-    bool OpenedOrCounted(platform::ado::Recordset::OpenOutcome outcome) const;
+                                                        int lockType, std::int64_t& affected);
+    // Open's path: the count of a statement without rows goes to recordsAffected_
+    // (-1 first); true for an opened query or a count of 0 or more.
+    bool OpenCounted(const std::string& statement, const std::vector<AdoValue>& parameters, int cursorType,
+                     int lockType);
+    // A query opened with the default cursor and lock; recordsAffected_ is left as it is.
+    bool OpenQuery(const std::string& statement);
     int KeyIndex(const std::optional<std::string>& name, const std::optional<int>& index) const;
     const AdoValue* ReadField(const std::string& name);
     bool SearchFrom(int skip);

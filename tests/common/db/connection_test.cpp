@@ -250,6 +250,13 @@ TEST_F(Connection, ClosedConnectionFailsQuietly)
     EXPECT_EQ(connection.ExecuteQuery("select 1"), nullptr);
     EXPECT_EQ(connection.QueryText("select 1", 0), "");
     EXPECT_NE(connection.LastError(), "");
+
+    // Each failure reports its own reason, not one left by an earlier call.
+    EXPECT_FALSE(connection.OpenAccess(Path("missing.db")));
+    EXPECT_NE(connection.LastError().find("Could not find file"), std::string::npos);
+    EXPECT_EQ(connection.ExecuteQuery("select 1"), nullptr);
+    EXPECT_EQ(connection.LastError().find("Could not find file"), std::string::npos) << connection.LastError();
+    EXPECT_NE(connection.LastError(), "");
 }
 
 TEST_F(Connection, CopiesShareTheConnection)

@@ -258,6 +258,10 @@ TEST_F(Recordset, LookupExistsAndReplaceInColumn)
     EXPECT_EQ(rs_.RecordsAffected(), 3);
     EXPECT_EQ(ModuleLastSql, "Update [bpt] SET hkey=replace(hkey,'k-','it''s-')");
     EXPECT_EQ(orders_.QueryText("select hkey from [bpt] where hid=1", 0), "it's-alice");
+    // Only Open and ReplaceInColumn set the count; lookups leave it.
+    EXPECT_TRUE(rs_.Exists("[bpt]", "hid=1"));
+    EXPECT_TRUE(rs_.LookupInt("[bpt]", "hid=1", value));
+    EXPECT_EQ(rs_.RecordsAffected(), 3);
     EXPECT_FALSE(rs_.ReplaceInColumn("[bpt]", "hkey", "zzz", "y", "hid=99"));
     EXPECT_EQ(rs_.RecordsAffected(), 0);
     EXPECT_EQ(ModuleLastSql, "Update [bpt] SET hkey=replace(hkey,'zzz','y') WHERE hid=99");
