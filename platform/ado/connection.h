@@ -37,7 +37,6 @@ public:
     bool Open(const DataSource& source);
     void Close();
     bool IsOpen() const { return session_ != nullptr; }
-    int State() const { return IsOpen() ? 1 : 0; }
 
     // Runs exactly one statement with "?" parameters; a failure is also recorded in
     // Errors().
@@ -48,7 +47,6 @@ public:
     int BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();
-    int TransactionLevel() const { return level_; }
 
     std::int64_t LastInsertRowId() const;
     std::string QuoteIdentifier(std::string_view gbkName) const;

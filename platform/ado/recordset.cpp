@@ -181,7 +181,6 @@ void Recordset::Close()
     currentDeleted_ = false;
     CancelUpdate();
     filter_.reset();
-    filterText_.clear();
 }
 
 void Recordset::RebuildVisible()
@@ -691,7 +690,6 @@ bool Recordset::SetFilter(std::string_view gbkCriteria)
     }
     if (IsBlank(gbkCriteria)) {
         filter_.reset();
-        filterText_.clear();
     } else {
         std::string error;
         auto criteria = Criteria::Parse(gbkCriteria, columns_, error);
@@ -699,7 +697,6 @@ bool Recordset::SetFilter(std::string_view gbkCriteria)
             return Fail(error);
         }
         filter_ = std::move(criteria);
-        filterText_ = std::string(gbkCriteria);
     }
     RebuildVisible();
     return true;

@@ -20,9 +20,7 @@ class Criteria;
 class Recordset {
 public:
     static constexpr int kCursorForwardOnly = 0;
-    static constexpr int kCursorKeyset = 1;
     static constexpr int kLockReadOnly = 1;
-    static constexpr int kLockOptimistic = 3;
     // Record status codes.
     static constexpr int kStatusNew = 1;
     static constexpr int kStatusModified = 2;
@@ -93,7 +91,6 @@ public:
     // empty filter shows every record.
     bool Find(std::string_view gbkCriteria, int skip, int direction);
     bool SetFilter(std::string_view gbkCriteria);
-    const std::string& Filter() const { return filterText_; }
 
     int CursorType() const { return cursorType_; }
     bool SetCursorType(int type);
@@ -140,7 +137,6 @@ private:
     Row pending_;
     std::vector<bool> changed_;
     std::unique_ptr<Criteria> filter_;
-    std::string filterText_;
     int cursorType_ = kCursorForwardOnly;
     int lockType_ = kLockReadOnly;
     int pageSize_ = 10;

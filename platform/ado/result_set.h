@@ -30,7 +30,6 @@ enum FieldAttributeBits : int {
     kAttrFixed = 0x10,
     kAttrIsNullable = 0x20,
     kAttrMayBeNull = 0x40,
-    kAttrRowId = 0x100,
 };
 
 struct Column {

@@ -235,17 +235,6 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
     return session;
 }
 
-std::unique_ptr<SqliteSession> SqliteSession::OpenMemory(std::string& error)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return std::unique_ptr<SqliteSession>(new SqliteSession(db));
-}
-
 std::string SqliteSession::ErrorText() const
 {
     return GbkOf(sqlite3_errmsg(db_));

@@ -20,8 +20,6 @@ public:
     // is switched to write-ahead logging so that readers and one writer share it.
     static std::unique_ptr<SqliteSession> OpenFile(const std::string& gbkPath, bool readOnly, int busyMilliseconds,
                                                    std::string& error);
-    // An empty in-memory database, for sources loaded into SQLite.
-    static std::unique_ptr<SqliteSession> OpenMemory(std::string& error);
 
     ~SqliteSession() override;
     SqliteSession(const SqliteSession&) = delete;
@@ -35,8 +33,6 @@ public:
     void SetBusyTimeout(int milliseconds) override;
     std::int64_t LastInsertRowId() const override;
     std::string QuoteIdentifier(std::string_view gbkName) const override;
-
-    sqlite3* Handle() const { return db_; }
 
 private:
     explicit SqliteSession(sqlite3* db);
