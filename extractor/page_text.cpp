@@ -81,56 +81,21 @@ std::string TextBetweenAnchored(const std::string& text, const std::string& firs
                                 const std::string& secondAnchor, const std::string& rightMarker, int start,
                                 int* endPosition, bool caseSensitive, bool escapes, bool strip)
 {
+    if (secondAnchor.empty()) {
+        return TextBetween(text, firstAnchor, rightMarker, start, endPosition, caseSensitive, escapes, strip);
+    }
     if (endPosition != nullptr) {
         *endPosition = 0;
     }
-    std::string first = firstAnchor;
-    std::string second = secondAnchor;
-    std::string right = rightMarker;
-    if (escapes) {
-        first = ExpandEscapes(first);
-        if (!second.empty()) {
-            second = ExpandEscapes(second);
-        }
-        if (!right.empty()) {
-            right = ExpandEscapes(right);
-        }
-    }
-    if (first.empty()) {
+    // The cut is TextBetween with the second anchor as its left marker, searched from
+    // just after the first anchor.
+    const std::string anchor = escapes ? ExpandEscapes(firstAnchor) : firstAnchor;
+    const int at = anchor.empty() ? -1 : TextFind(text, anchor, start, !caseSensitive);
+    if (at < 1) {
         return "";
     }
-    const bool ignoreCase = !caseSensitive;
-    const int anchor = TextFind(text, first, start, ignoreCase);
-    if (anchor < 1) {
-        return "";
-    }
-    int cut = anchor;
-    size_t cutLength = first.size();
-    if (!second.empty()) {
-        cut = TextFind(text, second, anchor + static_cast<int>(first.size()), ignoreCase);
-        if (cut < 1) {
-            return "";
-        }
-        cutLength = second.size();
-    }
-    const int pieceStart = cut + static_cast<int>(cutLength);
-    std::string piece;
-    if (right.empty()) {
-        piece = text.substr(static_cast<size_t>(pieceStart - 1));
-    } else {
-        const int rightHit = TextFind(text, right, pieceStart, ignoreCase);
-        if (rightHit < 1) {
-            return "";
-        }
-        piece = text.substr(static_cast<size_t>(pieceStart - 1), static_cast<size_t>(rightHit - pieceStart));
-        if (endPosition != nullptr) {
-            *endPosition = rightHit + static_cast<int>(right.size()) - 1;
-        }
-    }
-    if (strip) {
-        piece = TextTrim(RemoveAsciiChars(piece, {'\t', '\n', '\r'}));
-    }
-    return piece;
+    return TextBetween(text, secondAnchor, rightMarker, at + static_cast<int>(anchor.size()), endPosition,
+                       caseSensitive, escapes, strip);
 }
 
 std::string HtmlToText(const std::string& html, bool removeLineBreaks)

@@ -14,16 +14,10 @@ void EnsureOrderDatabase(const std::string& pathUtf8)
     if (std::filesystem::exists(pathUtf8)) {
         return;
     }
+    const char* dist = std::getenv("ORDWELL_DIST_DIR");
+    ASSERT_NE(dist, nullptr) << "ORDWELL_DIST_DIR is not set";
     std::filesystem::create_directories(std::filesystem::path(pathUtf8).parent_path());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(pathUtf8.c_str(), &db), SQLITE_OK);
-    const char* schema =
-        "CREATE TABLE bpt (hid INTEGER PRIMARY KEY AUTOINCREMENT, hbname TEXT, hbuyer_nick TEXT, hbcom TEXT, "
-        "hbmobile TEXT, hbphone TEXT, hbzip TEXT, hbstate TEXT, hbcity TEXT, hbdistrict TEXT, hbaddress TEXT, "
-        "hgoods TEXT, hnote1 TEXT, hpnum INTEGER, hkey TEXT, hprinted INTEGER, hpno TEXT, hexpno TEXT, "
-        "hseller_memo TEXT, hbuyer_message TEXT)";
-    EXPECT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    std::filesystem::copy_file(std::string(dist) + "/data/rebptmp.db", pathUtf8);
 }
 
 std::vector<std::map<std::string, std::string>> ReadOrders(const std::string& pathUtf8)

@@ -1,6 +1,6 @@
 #pragma once
-// The order database of a test: table [bpt] as the desk defines it, and its rows read
-// back as UTF-8 texts; and the order pages of the parse fixtures.
+// The order database of a test, a copy of the one the installation ships, and its rows
+// read back as UTF-8 texts; and the order pages of the parse fixtures.
 
 #include <map>
 #include <string>
@@ -8,8 +8,8 @@
 
 namespace order_test {
 
-// Creates the database file with an empty [bpt] when it does not exist (an
-// installation without its database still gets the table the desk defines).
+// Puts a copy of the installation's order database (empty [bpt]) at the path unless a
+// file is there already.
 void EnsureOrderDatabase(const std::string& pathUtf8);
 
 // Every row of [bpt] by ascending hid, each column's value as text ("" for NULL).

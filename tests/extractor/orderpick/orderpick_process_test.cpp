@@ -2,12 +2,14 @@
 // an X display (owned by another client), stores the order in its program directory's
 // database and leaves the clipboard empty.
 #include "order_database.h"
+#include "platform/gbk.h"
 #include "tests/support/temp_program_directory.h"
 #include "virtual_display.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +132,27 @@ TEST_F(OrderpickProcessTest, WithoutTheSwitchNothingIsWrittenAndTheClipboardIsEm
     }
     EXPECT_EQ(FileBytes(database), before);
     EXPECT_TRUE(ReadOrders(folder + "data/rebptmp.db").empty());
+}
+
+TEST_F(OrderpickProcessTest, EveryOtherWayOutAlsoEmptiesTheClipboard)
+{
+    // Text without the receiver label: nothing is stored.
+    const std::string plain = programDirectory.Path() + "selected.txt";
+    std::ofstream(plain, std::ios::binary) << platform::Utf8ToGbk("张三 13800138000 上海市");
+    OwnClipboard(QString::fromStdString(plain));
+    const std::string before = FileBytes(database);
+    ASSERT_EQ(Run(programDirectory.Path() + "orderpick", {"//exportfileorder/"}, display.Environment()), 0);
+    EXPECT_EQ(FileBytes(database), before);
+    EXPECT_EQ(ClipboardText(), "");
+    owner.kill();
+    owner.waitForFinished(5000);
+
+    // No database in the program directory: none is created.
+    std::filesystem::remove(database);
+    OwnClipboard(Fixture("taobao_two_items.htm"));
+    ASSERT_EQ(Run(programDirectory.Path() + "orderpick", {"//exportfileorder/"}, display.Environment()), 0);
+    EXPECT_FALSE(std::filesystem::exists(database));
+    EXPECT_EQ(ClipboardText(), "");
 }
 
 TEST_F(OrderpickProcessTest, WithoutADisplayItEndsQuietly)
