@@ -432,3 +432,24 @@ TEST(PageScript, CarriesThePlaceholderTwiceInGbkLines)
         ASSERT_EQ(script[at - 1], '\r');
     }
 }
+
+TEST(PageScript, PutsTheSameClipboardTextAsTheBrowserExtension)
+{
+    const QString node = QStandardPaths::findExecutable("node");
+    if (node.isEmpty()) {
+        GTEST_SKIP() << "no node to run the scripts with";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string script = folder.path().toStdString() + "/orderpick.htm";
+    WriteFile(script, platform::GbkToUtf8(PageScriptTemplate()));
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(node, {QString::fromStdString(std::string(std::getenv("ORDWELL_SOURCE_DIR"))
+                                            + "/tests/desk/browser/fixtures/same_clipboard_text.js"),
+                     QString::fromStdString(script),
+                     QString::fromStdString(std::string(std::getenv("ORDWELL_DIST_DIR")) + "/chrome/background.js")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+}
