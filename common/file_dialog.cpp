@@ -1,5 +1,6 @@
 #include "common/system_routines.h"
 
+#include "common/paths.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
 
@@ -64,13 +65,10 @@ std::string JoinChosenNames(const std::vector<std::string>& names)
 
 std::string SaveNameWithExtension(const std::string& name, const std::string& defaultExtension)
 {
-    if (defaultExtension.empty()) {
+    if (defaultExtension.empty() || !FileExtension(name).empty()) {
         return name;
     }
-    const size_t slash = name.rfind('/');
-    const size_t dot = name.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return hasExtension ? name : name + "." + defaultExtension;
+    return name + "." + defaultExtension;
 }
 
 int ShowFileDialog(const std::string& title, const std::string& filter, std::vector<std::string>* names,

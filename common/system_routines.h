@@ -44,7 +44,8 @@ std::string ChooseFilesJoined(const std::string& title, const std::string& filte
 std::vector<std::string> FileDialogFilters(const std::string& filter);
 // names[0] + "|" + names[1] + ...; empty for no names.
 std::string JoinChosenNames(const std::vector<std::string>& names);
-// The saved name: name + "." + defaultExtension when the file name has no extension.
+// The saved name: name + "." + defaultExtension when FileExtension finds none in it
+// (no "." in the file name, or a blank after its last one).
 std::string SaveNameWithExtension(const std::string& name, const std::string& defaultExtension);
 
 // Opens the file with the desktop's opener (xdg-open, started from an argument list,

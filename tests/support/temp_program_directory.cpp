@@ -1,5 +1,6 @@
 #include "tests/support/temp_program_directory.h"
 
+#include "platform/gbk.h"
 #include "platform/native_path.h"
 
 #include <cstdlib>
@@ -22,7 +23,7 @@ TempProgramDirectory::TempProgramDirectory(bool copyInstallation)
                               std::filesystem::copy_options::recursive, error);
         EXPECT_FALSE(error) << "copying the installation from '" << DistDirectory() << "': " << error.message();
     }
-    platform::SetProgramDirectoryOverride(Path());
+    platform::SetProgramDirectoryOverride(platform::Utf8ToGbk(Path()));  // the override is GBK
 }
 
 TempProgramDirectory::~TempProgramDirectory()

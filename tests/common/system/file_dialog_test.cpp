@@ -49,6 +49,8 @@ TEST(FileDialogTest, SavedNamesGetTheDefaultExtension)
         {"/d/report.csv", "xls", "/d/report.csv"},
         {"/d.x/report", "xls", "/d.x/report.xls"},
         {"/d/report", "", "/d/report"},
+        {"/d/v1.2 final", "xls", "/d/v1.2 final.xls"},  // a blank after the dot: no extension
+        {"/d/report.", "xls", "/d/report."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SaveNameWithExtension(c.name, c.extension), c.expected) << c.name;
