@@ -6,7 +6,6 @@
 
 void ConnectFeatureHandlers(MainWindow& window)
 {
-    static_cast<void>(window);
     ConnectWaybillNumberAndSenderHandlers(window);
     ConnectBrowserIntegration(window);
 }

@@ -12,7 +12,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <cstdlib>
+#include <charconv>
+#include <string_view>
 
 namespace {
 
@@ -102,7 +103,17 @@ std::optional<double> ListColumnWidth(const std::string& setting)
     if (setting == "-1") {
         return std::nullopt;
     }
-    const float width = std::strtof(setting.c_str(), nullptr);
+    // The number is read in the C notation whatever the user's locale, like the leading
+    // part of the text that forms a number (0 when none does).
+    std::string_view text(setting);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    float width = 0;
+    std::from_chars(text.data(), text.data() + text.size(), width);
     return static_cast<double>(width) - 0.2 > 0.0000001 ? static_cast<double>(width) : 0.0;
 }
 

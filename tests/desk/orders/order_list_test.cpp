@@ -10,7 +10,11 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
 #include <map>
 
@@ -207,6 +211,36 @@ TEST(OrderListRules, ColumnWidthSettings)
             EXPECT_NEAR(*width, *setting.width, 1e-6);
         }
     }
+}
+
+// The desk runs in the user's locale; a width is still read in the C notation where a
+// comma is the decimal separator. The locale is built into a temporary folder.
+TEST(OrderListRules, ColumnWidthSettingsIgnoreTheLocale)
+{
+    QTemporaryDir locales;
+    QProcess define;
+    define.start(QStringLiteral("localedef"),
+                 {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                  locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+    if (!define.waitForFinished(60000) || define.exitStatus() != QProcess::NormalExit || define.exitCode() != 0) {
+        GTEST_SKIP() << "no locale with a decimal comma can be built here";
+    }
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const std::optional<double> width = ListColumnWidth("0.3");
+    const std::optional<double> hidden = ListColumnWidth("0.2");
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
+    if (oldPath.isNull()) {
+        qunsetenv("LOCPATH");
+    } else {
+        qputenv("LOCPATH", oldPath);
+    }
+    ASSERT_TRUE(switched);
+    ASSERT_TRUE(width.has_value());
+    EXPECT_NEAR(*width, 0.3, 1e-6);
+    EXPECT_EQ(hidden, 0.0);
 }
 
 TEST_F(DeskTest, ColumnWidthsComeFromThePortLayout)

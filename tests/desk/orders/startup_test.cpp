@@ -4,6 +4,7 @@
 #include "desk/desk_globals.h"
 #include "desk/skin_engine.h"
 #include "platform/class_registry.h"
+#include "platform/gbk.h"
 #include "report/class_ids.h"
 #include "tests/desk/orders/desk_fixture.h"
 
@@ -14,10 +15,12 @@ namespace {
 constexpr const char* kSenderMessage = "资料数据库连接异常1000!\r\n";
 constexpr const char* kOrdersMessage = "资料数据库连接异常1061!\r\n";
 
+enum class Db { Sender, Orders };
+
 struct MissingCase {
     const char* name;
     std::vector<const char*> missing;
-    std::vector<const char*> messages;
+    std::vector<Db> messages;  // each message: its text, then that connection's last error
 };
 
 void PrintTo(const MissingCase& missingCase, std::ostream* out)
@@ -37,9 +40,10 @@ TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
     StartDesk();
     ASSERT_EQ(boxes_.boxes.size(), start.messages.size());
     for (std::size_t i = 0; i < start.messages.size(); ++i) {
-        const std::string text = Utf8(boxes_.boxes[i].text);
-        EXPECT_EQ(text.substr(0, std::string(start.messages[i]).size()), start.messages[i]);
-        EXPECT_GT(text.size(), std::string(start.messages[i]).size()) << "the connection's last error follows";
+        const bool sender = start.messages[i] == Db::Sender;
+        const std::string lastError = (sender ? desk::SenderConnection() : desk::OrdersConnection()).LastError();
+        EXPECT_FALSE(lastError.empty());
+        EXPECT_EQ(boxes_.boxes[i].text, platform::Utf8ToGbk(sender ? kSenderMessage : kOrdersMessage) + lastError);
         EXPECT_EQ(Utf8(boxes_.boxes[i].title), "信息：");
         EXPECT_EQ(boxes_.boxes[i].buttons, platform::Buttons::Ok);
     }
@@ -56,9 +60,9 @@ TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
 INSTANTIATE_TEST_SUITE_P(
     Starts, MissingDatabaseTest,
     testing::Values(MissingCase{"both_present", {}, {}},
-                    MissingCase{"sender_missing", {"data\\db.db"}, {kSenderMessage}},
-                    MissingCase{"orders_missing", {"data\\rebptmp.db"}, {kOrdersMessage}},
-                    MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {kSenderMessage, kOrdersMessage}}),
+                    MissingCase{"sender_missing", {"data\\db.db"}, {Db::Sender}},
+                    MissingCase{"orders_missing", {"data\\rebptmp.db"}, {Db::Orders}},
+                    MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {Db::Sender, Db::Orders}}),
     [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DeskTest, LauncherEndingTheDeskOpensNoDatabase)
