@@ -1,42 +1,18 @@
 #include "common/system_routines.h"
 
 #include "common/paths.h"
+#include "common/text.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
 
 #include <QFileDialog>
 #include <QStringList>
 
-namespace {
-
-// Splits at "|" character by character: in GBK the second byte of a double-byte
-// character can be 0x7C.
-std::vector<std::string> SplitAtBars(const std::string& text)
-{
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 && i + 1 < text.size()) {
-            parts.back().append(text, i, 2);
-            ++i;
-        } else if (c == '|') {
-            parts.emplace_back();
-        } else {
-            parts.back().push_back(static_cast<char>(c));
-        }
-    }
-    return parts;
-}
-
-}  // namespace
-
 std::vector<std::string> FileDialogFilters(const std::string& filter)
 {
     std::vector<std::string> filters;
-    if (filter.empty()) {
-        return filters;
-    }
-    const std::vector<std::string> parts = SplitAtBars(filter);
+    // Split character by character: a GBK trail byte can be 0x7C.
+    const std::vector<std::string> parts = TextSplit(filter, "|");
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
         // Qt reads the patterns from the last parentheses of an entry, separated by
         // spaces; the description keeps any parentheses of its own.
