@@ -27,10 +27,10 @@ std::unique_ptr<Interface> CreateAs(const std::string& progIdOrClsid)
     return std::unique_ptr<Interface>(((*object.release()).*As)());
 }
 
-// "vellumrpt.report"
+// The report class, by CLSID, as the program creates its report objects.
 inline std::unique_ptr<Report> CreateReport()
 {
-    return CreateAs<Report, &Object::AsReport>(kReportProgId);
+    return CreateAs<Report, &Object::AsReport>(kReportClsid);
 }
 
 // The viewer class, by CLSID.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -20,6 +21,17 @@ namespace {
 bool IsLeadByte(unsigned char c)
 {
     return c >= 0x81 && c <= 0xFE;
+}
+
+// A GBK double-byte character at text[i]; such a pair is copied whole, so that its
+// second byte is never taken for a quote or a backslash.
+bool IsGbkPair(std::string_view text, size_t i)
+{
+    if (i + 1 >= text.size() || !IsLeadByte(static_cast<unsigned char>(text[i]))) {
+        return false;
+    }
+    const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
 bool NeedsQuotes(std::string_view value)
@@ -44,7 +56,7 @@ std::string Quote(std::string_view value)
     std::string out = "\"";
     for (size_t i = 0; i < value.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(value[i]);
-        if (IsLeadByte(c) && i + 1 < value.size()) {
+        if (IsGbkPair(value, i)) {
             out += value.substr(i, 2);
             ++i;
         } else if (c == '"' || c == '\\') {
@@ -56,7 +68,9 @@ std::string Quote(std::string_view value)
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < 0x20 || c == 0x7F || IsLeadByte(c)) {
+            // Control characters, and a lead byte without its second byte (which
+            // must not pair with the closing quote when read back).
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             out += escaped;
@@ -72,7 +86,7 @@ std::optional<std::string> Unquote(std::string_view text)
     std::string out;
     for (size_t i = 1; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size()) {
+        if (IsGbkPair(text, i)) {
             out += text.substr(i, 2);
             ++i;
         } else if (c == '"') {
@@ -118,8 +132,13 @@ std::string NumberText(double value)
 bool ParseDouble(const std::string& text, double& value)
 {
     const char* end = text.data() + text.size();
-    const auto [stop, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && stop == end;
+    double parsed = 0;
+    const auto [stop, ec] = std::from_chars(text.data(), end, parsed);
+    if (ec != std::errc() || stop != end || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
 }
 
 bool ParseInt(const std::string& text, long long& value)

@@ -288,6 +288,7 @@ void ReportImpl::Clear()
     content_ = std::make_unique<ReportContent>();
     walk_.clear();
     walkNext_ = 0;
+    ++layoutGeneration_;
     lastError_.clear();
 }
 
@@ -300,6 +301,7 @@ bool ReportImpl::LoadFromFile(const std::string& path)
     content_ = std::move(loaded);
     walk_.clear();
     walkNext_ = 0;
+    ++layoutGeneration_;
     return true;
 }
 

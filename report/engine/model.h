@@ -409,6 +409,9 @@ public:
 
     // For the engine's viewer and renderers.
     ReportContent& Content() { return *content_; }
+    // Changes whenever Clear or a load replaces the content, so that a viewer knows
+    // that objects it remembered are gone.
+    unsigned LayoutGeneration() const { return layoutGeneration_; }
     GridImpl* Grid() { return content_->grid.get(); }
     void SetDisplayMode(int mode) { displayMode_ = mode; }
     void RaiseEvent1();
@@ -421,6 +424,7 @@ private:
     std::vector<ControlImpl*> walk_;
     size_t walkNext_ = 0;
     int displayMode_ = kNotDisplayed;
+    unsigned layoutGeneration_ = 0;
     std::function<void(Report&)> event1_;
     std::function<void(Section&)> event23_;
     mutable std::string lastError_;

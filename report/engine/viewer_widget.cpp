@@ -73,14 +73,26 @@ GridImpl* ViewerWidget::Grid() const
     return report_ == nullptr ? nullptr : report_->Grid();
 }
 
+bool ViewerWidget::SameLayout() const
+{
+    return report_ != nullptr && report_->LayoutGeneration() == shownGeneration_;
+}
+
+void ViewerWidget::FollowLayout()
+{
+    shownGeneration_ = report_ != nullptr ? report_->LayoutGeneration() : 0;
+    selectedRow_ = -1;
+    selectedColumn_ = -1;
+    pictures_.clear();
+    KeepDesignLooks();
+    LayOut();
+}
+
 void ViewerWidget::SetReport(report::Report* report)
 {
     // The viewer shows reports of its own engine.
     report_ = static_cast<ReportImpl*>(report);
-    selectedRow_ = -1;
-    pictures_.clear();
-    KeepDesignLooks();
-    LayOut();
+    FollowLayout();
 }
 
 void ViewerWidget::SetBorderStyle(int style)
@@ -116,7 +128,9 @@ void ViewerWidget::SetRowSelection(bool value)
 
 int ViewerWidget::Pixels(double centimetres) const
 {
-    return static_cast<int>(centimetres * logicalDpiX() / 2.54 + 0.5);
+    // Widths come from files and settings that people edit: any number draws.
+    const double pixels = centimetres * logicalDpiX() / 2.54 + 0.5;
+    return pixels > 0 ? static_cast<int>(std::min(pixels, 1e6)) : 0;
 }
 
 int ViewerWidget::HeaderHeight() const
@@ -174,6 +188,9 @@ void ViewerWidget::LayOut()
 
 void ViewerWidget::Refresh()
 {
+    if (!SameLayout()) {
+        FollowLayout();
+    }
     GridImpl* grid = Grid();
     if (grid == nullptr) {
         LayOut();
@@ -184,14 +201,13 @@ void ViewerWidget::Refresh()
         grid->recordset.Open();
         report_->RaiseEvent1();
     }
-    if (Grid() != grid) {
-        return;  // the handler replaced the layout
+    if (!SameLayout()) {
+        FollowLayout();  // the handler replaced the layout
+        return;
     }
     selectedRow_ = -1;
     selectedColumn_ = -1;
     grid->recordset.First();
-    pictures_.clear();
-    KeepDesignLooks();
     verticalScrollBar()->setValue(0);
     LayOut();
 }
@@ -247,7 +263,7 @@ ViewerWidget::RowLook ViewerWidget::FormatRow(int row)
     report_->RaiseEvent23(grid.content);
 
     RowLook look;
-    if (Grid() != &grid) {
+    if (!SameLayout()) {
         return look;  // the handler replaced the layout
     }
     look.backColour = grid.content.cellsBackColor;
@@ -329,6 +345,9 @@ void ViewerWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    if (report_ != nullptr && !SameLayout()) {
+        FollowLayout();
+    }
     GridImpl* grid = Grid();
     if (grid == nullptr) {
         return;
@@ -342,7 +361,8 @@ void ViewerWidget::paintEvent(QPaintEvent*)
     const int first = verticalScrollBar()->value();
     for (int row = first, y = headerHeight; row < RowCount() && y < viewport()->height(); ++row, y += rowHeight) {
         const RowLook look = FormatRow(row);
-        if (Grid() != grid) {
+        if (!SameLayout()) {
+            viewport()->update();  // the handler replaced the layout: draw that
             return;
         }
         const bool selected = row == selectedRow_ && (alwaysShowSelection_ || hasFocus());
@@ -366,7 +386,8 @@ void ViewerWidget::paintEvent(QPaintEvent*)
 
     if (headerHeight > 0) {
         report_->RaiseEvent23(grid->title);
-        if (Grid() != grid) {
+        if (!SameLayout()) {
+            viewport()->update();
             return;
         }
         for (size_t c = 0; c < grid->columns.items.size() && c < columnWidth_.size(); ++c) {
@@ -406,44 +427,45 @@ ControlImpl* ViewerWidget::ControlAt(CellImpl& cell, const QRect& cellRect, cons
 
 void ViewerWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (report_ != nullptr && !SameLayout()) {
+        FollowLayout();
+    }
     GridImpl* grid = Grid();
     if (grid == nullptr || event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
     const QPoint point = event->position().toPoint();
-    const int x = point.x() + horizontalScrollBar()->value();
-    const int column = ColumnAt(x);
+    const int xOffset = horizontalScrollBar()->value();
+    const int column = ColumnAt(point.x() + xOffset);
     if (column < 0) {
         return;
     }
-    CellImpl* cell = nullptr;
-    QRect cellRect;
+    const size_t c = static_cast<size_t>(column);
     const int headerHeight = HeaderHeight();
-    const int xOffset = horizontalScrollBar()->value();
-    if (point.y() < headerHeight) {
-        cell = &grid->columns.items[static_cast<size_t>(column)]->title;
-        cellRect = QRect(columnLeft_[static_cast<size_t>(column)] - xOffset, 0, columnWidth_[static_cast<size_t>(column)],
-                         headerHeight);
-    } else {
-        const int row = verticalScrollBar()->value() + (point.y() - headerHeight) / RowHeight();
+    const bool content = point.y() >= headerHeight;
+    int row = -1;
+    QRect cellRect(columnLeft_[c] - xOffset, 0, columnWidth_[c], headerHeight);
+    if (content) {
+        row = verticalScrollBar()->value() + (point.y() - headerHeight) / RowHeight();
         if (row >= RowCount()) {
             return;
         }
         // The clicked row becomes the selected row and the current record first.
-        selectedColumn_ = column;
         SetSelRowNo(row);
-        cell = &grid->columns.items[static_cast<size_t>(column)]->content;
-        const int y = headerHeight + (row - verticalScrollBar()->value()) * RowHeight();
-        cellRect = QRect(columnLeft_[static_cast<size_t>(column)] - xOffset, y, columnWidth_[static_cast<size_t>(column)],
-                         RowHeight());
+        selectedColumn_ = column;
+        cellRect = QRect(columnLeft_[c] - xOffset, headerHeight + (row - verticalScrollBar()->value()) * RowHeight(),
+                         columnWidth_[c], RowHeight());
     }
-    const bool content = point.y() >= headerHeight;
-    if (ControlImpl* control = ControlAt(*cell, cellRect, point)) {
+    CellImpl& cell = content ? grid->columns.items[c]->content : grid->columns.items[c]->title;
+    if (ControlImpl* control = ControlAt(cell, cellRect, point)) {
         RaiseEvent1(*control);
     }
-    if (content && Grid() == grid) {
-        RaiseEvent5(*cell);
+    // Event 1's handler may have moved the record set or requeried the list: the
+    // clicked row is made current again, unless the list changed under the click.
+    if (content && SameLayout() && selectedRow_ == row) {
+        grid->recordset.MoveTo(row);
+        RaiseEvent5(cell);
     }
 }
 

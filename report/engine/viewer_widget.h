@@ -59,6 +59,10 @@ private:
     };
 
     GridImpl* Grid() const;
+    // Whether the report still holds the layout that the viewer took its columns,
+    // design looks and pictures from; Clear and LoadFromFile replace it.
+    bool SameLayout() const;
+    void FollowLayout();
     int Pixels(double centimetres) const;
     int HeaderHeight() const;
     int RowHeight() const;
@@ -76,6 +80,7 @@ private:
     void RaiseEvent5(Cell& cell);
 
     ReportImpl* report_ = nullptr;
+    unsigned shownGeneration_ = 0;
     int borderStyle_ = 3;
     bool alwaysShowSelection_ = false;
     bool rowSelection_ = false;

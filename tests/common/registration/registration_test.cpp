@@ -6,6 +6,7 @@
 #include "common/report_registration.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
+#include "platform/registry_store.h"
 #include "platform/session_control.h"
 #include "report/class_ids.h"
 #include "report/create.h"
@@ -129,6 +130,13 @@ TEST_F(Registration, EngineAndDesignerRegisterFromTheProgramDirectory)
     viewer->Widget()->grab();
     EXPECT_NE(report::CreateDesigner(), nullptr);
     EXPECT_EQ(report::CreateObject(report::kDesignerClsid)->AsReport(), nullptr);
+
+    // Availability asks by ProgID; the program creates its reports by CLSID.
+    platform::RegistryStore store;
+    ASSERT_TRUE(store.DeleteKey(platform::RegistryRoot::ClassesRoot, report::kReportProgId));
+    EXPECT_FALSE(ReportEngineAvailable());
+    EXPECT_NE(report::CreateReport(), nullptr);
+    ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, program.Path() + "vrpteng.so"));
 
     // Unregistering takes the classes away again.
     platform::LoadedLibrary engine(program.Path() + "vrpteng.so");

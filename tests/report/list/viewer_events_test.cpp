@@ -8,13 +8,16 @@
 #include "report/report.h"
 #include "report/viewer.h"
 #include "platform/gbk.h"
+#include "platform/native_path.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -197,7 +200,18 @@ TEST_F(ViewerEvents, AClickMakesTheRowCurrentBeforeEvent5)
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 6));
     EXPECT_EQ(log, (std::vector<std::string>{"V1:" + Gbk("选择图像框"), "V5:" + Gbk("选择列") + ":7:6"}));
 
+    // Whatever event 1's handler does to the record set, event 5 sees the clicked row.
+    viewer->BindEvent1([this](report::Control& control) {
+        log.push_back("V1:" + control.Name());
+        report->DetailGrid().Recordset().MoveTo(report->DetailGrid().Recordset().RecordCount());
+    });
+    log.clear();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 2));
+    EXPECT_EQ(log, (std::vector<std::string>{"V1:" + Gbk("选择图像框"), "V5:" + Gbk("选择列") + ":3:2"}));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 6));
+
     // The header's picture raises event 1 only, and the row stays selected.
+    viewer->BindEvent1([this](report::Control& control) { log.push_back("V1:" + control.Name()); });
     log.clear();
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, -1));
     EXPECT_EQ(log, (std::vector<std::string>{"V1:PictureBox1"}));
@@ -239,6 +253,39 @@ TEST_F(ViewerEvents, HiddenColumnsAreNotDrawnOrClicked)
     // Where hid was, the next column (hbname) now is.
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(ColumnNamed("hbname"), 0));
     EXPECT_EQ(log, (std::vector<std::string>{"V5:hbname:1:0"}));
+}
+
+TEST_F(ViewerEvents, LoadingAnotherLayoutIntoTheShownReportIsFollowed)
+{
+    viewer->Refresh();
+    viewer->SetSelRowNo(3);
+    Draw();
+    const QPoint lastColumn = CellCentre(report->DetailGrid().Columns().Count(), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = platform::GbkPathOf(dir.filePath("one.grf").toStdString());
+    std::ofstream(path, std::ios::binary)
+        << "Object Report\r\nObject DetailGrid\r\n"
+           "Object Recordset\r\nQuerySQL = select * from [bpt] order by hid\r\nEnd\r\nObject Column\r\nName = only\r\nWidth = 2\r\n"
+           "Object TitleCell\r\nName = only\r\nEnd\r\nObject ContentCell\r\nDataField = hbname\r\nEnd\r\n"
+           "End\r\nEnd\r\nEnd\r\n";
+    ASSERT_TRUE(report->LoadFromFile(path)) << report->LastError();
+    report->DetailGrid().Recordset().SetConnectionString(db.ConnectionString());
+
+    // Before any refresh: the old columns and rows are gone, nothing is selected.
+    log.clear();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, lastColumn);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 0));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(viewer->SelRowNo(), -1);
+    Draw();
+
+    viewer->Refresh();
+    log.clear();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 4));
+    EXPECT_EQ(log, (std::vector<std::string>{"V5:only:5:4"}));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, lastColumn);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST(ViewerWithoutReport, DoesNothingAndDoesNotFail)

@@ -53,8 +53,9 @@ ReportContent RichContent()
     auto tricky = std::make_unique<ParameterImpl>();
     tricky->name = Gbk("收件人地址");
     // Leading blank, line break, quotes, backslashes, a GBK character whose second
-    // byte is "\", and a tab.
-    tricky->value = std::string(" a\r\nb \"q\" C:\\x\\ ") + "\x81\x5C" + "\tend ";
+    // byte is "\", a tab, and lead bytes without a second byte (before a line break
+    // and at the very end, next to the closing quote).
+    tricky->value = std::string(" a\r\nb \"q\" C:\\x\\ ") + "\x81\x5C" + "\tend " + "\x81\n" + "y\x81";
     content.parameters.push_back(std::move(tricky));
 
     auto section = std::make_unique<SectionImpl>();
@@ -192,6 +193,8 @@ TEST(LayoutFormat, FilesNotReadWholeAreRefusedAndChangeNothing)
         {"unknown object", WithMagic("Object Chart\r\nEnd\r\nEnd\r\n")},
         {"object in the wrong place", WithMagic("Object Control\r\nEnd\r\nEnd\r\n")},
         {"bad number", WithMagic("Object Printer\r\nPaperWidth = 2,5\r\nEnd\r\nEnd\r\n")},
+        {"infinite number", WithMagic("Object Printer\r\nPaperWidth = inf\r\nEnd\r\nEnd\r\n")},
+        {"not a number", WithMagic("Object DetailGrid\r\nObject Column\r\nWidth = nan\r\nEnd\r\nEnd\r\nEnd\r\n")},
         {"16-bit value out of range", WithMagic("Object Printer\r\nPaperSize = 70000\r\nEnd\r\nEnd\r\n")},
         {"bad colour", WithMagic("Object DetailGrid\r\nObject ColumnTitle\r\nBackColor = red\r\nEnd\r\nEnd\r\nEnd\r\n")},
         {"bad boolean", WithMagic("Object DesignPaper\r\nPrintAsDesignPaper = yes\r\nEnd\r\nEnd\r\n")},
