@@ -35,7 +35,8 @@ std::vector<std::map<std::string, std::string>> ReadOrders(const std::string& pa
             std::map<std::string, std::string> row;
             for (int i = 0; i < sqlite3_column_count(statement); ++i) {
                 const unsigned char* text = sqlite3_column_text(statement, i);
-                row[sqlite3_column_name(statement, i)] = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+                row[sqlite3_column_name(statement, i)] =
+                    sqlite3_column_type(statement, i) == SQLITE_NULL ? "(null)" : reinterpret_cast<const char*>(text);
             }
             rows.push_back(row);
         }

@@ -12,7 +12,8 @@ namespace order_test {
 // file is there already.
 void EnsureOrderDatabase(const std::string& pathUtf8);
 
-// Every row of [bpt] by ascending hid, each column's value as text ("" for NULL).
+// Every row of [bpt] by ascending hid, each column's value as text ("(null)" for NULL,
+// so that an empty text is told from a missing value).
 std::vector<std::map<std::string, std::string>> ReadOrders(const std::string& pathUtf8);
 
 // The file's bytes ("" when missing).
