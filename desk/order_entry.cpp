@@ -9,7 +9,9 @@
 #include "platform/message_box.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -61,23 +63,21 @@ std::string PreparedCopies(const std::string& copies)
 
 std::optional<int> StoredCopies(const std::string& copies)
 {
-    std::size_t begin = copies.find_first_not_of(' ');
-    const std::size_t end = copies.find_last_not_of(' ');
+    // The blanks that the copies rule skips may surround the number.
+    const std::size_t begin = copies.find_first_not_of(" \t");
     if (begin == std::string::npos) {
         return std::nullopt;
     }
-    if (copies[begin] == '+') {
-        ++begin;
+    std::string_view number(copies.data() + begin, copies.find_last_not_of(" \t") + 1 - begin);
+    if (number.front() == '+') {
+        number.remove_prefix(1);
     }
-    if (begin > end || end - begin >= 9) {
+    int value = 0;
+    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || stop != number.data() + number.size()) {
         return std::nullopt;
     }
-    for (std::size_t i = begin; i <= end; ++i) {
-        if (std::isdigit(static_cast<unsigned char>(copies[i])) == 0) {
-            return std::nullopt;
-        }
-    }
-    return std::stoi(copies.substr(begin, end - begin + 1));
+    return value;
 }
 
 std::vector<std::string> ReadOrderEntryTexts(const MainWindow& window)
