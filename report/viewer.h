@@ -9,7 +9,10 @@
 //
 // A click on a control in the title row or in a content cell raises viewer event 1
 // with the control; a click on a content cell makes its row the selected row and the
-// current record, then raises viewer event 5 with the cell.
+// current record, then (after event 1 for a control in it) raises viewer event 5
+// with the cell, the clicked row being the current record again at that moment.
+// Clear or LoadFromFile on the shown report drops the selection and the rows shown
+// until the next Refresh.
 
 #include "report/detail_grid.h"
 #include "report/object.h"
