@@ -9,12 +9,15 @@ namespace {
 
 enum class Source { Gbk, Utf8 };
 
-// Length of the character that starts at p, so that a bad one is replaced whole.
+// Length of the character that starts at p, so that a bad one is replaced whole. A GBK
+// lead byte takes the next byte only when that can be a second byte (0x40-0xFE but
+// 0x7F), so an ASCII character after a broken one is kept.
 size_t CharacterLength(const unsigned char* p, size_t left, Source source)
 {
     size_t length = 1;
     if (source == Source::Gbk) {
-        length = (p[0] >= 0x81 && p[0] <= 0xFE) ? 2 : 1;
+        const bool lead = p[0] >= 0x81 && p[0] <= 0xFE;
+        length = lead && left > 1 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F ? 2 : 1;
     } else if (p[0] >= 0xF0) {
         length = 4;
     } else if (p[0] >= 0xE0) {

@@ -18,6 +18,9 @@ TEST(Gbk, UnmappableAndInvalidBecomeQuestionMarks)
     EXPECT_EQ(platform::Utf8ToGbk("a😀b"), "a?b");
     EXPECT_EQ(platform::GbkToUtf8("a\xFF" "b"), "a?b");
     EXPECT_EQ(platform::GbkToUtf8("a\xB6"), "a?");  // a lead byte cut off at the end
+    // A lead byte before a byte that cannot follow it: the ASCII character stays.
+    EXPECT_EQ(platform::GbkToUtf8("\xB6<b>\xB6\x7F"), "?<b>?\x7F");
+    EXPECT_EQ(platform::GbkToUtf8("\xA2\xA0x"), "?x");  // an unassigned pair is one character
 }
 
 TEST(NativePath, TurnsOnlyRealBackslashesIntoSeparators)
