@@ -40,7 +40,7 @@ public:
     // The second half of the start sequence: databases, list layout, events, the
     // printer list, region combos, sender list, display mode and beacon.
     void InitialiseMainWindow();
-    // Runs once when the window is about to be destroyed.
+    // Runs when the window is about to be destroyed: forgets the open workbook.
     void OnDestroying();
 
     // Handlers of the order list and order entry.
@@ -55,5 +55,4 @@ public:
 private:
     void BuildControls();
     void ConnectOwnHandlers();
-    bool destroyingDone_ = false;
 };

@@ -99,10 +99,6 @@ void MainWindow::InitialiseMainWindow()
 
 void MainWindow::OnDestroying()
 {
-    if (destroyingDone_) {
-        return;
-    }
-    destroyingDone_ = true;
     desk::WorkbookColumns.clear();
     desk::WorkbookPath.clear();
     desk::WorkbookConnection().Close();

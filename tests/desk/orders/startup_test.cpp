@@ -65,6 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {Db::Sender, Db::Orders}}),
     [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DeskTest, ClosingTheWindowForgetsTheOpenWorkbook)
+{
+    StartDesk();
+    desk::WorkbookPath = "orders.csv";
+    desk::WorkbookColumns = {"name", "address"};
+    ASSERT_TRUE(desk::WorkbookConnection().OpenAccess(dir_.File("data\\rebptmp.db"), "", 0));
+    window_.reset();
+    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_TRUE(desk::WorkbookColumns.empty());
+    EXPECT_FALSE(desk::WorkbookConnection().IsOpen());
+}
+
 TEST_F(DeskTest, LauncherEndingTheDeskOpensNoDatabase)
 {
     // With the report class missing, the launcher registers it and asks for a restart.
