@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>

@@ -5,7 +5,6 @@
 #include "desk/main_window.h"
 #include "desk/order_list_names.h"
 #include "desk/ticked_orders.h"
-#include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "report/report.h"
 #include "report/viewer.h"
