@@ -68,8 +68,6 @@ public:
     virtual double Top() const = 0;
     virtual double Width() const = 0;
     virtual double Height() const = 0;
-    virtual void SetLeft(double value) = 0;
-    virtual void SetTop(double value) = 0;
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool visible) = 0;
     // Border bits: 1 left, 2 top, 4 right, 8 bottom.

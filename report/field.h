@@ -16,8 +16,6 @@ public:
     // The current record's value; a text that is not a number reads as 0.
     virtual int AsInteger() const = 0;
     virtual void SetAsInteger(int value) = 0;
-    virtual double AsFloat() const = 0;
-    virtual void SetAsFloat(double value) = 0;
     // GBK text.
     virtual std::string AsString() const = 0;
     virtual void SetAsString(const std::string& value) = 0;

@@ -38,7 +38,6 @@ public:
     virtual std::string LastError() const = 0;
 
     virtual std::string Title() const = 0;
-    virtual void SetTitle(const std::string& title) = 0;
     // Encoded background picture (JPEG, PNG or BMP bytes), "" when there is none.
     virtual std::string BackImage() const = 0;
 
@@ -72,13 +71,9 @@ public:
     virtual Control& FindNextControl() = 0;
 
     virtual Parameter& ParameterByName(const std::string& name) = 0;
-    virtual int ParameterCount() const = 0;
-    virtual Parameter& ParameterAt(int index) = 0;  // 1-based
 
     // The report-header section of that name.
     virtual Section& ReportHeader(const std::string& name) = 0;
-    virtual int SectionCount() const = 0;
-    virtual Section& SectionAt(int index) = 0;  // 1-based, file order
 
     // kShownInViewer while a viewer lays the report out, kNotDisplayed otherwise.
     virtual int DisplayMode() const = 0;

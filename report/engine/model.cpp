@@ -133,17 +133,6 @@ void FieldImpl::SetAsInteger(int value)
     Write(platform::ado::Value(static_cast<std::int32_t>(value)));
 }
 
-double FieldImpl::AsFloat() const
-{
-    const platform::ado::Value* value = Held();
-    return value == nullptr ? 0 : value->ToDouble().value_or(0);
-}
-
-void FieldImpl::SetAsFloat(double value)
-{
-    Write(platform::ado::Value(value));
-}
-
 std::string FieldImpl::AsString() const
 {
     const platform::ado::Value* value = Held();
@@ -379,11 +368,6 @@ Parameter& ReportImpl::ParameterByName(const std::string& name)
     return ItemNamed(content_->parameters, name, NullParameter());
 }
 
-Parameter& ReportImpl::ParameterAt(int index)
-{
-    return ItemAt(content_->parameters, index, NullParameter());
-}
-
 Section& ReportImpl::ReportHeader(const std::string& name)
 {
     for (auto& section : content_->sections) {
@@ -392,11 +376,6 @@ Section& ReportImpl::ReportHeader(const std::string& name)
         }
     }
     return NullSection();
-}
-
-Section& ReportImpl::SectionAt(int index)
-{
-    return ItemAt(content_->sections, index, NullSection());
 }
 
 void ReportImpl::RaiseEvent1()

@@ -46,8 +46,6 @@ public:
     double Top() const override { return top; }
     double Width() const override { return width; }
     double Height() const override { return height; }
-    void SetLeft(double value) override { left = value; }
-    void SetTop(double value) override { top = value; }
     bool Visible() const override { return visible; }
     void SetVisible(bool value) override { visible = value; }
     int BorderStyles() const override { return borderStyles; }
@@ -205,8 +203,6 @@ public:
     std::string Name() const override { return name_; }
     int AsInteger() const override;
     void SetAsInteger(int value) override;
-    double AsFloat() const override;
-    void SetAsFloat(double value) override;
     std::string AsString() const override;
     void SetAsString(const std::string& value) override;
 
@@ -371,7 +367,6 @@ public:
     std::string LastError() const override { return lastError_; }
 
     std::string Title() const override { return content_->title; }
-    void SetTitle(const std::string& title) override { content_->title = title; }
     std::string BackImage() const override { return content_->backImage; }
 
     PrinterSettings& Printer() override { return content_->printer; }
@@ -398,11 +393,7 @@ public:
     Control& FindFirstControl() override;
     Control& FindNextControl() override;
     Parameter& ParameterByName(const std::string& name) override;
-    int ParameterCount() const override { return static_cast<int>(content_->parameters.size()); }
-    Parameter& ParameterAt(int index) override;
     Section& ReportHeader(const std::string& name) override;
-    int SectionCount() const override { return static_cast<int>(content_->sections.size()); }
-    Section& SectionAt(int index) override;
     int DisplayMode() const override { return displayMode_; }
     void BindEvent1(std::function<void(Report&)> handler) override { event1_ = std::move(handler); }
     void BindEvent23(std::function<void(Section&)> handler) override { event23_ = std::move(handler); }

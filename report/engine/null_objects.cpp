@@ -9,8 +9,6 @@ public:
     std::string Name() const override { return {}; }
     int AsInteger() const override { return 0; }
     void SetAsInteger(int) override {}
-    double AsFloat() const override { return 0; }
-    void SetAsFloat(double) override {}
     std::string AsString() const override { return {}; }
     void SetAsString(const std::string&) override {}
 };
@@ -49,8 +47,6 @@ public:
     double Top() const override { return 0; }
     double Width() const override { return 0; }
     double Height() const override { return 0; }
-    void SetLeft(double) override {}
-    void SetTop(double) override {}
     bool Visible() const override { return false; }
     void SetVisible(bool) override {}
     int BorderStyles() const override { return 0; }

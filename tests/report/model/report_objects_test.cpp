@@ -29,6 +29,12 @@ std::string LayoutPath()
     return std::string(source != nullptr ? source : ".") + "/install/grs/bp1f.grf";
 }
 
+std::string SampleTemplatePath()
+{
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    return platform::GbkPathOf(std::filesystem::path(source != nullptr ? source : ".") / "install/templet/示例快递单.wmb");
+}
+
 // A template: header "templet_" with three controls, a footer with one.
 std::unique_ptr<ReportImpl> TemplateReport()
 {
@@ -56,7 +62,6 @@ std::unique_ptr<ReportImpl> TemplateReport()
 void ExpectInertControl(Control& control)
 {
     EXPECT_TRUE(control.IsNull());
-    control.SetLeft(5);
     control.SetText("x");
     control.SetVisible(true);
     control.AsPictureBox().SetImageIndex(2);
@@ -77,7 +82,6 @@ void ExpectInertField(Field& field)
     field.SetAsInteger(7);
     field.SetAsString("x");
     EXPECT_EQ(field.AsInteger(), 0);
-    EXPECT_EQ(field.AsFloat(), 0);
     EXPECT_EQ(field.AsString(), "");
 }
 
@@ -149,23 +153,32 @@ TEST(ReportObjects, RemovingFromTheReportHeaderTakesTheControlAway)
     EXPECT_TRUE(report->ControlByName("initialize").IsNull());
     EXPECT_EQ(report->ReportHeader("templet_").Controls().Count(), 2);
     report->ReportHeader("templet_").Controls().Remove("initialize");  // again: nothing happens
-    EXPECT_EQ(report->SectionAt(2).Controls().Count(), 1);
+    EXPECT_EQ(report->Content().sections[1]->controls.Count(), 1);
 }
 
 TEST(ReportObjects, ClearEmptiesEverything)
 {
-    auto report = NewReport();
-    ASSERT_TRUE(report->LoadFromFile(LayoutPath()));
-    report->Printer().SetPaperWidth(10);
-    report->Clear();
-    EXPECT_EQ(report->Title(), "");
-    EXPECT_TRUE(report->DetailGrid().IsNull());
-    EXPECT_TRUE(report->ControlByName("PictureBox1").IsNull());
-    EXPECT_TRUE(report->FindFirstControl().IsNull());
-    EXPECT_EQ(report->SectionCount(), 0);
-    EXPECT_EQ(report->ParameterCount(), 0);
-    EXPECT_EQ(report->Printer().PaperWidth(), 21);
-    EXPECT_EQ(report->BackImage(), "");
+    // The list layout (grid, pictures) and the sample template (title, background,
+    // parameters, sections, custom paper).
+    for (const std::string& path : {LayoutPath(), SampleTemplatePath()}) {
+        SCOPED_TRACE(path);
+        ReportImpl report;
+        ASSERT_TRUE(report.LoadFromFile(path)) << report.LastError();
+        EXPECT_FALSE(report.FindFirstControl().IsNull());
+        report.Printer().SetPaperWidth(10);
+        report.Clear();
+        EXPECT_EQ(report.Title(), "");
+        EXPECT_EQ(report.BackImage(), "");
+        EXPECT_TRUE(report.DetailGrid().IsNull());
+        EXPECT_TRUE(report.ControlByName("PictureBox1").IsNull());
+        EXPECT_TRUE(report.ControlByName("initialize").IsNull());
+        EXPECT_TRUE(report.FindFirstControl().IsNull());
+        EXPECT_TRUE(report.Content().sections.empty());
+        EXPECT_TRUE(report.Content().parameters.empty());
+        EXPECT_EQ(report.Printer().PaperSize(), 9);
+        EXPECT_EQ(report.Printer().PaperWidth(), 21);
+        EXPECT_EQ(report.DesignPaperSize(), 9);
+    }
 }
 
 TEST(ReportObjects, ShippedListLayoutHasWhatTheListNeeds)
@@ -203,11 +216,8 @@ namespace {
 
 TEST(ReportObjects, ShippedSampleTemplateIsComplete)
 {
-    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
-    const std::string path = platform::GbkPathOf(std::filesystem::path(source != nullptr ? source : ".") /
-                                                 "install/templet/示例快递单.wmb");
     auto report = NewReport();
-    ASSERT_TRUE(report->LoadFromFile(path)) << report->LastError();
+    ASSERT_TRUE(report->LoadFromFile(SampleTemplatePath())) << report->LastError();
     EXPECT_EQ(report->Title(), Gbk("示例快递单"));
     EXPECT_EQ(report->Printer().PaperSize(), kCustomPaperSize);
     EXPECT_EQ(report->Printer().PaperWidth(), 23);
