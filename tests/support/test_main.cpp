@@ -26,6 +26,9 @@ int main(int argc, char* argv[])
     setenv("XDG_CACHE_HOME", (root + "/.cache").c_str(), 1);
     setenv("ORDWELL_SESSION_LOG", (root + "/session-requests.log").c_str(), 1);
     unsetenv("ORDWELL_REGISTRY_FILE");
+    // Requests to the tests' own servers on the loopback never go through a proxy.
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
     static platform::RecordingSessionControl sessionControl;
     platform::SetSessionControl(&sessionControl);
     static platform::RecordingMessageBoxes messageBoxes;
