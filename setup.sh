@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev libminizip-dev libjson-c-dev libboost-regex-dev
   libjpeg-dev libpng-dev libzint-dev libfreexl-dev libpugixml-dev unixodbc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk xdg-utils nodejs
+  qt6-qpa-plugins xvfb xauth fonts-noto-cjk xdg-utils nodejs
 )
 
 missing=()
