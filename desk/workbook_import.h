@@ -1,0 +1,52 @@
+#pragma once
+// Orders in bulk from a workbook (.xls, .xlsx) or a comma-separated text file (.csv):
+// opening it and listing its sheets, reading its columns, and importing every row
+// into table [bpt] through the field mapping, in one transaction.
+//
+// Cell values and column names never enter a statement's text: values are bound
+// parameters and a sheet name is a quoted identifier.
+
+#include "common/db/ado_types.h"
+#include "common/db/field_definition.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class AdoRecordset;
+class MainWindow;
+
+// Clicked handler of 按钮_打开Excel: the open dialog, then OpenWorkbook.
+void OnOpenExcelClicked(MainWindow& window);
+// Opens the chosen workbook (GBK path; "" after a cancelled dialog) and lists its
+// sheets in 组合框_表名; imports at once when autoapply is "1".
+void OpenWorkbook(MainWindow& window, const std::string& path);
+
+// The list step and the import (按钮_刷新显示): with no workbook open only lists the
+// orders; otherwise imports the chosen sheet or the CSV file, then lists the orders.
+void ImportWorkbook(MainWindow& window);
+
+// The header line of a CSV file: a text column definition per kept name, and the
+// names in column order. A file that cannot be read gives none.
+struct CsvHeader {
+    std::vector<FieldDefinition> definitions;
+    std::vector<std::string> columns;
+};
+CsvHeader ReadCsvHeader(const std::string& path);
+// The same from the line itself (GBK, without its line break).
+CsvHeader ParseCsvHeader(const std::string& line);
+
+// The value of the named column in the current row as GBK text; "" for an empty
+// column name, a missing column or a value that is no text or number.
+std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recordset);
+// UTF-16LE bytes with every no-break space (U+00A0) made a plain space.
+AdoBytes ReplaceNoBreakSpaces(const AdoBytes& bytes);
+// UTF-16LE bytes as GBK, up to the first NUL; characters GBK lacks become "?".
+std::string Utf16ToGbkText(const AdoBytes& bytes);
+
+// The copies value of an imported row: "" and "0" give 1; a number gives that number
+// (whole numbers as integers); anything else gives nothing, which fails the row.
+std::optional<AdoValue> ImportedCopies(const std::string& text);
+
+// Connects 按钮_打开Excel and 按钮_设置对应字段.
+void ConnectWorkbookImportHandlers(MainWindow& window);
