@@ -1,0 +1,33 @@
+#pragma once
+// The usage beacons of the desk and the updater: one GET of the analytics service's
+// image "/hm.gif" carrying a site id, the time, a random number, a user field and the
+// screen mode. The answer is never used and failures are ignored.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct UsageBeaconFields {
+    std::string siteId;
+    std::int64_t unixTime = 0;  // seconds since 1970-01-01 08:00:00
+    std::string randomDigits;   // nine decimal digits
+    std::string userText;       // e.g. "MainUI_92727_"
+    int colourBits = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// host + "/hm.gif?si=...&et=0&nv=0&st=4&lt=...&v=wap-0-0.2&rnd=1...&u=...&cl=..-bit&ds=WxH",
+// the values as they stand; "" when host (trailing "/" removed) or siteId is empty.
+std::string UsageBeaconUrl(std::string host, const UsageBeaconFields& fields);
+
+// The current time and nine random digits filled in.
+UsageBeaconFields CurrentUsageBeaconFields();
+
+// Sends the GET on the calling thread with short time-outs; abandoned when the
+// process exits. Nothing for an empty url.
+void SendUsageBeaconRequest(const std::string& url);
+
+// Starts entry(parameter) on a detached thread counted as a beacon in flight; at exit,
+// beacons in flight are abandoned and waited for. False when no thread was started.
+bool StartUsageBeaconThread(const std::function<void(std::int32_t)>& entry, std::int32_t parameter = 0);

@@ -1,0 +1,55 @@
+#pragma once
+// The updater's version check: fetches the update description, compares the server's
+// version pair with the installed one, decides the log rows, and sends the updater's
+// usage beacon. The window shows the rows and enables Next when an update is due.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace updater {
+
+// Colour bits, width, height and refresh rate of the display.
+struct ScreenModeRecord {
+    std::int16_t colourBits = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::int16_t refreshRate = 0;
+};
+
+// Set by CheckServerVersion, read by RunUpdate (all texts GBK).
+extern std::string UpdateXmlText;         // the whole update description
+extern std::string ServerVer1;            // tag ver1, as the server wrote it
+extern std::string ServerVer2;            // tag ver2
+extern std::string ServerFileMd5;         // tag filemd5
+extern std::string InstalledVersionText;  // installed ver1 + "." + ver2
+extern ScreenModeRecord ScreenMode;
+
+struct VersionCheckResult {
+    bool updateDue = false;
+    // Texts of the log rows to append, in order (first column).
+    std::vector<std::string> logRows;
+};
+
+// Runs the check on the calling thread (the application's thread: it keeps processing
+// events while the description is fetched, at most 90 s): fills ScreenMode and the
+// globals above, starts the beacon thread, compares the pairs. An unreachable server
+// gives no update.
+VersionCheckResult CheckServerVersion();
+
+// The log rows for a description: when due, "发现新版本，点击 下一步 开始更新！", an
+// empty row, one row per non-empty line of updatelog, an empty row; otherwise the one
+// row "所有文件已经是最新状态，无须更新！". Texts GBK.
+std::vector<std::string> VersionCheckRows(const std::string& description, bool updateDue);
+
+// The updater's beacon, from the globals above, on the calling thread: one GET of the
+// analytics image with [beacon] host and [beacon] updatersi of "inc\config.ini";
+// nothing when either is empty. The answer is ignored.
+void SendUpdaterBeacon();
+// Thread entry (the parameter is unused): SendUpdaterBeacon.
+void UpdaterBeaconThread(std::int32_t parameter);
+// The beacon's user field: "update_" + InstalledVersionText + "_" + the server's
+// counters read as integers ("update_1.92727_1.92728").
+std::string UpdaterBeaconUserText();
+
+}  // namespace updater
