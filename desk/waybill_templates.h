@@ -1,0 +1,66 @@
+#pragma once
+// Waybill templates: the valid "templet\*.wmb" files of the program directory, the
+// picker's chosen template, and the checked way from a template's file name to its
+// file.
+//
+// Template names come from a folder listing or from the template combo; they are
+// never taken apart as paths: a name that is not a plain file name inside "templet"
+// has no file.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace report {
+class Report;
+}
+
+// One valid template file.
+struct TemplateRecord {
+    std::string FileName;     // GBK file name with extension, without folder
+    std::string Title;        // the report's Title (GBK)
+    float PaperWidth = 0.0f;  // the report printer's paper, centimetres
+    float PaperLength = 0.0f;
+    int Favourite = 0;  // 1 when the control "initialize" has BorderStyles 1
+};
+
+namespace desk {
+
+// The valid templates in listing order (names sorted, as the system lists a folder);
+// rebuilt by ScanTemplates.
+extern std::vector<TemplateRecord> TemplateList;
+// The record of the row last selected in the picker's template list.
+extern TemplateRecord PickedTemplate;
+// File name of the template last chosen in the picker; "" until a first choice.
+extern std::string ChosenTemplateName;
+
+}  // namespace desk
+
+// Empty texts, zero sizes.
+void ResetTemplateRecord(TemplateRecord& record);
+
+// Rebuilds desk::TemplateList from "templet\*.wmb" (extension without letter case) and
+// writes the preview picture "cache\img" + file name of each listed template whose
+// preview is missing.
+void ScanTemplates();
+
+// desk::ChosenTemplateName = desk::PickedTemplate.FileName.
+void TakePickedTemplate();
+
+// ProgramDirectory + "templet/" + name (GBK), or nothing when name is not a plain file
+// name (empty, ".", "..", holding "/" or "\" or a NUL byte). The name is used as it
+// stands, blanks included.
+std::optional<std::string> TemplateFilePath(const std::string& name);
+
+// The preview picture's path: ProgramDirectory + "cache/img" + name, or nothing for a
+// name that is not a plain file name.
+std::optional<std::string> TemplatePreviewPath(const std::string& name);
+
+// True when name names a regular file in "templet" (a folder of that name does not
+// count).
+bool TemplateFileExists(const std::string& name);
+
+// Clears the report and loads the template file into it. False, with the report left
+// empty, when the file is shorter than 15 bytes, does not begin with the 15 bytes
+// "Object Report\r\n", or the report does not load it.
+bool LoadTemplateFile(report::Report& report, const std::string& path);
