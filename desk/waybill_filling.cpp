@@ -1,0 +1,486 @@
+#include "desk/waybill_filling.h"
+
+#include "common/text.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/route_marks.h"
+#include "platform/gbk.h"
+#include "report/report.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace desk {
+
+std::vector<std::string> WaybillFieldNames;
+std::vector<std::string> WaybillBarcodeNames;
+TemplateOriginRecord TemplateOrigin;
+TemplatePaperRecord TemplatePaper;
+
+void ResetTemplateOrigin(TemplateOriginRecord& origin)
+{
+    origin.Left = 0.0;
+    origin.Top = 0.0;
+}
+
+void ResetTemplatePaper(TemplatePaperRecord& paper)
+{
+    paper.Width = 0.0;
+    paper.Length = 0.0;
+}
+
+namespace {
+
+std::string Gbk(const char* utf8)
+{
+    return platform::Utf8ToGbk(utf8);
+}
+
+// The sender boxes, which a printed and a previewed waybill read alike.
+void ReadSenderValues(const MainWindow& window, WaybillValues& values)
+{
+    values.SenderName = window.ControlText("编辑框_发件信息_发件人姓名");
+    values.SenderMobile = window.ControlText("编辑框_发件信息_手机");
+    values.SenderPhone = window.ControlText("编辑框_发件信息_座机");
+    values.SenderZip = window.ControlText("编辑框_发件信息_邮编");
+    values.SenderProvince = window.ControlText("组合框_发件信息_省");
+    values.SenderCity = window.ControlText("组合框_发件信息_市");
+    values.SenderDistrict = window.ControlText("组合框_发件信息_区");
+    values.SenderStreet = window.ControlText("编辑框_发件信息_详细地址");
+    values.SellerId = window.ControlText("编辑框_发件信息_卖家ID");
+    values.ShopName = window.ControlText("编辑框_发件信息_网店名称");
+    values.ShopAddress = window.ControlText("编辑框_发件信息_网店地址");
+    values.SenderCompany = window.ControlText("编辑框_发件信息_公司");
+}
+
+// The integer value of a text's leading part: blanks, an optional sign, decimal
+// digits; 0 when there are no digits.
+int LeadingInteger(const std::string& text)
+{
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) {
+        return 0;
+    }
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') {
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min(value * 10 + (text[i] - '0'), 1LL << 31);
+    }
+    return static_cast<int>(negative ? -value : std::min(value, (1LL << 31) - 1));
+}
+
+std::string Decimal(int number)
+{
+    return std::to_string(number);
+}
+
+// "Y年M月D日", then the time down to its last part that is not 0.
+std::string DateTimeText(const WaybillMoment& m)
+{
+    char text[160];
+    if (m.Second != 0) {
+        std::snprintf(text, sizeof text, "%d年%d月%d日%d时%d分%d秒", m.Year, m.Month, m.Day, m.Hour, m.Minute, m.Second);
+    } else if (m.Minute != 0) {
+        std::snprintf(text, sizeof text, "%d年%d月%d日%d时%d分", m.Year, m.Month, m.Day, m.Hour, m.Minute);
+    } else if (m.Hour != 0) {
+        std::snprintf(text, sizeof text, "%d年%d月%d日%d时", m.Year, m.Month, m.Day, m.Hour);
+    } else {
+        std::snprintf(text, sizeof text, "%d年%d月%d日", m.Year, m.Month, m.Day);
+    }
+    return Gbk(text);
+}
+
+std::string JoinedAddress(const std::string& province, const std::string& city, const std::string& district,
+                          const std::string& street)
+{
+    return province + " " + city + " " + district + " " + street;
+}
+
+// The copy mark of a multi-part form: replaced only while it shows one of the marks
+// (or the field's own name), so other designed texts stay.
+std::optional<std::string> SheetMark(const std::string& selector, const std::string& current)
+{
+    static const std::vector<std::string> marks = {Gbk("第①联"), Gbk("第②联"), Gbk("第③联"), Gbk("第④联")};
+    static const std::string fieldName = Gbk("面单联号");
+    bool replaceable = current == fieldName;
+    for (const std::string& mark : marks) {
+        replaceable = replaceable || current == mark;
+    }
+    if (!replaceable) {
+        return std::nullopt;
+    }
+    const int index = selector == "2" ? 1 : selector == "3" ? 2 : selector == "4" ? 3 : 0;
+    return marks[index];
+}
+
+struct FillContext {
+    const WaybillValues& values;
+    const WaybillMoment& moment;
+    report::Parameter& parameter;
+};
+
+// The value of a field, or nothing to leave the parameter as it is.
+using FieldValue = std::optional<std::string> (*)(const FillContext&);
+
+const std::unordered_map<std::string, FieldValue>& FieldTable()
+{
+    static const auto table = [] {
+        const std::pair<const char*, FieldValue> rows[] = {
+            {"发件人姓名", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderName; }},
+            {"发件人手机", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderMobile; }},
+            {"发件人座机", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderPhone; }},
+            {"发件人邮编", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderZip; }},
+            {"发件人详细地址",
+             [](const FillContext& c) -> std::optional<std::string> {
+                 const WaybillValues& v = c.values;
+                 return JoinedAddress(v.SenderProvince, v.SenderCity, v.SenderDistrict, v.SenderStreet);
+             }},
+            {"发件人地址省", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderProvince; }},
+            {"发件人地址市", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderCity; }},
+            {"发件人地址区", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderDistrict; }},
+            {"发件人地址街道", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderStreet; }},
+            {"卖家网店名称", [](const FillContext& c) -> std::optional<std::string> { return c.values.ShopName; }},
+            {"卖家网店地址", [](const FillContext& c) -> std::optional<std::string> { return c.values.ShopAddress; }},
+            {"卖家备注", [](const FillContext& c) -> std::optional<std::string> { return c.values.SellerMemo; }},
+            {"收件人姓名", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientName; }},
+            {"收件人手机", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientMobile; }},
+            {"收件人座机", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientPhone; }},
+            {"收件人邮编", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientZip; }},
+            {"收件人详细地址",
+             [](const FillContext& c) -> std::optional<std::string> {
+                 const WaybillValues& v = c.values;
+                 return JoinedAddress(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict, v.RecipientStreet);
+             }},
+            {"收件人地址省", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientProvince; }},
+            {"收件人地址市", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientCity; }},
+            {"收件人地址区", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientDistrict; }},
+            {"收件人地址街道", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientStreet; }},
+            {"买家会员名", [](const FillContext& c) -> std::optional<std::string> { return c.values.BuyerNick; }},
+            {"买家备注", [](const FillContext& c) -> std::optional<std::string> { return c.values.BuyerMessage; }},
+            {"打印编号", [](const FillContext& c) -> std::optional<std::string> { return c.values.PrintNumber; }},
+            {"订单号", [](const FillContext& c) -> std::optional<std::string> { return c.values.OrderNumber; }},
+            {"订单标题", [](const FillContext& c) -> std::optional<std::string> { return c.values.OrderTitle; }},
+            {"订单物品", [](const FillContext& c) -> std::optional<std::string> { return c.values.Goods; }},
+            {"订单件数", [](const FillContext& c) -> std::optional<std::string> { return c.values.PieceCount; }},
+            {"订单笔数", [](const FillContext& c) -> std::optional<std::string> { return c.values.LineCount; }},
+            {"订单总金额", [](const FillContext& c) -> std::optional<std::string> { return c.values.TotalAmount; }},
+            {"订单总运费", [](const FillContext& c) -> std::optional<std::string> { return c.values.TotalFreight; }},
+            {"打钩", [](const FillContext&) -> std::optional<std::string> { return Gbk("√"); }},
+            {"年", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Year); }},
+            {"月", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Month); }},
+            {"日", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Day); }},
+            {"自定义备注", [](const FillContext& c) -> std::optional<std::string> { return c.values.CustomNote; }},
+            {"卖家会员名", [](const FillContext& c) -> std::optional<std::string> { return c.values.SellerId; }},
+            {"面单联号",
+             [](const FillContext& c) { return SheetMark(c.values.SheetSelector, c.parameter.AsString()); }},
+            {"订单物品重量", [](const FillContext& c) -> std::optional<std::string> { return c.values.GoodsWeight; }},
+            {"发件人公司", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderCompany; }},
+            {"收件人公司", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientCompany; }},
+            {"时", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Hour); }},
+            {"分", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Minute); }},
+            {"时间", [](const FillContext& c) -> std::optional<std::string> { return DateTimeText(c.moment); }},
+            {"始发站",
+             [](const FillContext& c) -> std::optional<std::string> {
+                 const WaybillValues& v = c.values;
+                 return RouteMark(v.SenderProvince, v.SenderCity, v.SenderDistrict);
+             }},
+            {"目的站",
+             [](const FillContext& c) -> std::optional<std::string> {
+                 const WaybillValues& v = c.values;
+                 return RouteMark(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict);
+             }},
+            {"大写总金额",
+             [](const FillContext& c) -> std::optional<std::string> { return CapitalNumerals(c.values.TotalAmount); }},
+            {"大写总运费",
+             [](const FillContext& c) -> std::optional<std::string> { return CapitalNumerals(c.values.TotalFreight); }},
+            {"快递单号", [](const FillContext& c) -> std::optional<std::string> { return c.values.WaybillNumber; }},
+            {"大头笔",
+             [](const FillContext& c) -> std::optional<std::string> {
+                 const WaybillValues& v = c.values;
+                 if (!v.RouteMarkOverride.empty()) {
+                     return v.RouteMarkOverride;
+                 }
+                 return RouteMark(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict);
+             }},
+        };
+        std::unordered_map<std::string, FieldValue> map;
+        for (const auto& [name, value] : rows) {
+            map.emplace(Gbk(name), value);
+        }
+        return map;
+    }();
+    return table;
+}
+
+using BarcodeValue = std::string WaybillValues::*;
+
+const std::unordered_map<std::string, BarcodeValue>& BarcodeTable()
+{
+    static const auto table = [] {
+        const std::pair<const char*, BarcodeValue> rows[] = {
+            {"打印编号条码", &WaybillValues::PrintNumber},
+            {"会员名条码", &WaybillValues::BuyerNick},
+            {"会员名条码(二维码)", &WaybillValues::BuyerNick},
+            {"订单号条码", &WaybillValues::OrderNumber},
+            {"快递单号条码", &WaybillValues::WaybillNumber},
+        };
+        std::unordered_map<std::string, BarcodeValue> map;
+        for (const auto& [name, value] : rows) {
+            map.emplace(Gbk(name), value);
+        }
+        return map;
+    }();
+    return table;
+}
+
+std::string BaseName(const std::string& name)
+{
+    std::string base;
+    int variant = 0;
+    SplitVariantName(name, base, variant);
+    return base;
+}
+
+// Capital digits and the place units inside a group of four digits.
+const char* const kCapitalDigits[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
+const char* const kGroupUnits[] = {"", "拾", "佰", "仟"};
+
+// One group of up to four digits (not all zero), without its group unit; zeros inside
+// read as one 零, trailing zeros as nothing.
+std::string GroupNumerals(const std::string& digits)
+{
+    std::string text;
+    bool pendingZero = false;
+    const std::size_t count = digits.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const int digit = digits[i] - '0';
+        if (digit == 0) {
+            pendingZero = !text.empty();
+            continue;
+        }
+        if (pendingZero) {
+            text += kCapitalDigits[0];
+            pendingZero = false;
+        }
+        text += kCapitalDigits[digit];
+        text += kGroupUnits[count - 1 - i];
+    }
+    return text;
+}
+
+// The unit of the n-th group of four digits from the right: 万 for odd groups, one 亿
+// for every two groups.
+std::string GroupUnit(std::size_t group)
+{
+    std::string unit = group % 2 == 1 ? "万" : "";
+    for (std::size_t i = 0; i < group / 2; ++i) {
+        unit += "亿";
+    }
+    return unit;
+}
+
+}  // namespace
+
+WaybillValues PrintWaybillValues(const MainWindow& window, const WaybillOrderTexts& order)
+{
+    WaybillValues values;
+    ReadSenderValues(window, values);
+    values.SellerMemo = order.hseller_memo;
+    values.RecipientName = order.hbname;
+    values.RecipientMobile = order.hbmobile;
+    values.RecipientZip = order.hbzip;
+    values.BuyerNick = order.hbuyer_nick;
+    values.PrintNumber = order.hpno;
+    values.Goods = order.hgoods;
+    values.CustomNote = order.hnote1;
+    values.BuyerMessage = order.hbuyer_message;
+    values.RecipientPhone = order.hbphone;
+    values.RecipientProvince = order.hbstate;
+    values.RecipientCity = order.hbcity;
+    values.RecipientDistrict = order.hbdistrict;
+    values.RecipientStreet = order.hbaddress;
+    values.RecipientCompany = order.hbcom;
+    values.SheetSelector = "1";
+    return values;
+}
+
+WaybillValues PreviewWaybillValues(const MainWindow& window)
+{
+    WaybillValues values;
+    ReadSenderValues(window, values);
+    values.RecipientName = window.ControlText("编辑框_收件信息_收件人姓名");
+    values.RecipientMobile = window.ControlText("编辑框_收件信息_手机");
+    values.RecipientZip = window.ControlText("编辑框_收件信息_邮编");
+    values.BuyerNick = window.ControlText("编辑框_收件信息_买家ID");
+    values.PrintNumber = window.ControlText("编辑框_打印编号");
+    values.Goods = window.ControlText("编辑框_收件信息_订单详情");
+    values.CustomNote = window.ControlText("编辑框_收件信息_自定义备注");
+    values.RecipientPhone = window.ControlText("编辑框_收件信息_座机");
+    values.RecipientProvince = window.ControlText("组合框_收件信息_省");
+    values.RecipientCity = window.ControlText("组合框_收件信息_市");
+    values.RecipientDistrict = window.ControlText("组合框_收件信息_区");
+    values.RecipientStreet = window.ControlText("编辑框_收件信息_详细地址");
+    values.RecipientCompany = window.ControlText("编辑框_收件信息_公司");
+    values.SheetSelector = "1";
+    return values;
+}
+
+WaybillMoment CurrentWaybillMoment()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
+bool LoadWaybillTemplate(const std::string& path)
+{
+    report::Report* report = WaybillReport();
+    bool loaded = false;
+    if (report != nullptr) {
+        report->Clear();
+        loaded = report->LoadFromFile(path);
+    }
+    ResetTemplateOrigin(TemplateOrigin);
+    ResetTemplatePaper(TemplatePaper);
+    WaybillFieldNames.clear();
+    WaybillBarcodeNames.clear();
+    CollectTemplateFields(report);
+    if (report != nullptr) {
+        TemplateOrigin.Left = report->ControlByName("initialize").Left();
+        TemplateOrigin.Top = report->ControlByName("initialize").Top();
+    }
+    return loaded;
+}
+
+void CollectTemplateFields(report::Report* report)
+{
+    if (report == nullptr) {
+        return;
+    }
+    for (report::Control* control = &report->FindFirstControl(); !control->IsNull();
+         control = &report->FindNextControl()) {
+        const int type = control->ControlType();
+        if (type == report::kMemoBox) {
+            WaybillFieldNames.push_back(control->Name());
+        } else if (type == report::kBarcode) {
+            WaybillBarcodeNames.push_back(control->Name());
+        }
+    }
+}
+
+bool SplitVariantName(const std::string& name, std::string& baseName, int& variant)
+{
+    static const std::string marker = "_mo_";
+    const int position = TextFind(name, marker, 1, true);
+    variant = 0;
+    if (position > 0) {
+        const int number = LeadingInteger(name.substr(static_cast<std::size_t>(position - 1) + marker.size()));
+        if (number > 0) {
+            baseName = name.substr(0, static_cast<std::size_t>(position - 1));
+            variant = number;
+            return true;
+        }
+    }
+    baseName = name;
+    return false;
+}
+
+void FillWaybillFields(report::Report* report, const std::vector<std::string>& fieldNames,
+                       const std::vector<std::string>& barcodeNames, const WaybillValues& values,
+                       const WaybillMoment& moment)
+{
+    if (report == nullptr) {
+        return;
+    }
+    const auto& barcodes = BarcodeTable();
+    for (const std::string& name : barcodeNames) {
+        const auto row = barcodes.find(BaseName(name));
+        if (row != barcodes.end()) {
+            report->ControlByName(name).AsBarcode().SetText(values.*(row->second));
+        }
+    }
+    const auto& fields = FieldTable();
+    for (const std::string& name : fieldNames) {
+        const auto row = fields.find(BaseName(name));
+        if (row == fields.end()) {
+            continue;
+        }
+        report::Parameter& parameter = report->ParameterByName(name);
+        if (const std::optional<std::string> value = row->second({values, moment, parameter})) {
+            parameter.SetAsString(*value);
+        }
+    }
+}
+
+void FillWaybillFields(report::Report* report, const std::vector<std::string>& fieldNames,
+                       const std::vector<std::string>& barcodeNames, const WaybillValues& values)
+{
+    FillWaybillFields(report, fieldNames, barcodeNames, values, CurrentWaybillMoment());
+}
+
+std::string CapitalNumerals(const std::string& text)
+{
+    // The leading number of the text: blanks, a sign, digits, a point and digits.
+    std::size_t i = text.find_first_not_of(" \t");
+    i = i == std::string::npos ? text.size() : i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        ++i;
+    }
+    std::string whole;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        whole += text[i];
+    }
+    std::string fraction;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            fraction += text[i];
+        }
+    }
+    whole.erase(0, whole.find_first_not_of('0'));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+
+    std::string numerals;
+    if (whole.empty()) {
+        numerals = kCapitalDigits[0];
+    } else {
+        // Groups of four digits from the left; a zero group, or a group below a
+        // thousand after a higher group, is read with one 零 before the next digits.
+        const std::size_t groups = (whole.size() + 3) / 4;
+        whole.insert(0, groups * 4 - whole.size(), '0');
+        bool pendingZero = false;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::string digits = whole.substr(g * 4, 4);
+            if (digits == "0000") {
+                pendingZero = !numerals.empty();
+                continue;
+            }
+            if (!numerals.empty() && (pendingZero || digits[0] == '0')) {
+                numerals += kCapitalDigits[0];
+            }
+            numerals += GroupNumerals(g == 0 ? digits.substr(digits.find_first_not_of('0')) : digits);
+            numerals += GroupUnit(groups - 1 - g);
+            pendingZero = false;
+        }
+    }
+    if (!fraction.empty()) {
+        numerals += "点";
+        for (const char digit : fraction) {
+            numerals += kCapitalDigits[digit - '0'];
+        }
+    }
+    if (negative && numerals != kCapitalDigits[0]) {
+        numerals.insert(0, "负");
+    }
+    return platform::Utf8ToGbk(numerals);
+}
+
+}  // namespace desk
