@@ -19,6 +19,7 @@
 #include "common/db/field_definition.h"
 #include "common/db/module_last_sql.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,92 @@ public:
     // created. A non-empty password fails: database files here carry none.
     bool OpenAccess(const std::string& file, std::optional<std::string> password = std::nullopt,
                     std::optional<int> openMode = std::nullopt);
+
+    // Opens one delimited text file: writes its section of "Schema.ini" beside it
+    // (column names and types from columns; only name, type and definedSize are read)
+    // and opens the file's folder. The file is then the table "<name>#<ext>" (also
+    // reachable as "<name>.<ext>"). kind Generic.
+    bool OpenDelimitedText(const std::string& file,
+                           std::optional<std::vector<FieldDefinition>> columns = std::nullopt,
+                           std::optional<bool> hasHeader = std::nullopt,
+                           std::optional<std::string> separator = std::nullopt,
+                           std::optional<std::string> characterSet = std::nullopt,
+                           std::optional<int> openMode = std::nullopt);
+    // A folder of dBASE files; versions 1 and 2 fail without opening. kind Generic.
+    bool OpenDbase(const std::string& path, std::optional<int> openMode = std::nullopt,
+                   std::optional<int> dbaseVersion = std::nullopt, std::optional<int> odbcDriver = std::nullopt);
+    // A SQLite database file; kind Sqlite.
+    bool OpenSqlite(const std::string& file, std::optional<std::string> password = std::nullopt,
+                    std::optional<int> openMode = std::nullopt);
+    // An Excel 97-2003 workbook (.xls); each worksheet is the table "<sheet>$".
+    // hasHeader omitted or true: the first row gives the column names. kind unchanged.
+    bool OpenExcel97(const std::string& file, std::optional<int> openMode = std::nullopt,
+                     std::optional<bool> hasHeader = std::nullopt);
+    // A folder of delimited text files, each the table "<name>#<ext>". kind unchanged.
+    bool OpenTextDirectory(const std::string& directory, std::optional<int> openMode = std::nullopt,
+                           std::optional<bool> hasHeader = std::nullopt);
+    // An Excel 2007 workbook (.xlsx, .xlsm; .xlsb is not readable here); hasHeader
+    // omitted means no header row. kind unchanged.
+    bool OpenExcel2007(const std::string& file, std::optional<int> openMode = std::nullopt,
+                       std::optional<bool> hasHeader = std::nullopt);
+    // An Access 2007 database file (a SQLite database here); kind Access.
+    bool OpenAccess2007(const std::string& file, std::optional<std::string> password = std::nullopt,
+                        std::optional<int> openMode = std::nullopt);
+    // Server databases through the system's ODBC driver manager.
+    bool OpenSqlServer(const std::string& server, const std::string& database,
+                       std::optional<std::string> user = std::nullopt, std::optional<std::string> password = std::nullopt,
+                       std::optional<int> openMode = std::nullopt);
+    bool OpenOracle(const std::string& server, std::optional<std::string> user = std::nullopt,
+                    std::optional<std::string> password = std::nullopt, std::optional<int> openMode = std::nullopt,
+                    std::optional<int> oracleProvider = std::nullopt);
+    bool OpenMySql(const std::string& server, const std::string& database,
+                   std::optional<std::string> user = std::nullopt, std::optional<std::string> password = std::nullopt,
+                   std::optional<std::int16_t> port = std::nullopt, std::optional<std::string> driverVersion = std::nullopt,
+                   std::optional<int> openMode = std::nullopt, std::optional<std::string> characterSet = std::nullopt);
+
+    // "name,name," listings; "" when the connection is closed or nothing is found.
+    // ListTables with bySql 0 lists tables of type "TABLE" (all types with includeAll
+    // 1); with bySql 1 it runs the kind's catalogue statement.
+    std::string ListDatabases(std::optional<int> includeAll = std::nullopt);
+    std::string ListTables(std::optional<int> includeAll = std::nullopt, std::optional<int> bySql = std::nullopt);
+
+    // Exports a table (or any FROM clause) into a .txt/.csv or .xls file; the records
+    // written, or -1 for another extension or a failure.
+    std::int32_t ExportTable(const std::string& source, const std::string& file,
+                             std::optional<std::string> sheet = std::nullopt,
+                             std::optional<std::string> columns = std::nullopt,
+                             std::optional<std::string> condition = std::nullopt,
+                             std::optional<bool> hasHeader = std::nullopt);
+
+    // Data definition and maintenance in the dialect of Kind(); the statement is kept
+    // in LastStatement(). Most are refused (false, nothing run) on a Generic connection.
+    bool CreateDatabase(const std::string& name);
+    bool DropDatabase(const std::string& name);
+    bool CreateTable(const std::string& table, const std::vector<FieldDefinition>& columns);
+    bool DropTable(const std::string& table);
+    bool TruncateTable(const std::string& table);
+    bool CreateIndex(const std::string& table, const std::string& column,
+                     std::optional<std::string> indexName = std::nullopt);
+    bool DropIndex(const std::string& table, const std::string& column,
+                   std::optional<std::string> indexName = std::nullopt);
+    bool AddColumn(const std::string& table, const std::string& column, const FieldDefinition& definition);
+    bool AlterColumn(const std::string& table, const std::string& column, const FieldDefinition& definition);
+    bool DropColumn(const std::string& table, const std::string& column);
+    bool CreateLogin(const std::string& user, const std::string& password);
+    bool DropLogin(const std::string& user);
+    bool UseDatabase(const std::string& name);
+    bool ShrinkDatabase(const std::string& name);
+    bool ClearLog(const std::string& name);
+    // The constraint clause and SQL type name of a column in the dialect of Kind().
+    std::string ColumnConstraints(const FieldDefinition& definition) const;
+    std::string ColumnTypeName(const FieldDefinition& definition) const;
+    // Compacts a database file in place: 0 done, 2 the copy failed (file unchanged),
+    // 3 the file could not be replaced by the compacted copy.
+    std::int32_t CompactAccess(const std::string& file, std::optional<std::string> password = std::nullopt);
+
+    std::string DatabaseName() const { return databaseName_; }
+    // The statement the last data-definition call built (a login's password blanked).
+    std::string LastStatement() const { return lastStatement_; }
 
     void SetTraceMode(std::optional<int> traceFlag = std::nullopt);
     void TraceOperation(const std::string& operationName);
@@ -97,6 +184,12 @@ private:
     bool OpenWith(DatabaseKind kind, std::optional<std::string> builtString,
                   std::optional<platform::ado::DataSource> source);
     platform::ado::StatementResult FirstRow(const std::string& statement);
+    // The common open for a source handed over field by field.
+    bool OpenSource(DatabaseKind kind, std::optional<std::string> builtString, platform::ado::DataSource source);
+    // Runs a listing statement (kept in ModuleLastSql) and joins the column's values.
+    std::string ListByStatement(const std::string& statement, const std::string& nameColumn);
+    // Runs lastStatement_ and traces it under traceName.
+    bool RunDefinition(const std::string& traceName, const std::string& statement);
 
     AdoConnectionObject comObject_;
     DatabaseKind kind_ = DatabaseKind::Generic;

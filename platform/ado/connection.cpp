@@ -145,6 +145,22 @@ bool Connection::RollbackTrans()
     return ok;
 }
 
+StatementResult Connection::OpenSchemaTables()
+{
+    ClearErrors();
+    if (!session_) {
+        StatementResult closed;
+        closed.error = "Operation is not allowed when the object is closed.";
+        AddError(closed.error);
+        return closed;
+    }
+    StatementResult result = session_->TablesSchema();
+    if (!result.ok) {
+        AddError(result.error);
+    }
+    return result;
+}
+
 std::int64_t Connection::LastInsertRowId() const
 {
     return session_ ? session_->LastInsertRowId() : 0;

@@ -48,6 +48,9 @@ public:
     bool CommitTrans();
     bool RollbackTrans();
 
+    // The tables schema of the open source (see Session::TablesSchema).
+    StatementResult OpenSchemaTables();
+
     std::int64_t LastInsertRowId() const;
     std::string QuoteIdentifier(std::string_view gbkName) const;
 

@@ -30,6 +30,10 @@ public:
     // The id of the row that the last insert added.
     virtual std::int64_t LastInsertRowId() const = 0;
 
+    // The tables schema: one row per table with the columns TABLE_NAME and TABLE_TYPE
+    // ("TABLE", "SYSTEM TABLE", "VIEW"), in the source's order.
+    virtual StatementResult TablesSchema() = 0;
+
     // A table or column name as an identifier of this source's SQL (GBK).
     virtual std::string QuoteIdentifier(std::string_view gbkName) const = 0;
 };

@@ -235,6 +235,17 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
     return session;
 }
 
+std::unique_ptr<SqliteSession> SqliteSession::OpenMemory(std::string& error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+        error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteSession>(new SqliteSession(db));
+}
+
 std::string SqliteSession::ErrorText() const
 {
     return GbkOf(sqlite3_errmsg(db_));
@@ -435,6 +446,15 @@ void SqliteSession::SetBusyTimeout(int milliseconds)
 std::int64_t SqliteSession::LastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(db_);
+}
+
+StatementResult SqliteSession::TablesSchema()
+{
+    // Tables in the order they were created; SQLite's own tables count as system tables.
+    return Run("SELECT name AS TABLE_NAME, CASE WHEN type = 'view' THEN 'VIEW' "
+               "WHEN name LIKE 'sqlite\\_%' ESCAPE '\\' THEN 'SYSTEM TABLE' ELSE 'TABLE' END AS TABLE_TYPE "
+               "FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY rowid",
+               {});
 }
 
 std::string SqliteSession::QuoteIdentifier(std::string_view gbkName) const

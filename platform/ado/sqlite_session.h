@@ -18,6 +18,8 @@ public:
     // Opens an existing database file; a missing file is never created, and a file
     // that is not a database fails here rather than at its first statement. The file
     // is switched to write-ahead logging so that readers and one writer share it.
+    // An empty database in memory, for sources loaded from other files.
+    static std::unique_ptr<SqliteSession> OpenMemory(std::string& error);
     static std::unique_ptr<SqliteSession> OpenFile(const std::string& gbkPath, bool readOnly, int busyMilliseconds,
                                                    std::string& error);
 
@@ -32,6 +34,7 @@ public:
     bool InTransaction() const override;
     void SetBusyTimeout(int milliseconds) override;
     std::int64_t LastInsertRowId() const override;
+    StatementResult TablesSchema() override;
     std::string QuoteIdentifier(std::string_view gbkName) const override;
 
 private:
