@@ -34,7 +34,7 @@ public:
     // was read and parsed whole; otherwise the report is left as it was.
     virtual bool LoadFromFile(const std::string& path) = 0;
     virtual bool SaveToFile(const std::string& path) const = 0;
-    // Why the last load or save failed ("" after a success).
+    // Why the last load, save, print call or export failed ("" after a success).
     virtual std::string LastError() const = 0;
 
     virtual std::string Title() const = 0;
@@ -74,6 +74,42 @@ public:
 
     // The report-header section of that name.
     virtual Section& ReportHeader(const std::string& name) = 0;
+
+    // Printing: one job collects every page from BeginLoopPrint to EndLoopPrint.
+    // The page is Printer()'s paper (PaperWidth x PaperLength, turned for
+    // kLandscape); the design is drawn at its own size, never scaled, moved by the
+    // printer's LeftMargin and TopMargin (negative right and bottom margins leave it
+    // as it is). The background picture is not printed: the forms are pre-printed.
+    //
+    // BeginLoopPrint opens the job on the printer named by Printer().PrinterName(), or
+    // on the PDF file set by SetPrintToFile. mode 2 (pages gathered into one job) is
+    // the only mode and showDialog true is not offered: both fail, as does a printer
+    // that is not installed (the job never falls back to another printer).
+    virtual bool BeginLoopPrint(int mode, bool showDialog) = 0;
+    // Adds one page drawn with the report's current values; false without an open job
+    // or when the page could not be started.
+    virtual bool LoopPrint() = 0;
+    // Closes and submits the job; false without an open job or when it failed. A job
+    // without pages submits nothing.
+    virtual bool EndLoopPrint() = 0;
+    // GBK path of a PDF file that takes the pages of the following jobs in place of
+    // the printer; "" prints to the printer. Kept across Clear and loads.
+    virtual void SetPrintToFile(const std::string& pdfPath) = 0;
+    virtual std::string PrintToFile() const = 0;
+
+    // Shows one page of the report as it is now, with its background picture, in a
+    // modal preview window; returns when the user closes it. With showPrintButton
+    // false the window cannot print.
+    virtual void PrintPreview(bool showPrintButton) = 0;
+
+    // Writes the detail grid's rows as the report holds them (opening its record set
+    // first when it never ran) to path (GBK) as an Excel 97 workbook of one sheet:
+    // one column per shown column (width above 0) bound to a field, a title row of
+    // the column titles when withTitles, numbers as numbers, texts as texts. format 1
+    // (.xls) is the only format and showDialog true is not offered. The file is
+    // replaced whole or left as it was; a missing folder is created. True when the
+    // file was written; LastError says why not.
+    virtual bool ExportDirect(int format, const std::string& path, bool withTitles, bool showDialog) = 0;
 
     // kShownInViewer while a viewer lays the report out, kNotDisplayed otherwise.
     virtual int DisplayMode() const = 0;

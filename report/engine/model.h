@@ -357,6 +357,12 @@ struct ReportContent {
     std::unique_ptr<GridImpl> grid;  // null for a template without a list
 };
 
+class PrintJob;
+// Defined beside the print job, so that this header needs no printing types.
+struct PrintJobDeleter {
+    void operator()(PrintJob* job) const;
+};
+
 class ReportImpl final : public Report {
 public:
     ReportImpl();
@@ -394,6 +400,13 @@ public:
     Control& FindNextControl() override;
     Parameter& ParameterByName(const std::string& name) override;
     Section& ReportHeader(const std::string& name) override;
+    bool BeginLoopPrint(int mode, bool showDialog) override;
+    bool LoopPrint() override;
+    bool EndLoopPrint() override;
+    void SetPrintToFile(const std::string& pdfPath) override { printToFile_ = pdfPath; }
+    std::string PrintToFile() const override { return printToFile_; }
+    void PrintPreview(bool showPrintButton) override;
+    bool ExportDirect(int format, const std::string& path, bool withTitles, bool showDialog) override;
     int DisplayMode() const override { return displayMode_; }
     void BindEvent1(std::function<void(Report&)> handler) override { event1_ = std::move(handler); }
     void BindEvent23(std::function<void(Section&)> handler) override { event23_ = std::move(handler); }
@@ -419,6 +432,8 @@ private:
     std::function<void(Report&)> event1_;
     std::function<void(Section&)> event23_;
     mutable std::string lastError_;
+    std::unique_ptr<PrintJob, PrintJobDeleter> printJob_;
+    std::string printToFile_;
 };
 
 class DesignerImpl final : public Designer {};
