@@ -41,15 +41,15 @@ void ResetTemplateRecord(TemplateRecord& record);
 
 // Rebuilds desk::TemplateList from "templet\*.wmb" (extension without letter case) and
 // writes the preview picture "cache\img" + file name of each listed template whose
-// preview is missing.
+// preview is missing. A template without a background picture gets no preview file.
 void ScanTemplates();
 
 // desk::ChosenTemplateName = desk::PickedTemplate.FileName.
 void TakePickedTemplate();
 
 // ProgramDirectory + "templet/" + name (GBK), or nothing when name is not a plain file
-// name (empty, ".", "..", holding "/" or "\" or a NUL byte). The name is used as it
-// stands, blanks included.
+// name (empty, ".", "..", holding "/" or a NUL byte). The name is used as it stands,
+// blanks and "\" included.
 std::optional<std::string> TemplateFilePath(const std::string& name);
 
 // The preview picture's path: ProgramDirectory + "cache/img" + name, or nothing for a
