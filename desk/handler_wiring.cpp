@@ -2,10 +2,12 @@
 
 #include "desk/browser_integration.h"
 #include "desk/main_window.h"
+#include "desk/template_picker_window.h"
 #include "desk/waybill_number_and_sender_wiring.h"
 
 void ConnectFeatureHandlers(MainWindow& window)
 {
     ConnectWaybillNumberAndSenderHandlers(window);
     ConnectBrowserIntegration(window);
+    ConnectTemplateAndPrinterHandlers(window);
 }
