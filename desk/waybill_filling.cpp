@@ -76,11 +76,6 @@ int LeadingInteger(const std::string& text)
     return static_cast<int>(negative ? -value : std::min(value, (1LL << 31) - 1));
 }
 
-std::string Decimal(int number)
-{
-    return std::to_string(number);
-}
-
 // "Y年M月D日", then the time down to its last part that is not 0.
 std::string DateTimeText(const WaybillMoment& m)
 {
@@ -109,134 +104,122 @@ std::optional<std::string> SheetMark(const std::string& selector, const std::str
 {
     static const std::vector<std::string> marks = {Gbk("第①联"), Gbk("第②联"), Gbk("第③联"), Gbk("第④联")};
     static const std::string fieldName = Gbk("面单联号");
-    bool replaceable = current == fieldName;
-    for (const std::string& mark : marks) {
-        replaceable = replaceable || current == mark;
-    }
-    if (!replaceable) {
+    if (current != fieldName && std::find(marks.begin(), marks.end(), current) == marks.end()) {
         return std::nullopt;
     }
     const int index = selector == "2" ? 1 : selector == "3" ? 2 : selector == "4" ? 3 : 0;
     return marks[index];
 }
 
-struct FillContext {
-    const WaybillValues& values;
-    const WaybillMoment& moment;
-    report::Parameter& parameter;
-};
-
-// The value of a field, or nothing to leave the parameter as it is.
-using FieldValue = std::optional<std::string> (*)(const FillContext&);
-
-const std::unordered_map<std::string, FieldValue>& FieldTable()
+// A table keyed by GBK names, built once from UTF-8 rows.
+template <typename Value, std::size_t N>
+std::unordered_map<std::string, Value> GbkTable(const std::pair<const char*, Value> (&rows)[N])
 {
-    static const auto table = [] {
-        const std::pair<const char*, FieldValue> rows[] = {
-            {"发件人姓名", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderName; }},
-            {"发件人手机", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderMobile; }},
-            {"发件人座机", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderPhone; }},
-            {"发件人邮编", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderZip; }},
-            {"发件人详细地址",
-             [](const FillContext& c) -> std::optional<std::string> {
-                 const WaybillValues& v = c.values;
-                 return JoinedAddress(v.SenderProvince, v.SenderCity, v.SenderDistrict, v.SenderStreet);
-             }},
-            {"发件人地址省", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderProvince; }},
-            {"发件人地址市", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderCity; }},
-            {"发件人地址区", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderDistrict; }},
-            {"发件人地址街道", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderStreet; }},
-            {"卖家网店名称", [](const FillContext& c) -> std::optional<std::string> { return c.values.ShopName; }},
-            {"卖家网店地址", [](const FillContext& c) -> std::optional<std::string> { return c.values.ShopAddress; }},
-            {"卖家备注", [](const FillContext& c) -> std::optional<std::string> { return c.values.SellerMemo; }},
-            {"收件人姓名", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientName; }},
-            {"收件人手机", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientMobile; }},
-            {"收件人座机", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientPhone; }},
-            {"收件人邮编", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientZip; }},
-            {"收件人详细地址",
-             [](const FillContext& c) -> std::optional<std::string> {
-                 const WaybillValues& v = c.values;
-                 return JoinedAddress(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict, v.RecipientStreet);
-             }},
-            {"收件人地址省", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientProvince; }},
-            {"收件人地址市", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientCity; }},
-            {"收件人地址区", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientDistrict; }},
-            {"收件人地址街道", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientStreet; }},
-            {"买家会员名", [](const FillContext& c) -> std::optional<std::string> { return c.values.BuyerNick; }},
-            {"买家备注", [](const FillContext& c) -> std::optional<std::string> { return c.values.BuyerMessage; }},
-            {"打印编号", [](const FillContext& c) -> std::optional<std::string> { return c.values.PrintNumber; }},
-            {"订单号", [](const FillContext& c) -> std::optional<std::string> { return c.values.OrderNumber; }},
-            {"订单标题", [](const FillContext& c) -> std::optional<std::string> { return c.values.OrderTitle; }},
-            {"订单物品", [](const FillContext& c) -> std::optional<std::string> { return c.values.Goods; }},
-            {"订单件数", [](const FillContext& c) -> std::optional<std::string> { return c.values.PieceCount; }},
-            {"订单笔数", [](const FillContext& c) -> std::optional<std::string> { return c.values.LineCount; }},
-            {"订单总金额", [](const FillContext& c) -> std::optional<std::string> { return c.values.TotalAmount; }},
-            {"订单总运费", [](const FillContext& c) -> std::optional<std::string> { return c.values.TotalFreight; }},
-            {"打钩", [](const FillContext&) -> std::optional<std::string> { return Gbk("√"); }},
-            {"年", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Year); }},
-            {"月", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Month); }},
-            {"日", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Day); }},
-            {"自定义备注", [](const FillContext& c) -> std::optional<std::string> { return c.values.CustomNote; }},
-            {"卖家会员名", [](const FillContext& c) -> std::optional<std::string> { return c.values.SellerId; }},
-            {"面单联号",
-             [](const FillContext& c) { return SheetMark(c.values.SheetSelector, c.parameter.AsString()); }},
-            {"订单物品重量", [](const FillContext& c) -> std::optional<std::string> { return c.values.GoodsWeight; }},
-            {"发件人公司", [](const FillContext& c) -> std::optional<std::string> { return c.values.SenderCompany; }},
-            {"收件人公司", [](const FillContext& c) -> std::optional<std::string> { return c.values.RecipientCompany; }},
-            {"时", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Hour); }},
-            {"分", [](const FillContext& c) -> std::optional<std::string> { return Decimal(c.moment.Minute); }},
-            {"时间", [](const FillContext& c) -> std::optional<std::string> { return DateTimeText(c.moment); }},
-            {"始发站",
-             [](const FillContext& c) -> std::optional<std::string> {
-                 const WaybillValues& v = c.values;
-                 return RouteMark(v.SenderProvince, v.SenderCity, v.SenderDistrict);
-             }},
-            {"目的站",
-             [](const FillContext& c) -> std::optional<std::string> {
-                 const WaybillValues& v = c.values;
-                 return RouteMark(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict);
-             }},
-            {"大写总金额",
-             [](const FillContext& c) -> std::optional<std::string> { return CapitalNumerals(c.values.TotalAmount); }},
-            {"大写总运费",
-             [](const FillContext& c) -> std::optional<std::string> { return CapitalNumerals(c.values.TotalFreight); }},
-            {"快递单号", [](const FillContext& c) -> std::optional<std::string> { return c.values.WaybillNumber; }},
-            {"大头笔",
-             [](const FillContext& c) -> std::optional<std::string> {
-                 const WaybillValues& v = c.values;
-                 if (!v.RouteMarkOverride.empty()) {
-                     return v.RouteMarkOverride;
-                 }
-                 return RouteMark(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict);
-             }},
-        };
-        std::unordered_map<std::string, FieldValue> map;
-        for (const auto& [name, value] : rows) {
-            map.emplace(Gbk(name), value);
-        }
-        return map;
-    }();
+    std::unordered_map<std::string, Value> table;
+    for (const auto& [name, value] : rows) {
+        table.emplace(Gbk(name), value);
+    }
     return table;
 }
 
-using BarcodeValue = std::string WaybillValues::*;
+using Input = std::string WaybillValues::*;
 
-const std::unordered_map<std::string, BarcodeValue>& BarcodeTable()
+// Fields and barcodes that show one input as it is.
+const std::unordered_map<std::string, Input>& InputFields()
 {
-    static const auto table = [] {
-        const std::pair<const char*, BarcodeValue> rows[] = {
-            {"打印编号条码", &WaybillValues::PrintNumber},
-            {"会员名条码", &WaybillValues::BuyerNick},
-            {"会员名条码(二维码)", &WaybillValues::BuyerNick},
-            {"订单号条码", &WaybillValues::OrderNumber},
-            {"快递单号条码", &WaybillValues::WaybillNumber},
-        };
-        std::unordered_map<std::string, BarcodeValue> map;
-        for (const auto& [name, value] : rows) {
-            map.emplace(Gbk(name), value);
-        }
-        return map;
-    }();
+    static const std::pair<const char*, Input> rows[] = {
+        {"发件人姓名", &WaybillValues::SenderName},
+        {"发件人手机", &WaybillValues::SenderMobile},
+        {"发件人座机", &WaybillValues::SenderPhone},
+        {"发件人邮编", &WaybillValues::SenderZip},
+        {"发件人地址省", &WaybillValues::SenderProvince},
+        {"发件人地址市", &WaybillValues::SenderCity},
+        {"发件人地址区", &WaybillValues::SenderDistrict},
+        {"发件人地址街道", &WaybillValues::SenderStreet},
+        {"卖家网店名称", &WaybillValues::ShopName},
+        {"卖家网店地址", &WaybillValues::ShopAddress},
+        {"卖家备注", &WaybillValues::SellerMemo},
+        {"收件人姓名", &WaybillValues::RecipientName},
+        {"收件人手机", &WaybillValues::RecipientMobile},
+        {"收件人座机", &WaybillValues::RecipientPhone},
+        {"收件人邮编", &WaybillValues::RecipientZip},
+        {"收件人地址省", &WaybillValues::RecipientProvince},
+        {"收件人地址市", &WaybillValues::RecipientCity},
+        {"收件人地址区", &WaybillValues::RecipientDistrict},
+        {"收件人地址街道", &WaybillValues::RecipientStreet},
+        {"买家会员名", &WaybillValues::BuyerNick},
+        {"买家备注", &WaybillValues::BuyerMessage},
+        {"打印编号", &WaybillValues::PrintNumber},
+        {"订单号", &WaybillValues::OrderNumber},
+        {"订单标题", &WaybillValues::OrderTitle},
+        {"订单物品", &WaybillValues::Goods},
+        {"订单件数", &WaybillValues::PieceCount},
+        {"订单笔数", &WaybillValues::LineCount},
+        {"订单总金额", &WaybillValues::TotalAmount},
+        {"订单总运费", &WaybillValues::TotalFreight},
+        {"自定义备注", &WaybillValues::CustomNote},
+        {"卖家会员名", &WaybillValues::SellerId},
+        {"订单物品重量", &WaybillValues::GoodsWeight},
+        {"发件人公司", &WaybillValues::SenderCompany},
+        {"收件人公司", &WaybillValues::RecipientCompany},
+        {"快递单号", &WaybillValues::WaybillNumber},
+    };
+    static const auto table = GbkTable(rows);
+    return table;
+}
+
+const std::unordered_map<std::string, Input>& InputBarcodes()
+{
+    static const std::pair<const char*, Input> rows[] = {
+        {"打印编号条码", &WaybillValues::PrintNumber},
+        {"会员名条码", &WaybillValues::BuyerNick},
+        {"会员名条码(二维码)", &WaybillValues::BuyerNick},
+        {"订单号条码", &WaybillValues::OrderNumber},
+        {"快递单号条码", &WaybillValues::WaybillNumber},
+    };
+    static const auto table = GbkTable(rows);
+    return table;
+}
+
+// Fields whose value is made from the inputs, the moment or the parameter's current
+// text; nothing leaves the parameter as it is.
+using ComputedValue = std::optional<std::string> (*)(const WaybillValues&, const WaybillMoment&,
+                                                     const std::string& current);
+
+std::string RecipientRouteMark(const WaybillValues& v)
+{
+    return RouteMark(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict);
+}
+
+const std::unordered_map<std::string, ComputedValue>& ComputedFields()
+{
+    using V = const WaybillValues&;
+    using M = const WaybillMoment&;
+    using C = const std::string&;
+    using R = std::optional<std::string>;
+    static const std::pair<const char*, ComputedValue> rows[] = {
+        {"发件人详细地址",
+         [](V v, M, C) -> R { return JoinedAddress(v.SenderProvince, v.SenderCity, v.SenderDistrict, v.SenderStreet); }},
+        {"收件人详细地址",
+         [](V v, M, C) -> R {
+             return JoinedAddress(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict, v.RecipientStreet);
+         }},
+        {"打钩", [](V, M, C) -> R { return Gbk("√"); }},
+        {"年", [](V, M m, C) -> R { return std::to_string(m.Year); }},
+        {"月", [](V, M m, C) -> R { return std::to_string(m.Month); }},
+        {"日", [](V, M m, C) -> R { return std::to_string(m.Day); }},
+        {"面单联号", [](V v, M, C current) { return SheetMark(v.SheetSelector, current); }},
+        {"时", [](V, M m, C) -> R { return std::to_string(m.Hour); }},
+        {"分", [](V, M m, C) -> R { return std::to_string(m.Minute); }},
+        {"时间", [](V, M m, C) -> R { return DateTimeText(m); }},
+        {"始发站", [](V v, M, C) -> R { return RouteMark(v.SenderProvince, v.SenderCity, v.SenderDistrict); }},
+        {"目的站", [](V v, M, C) -> R { return RecipientRouteMark(v); }},
+        {"大写总金额", [](V v, M, C) -> R { return CapitalNumerals(v.TotalAmount); }},
+        {"大写总运费", [](V v, M, C) -> R { return CapitalNumerals(v.TotalFreight); }},
+        {"大头笔",
+         [](V v, M, C) -> R { return v.RouteMarkOverride.empty() ? RecipientRouteMark(v) : v.RouteMarkOverride; }},
+    };
+    static const auto table = GbkTable(rows);
     return table;
 }
 
@@ -400,22 +383,24 @@ void FillWaybillFields(report::Report* report, const std::vector<std::string>& f
     if (report == nullptr) {
         return;
     }
-    const auto& barcodes = BarcodeTable();
+    const auto& barcodes = InputBarcodes();
     for (const std::string& name : barcodeNames) {
         const auto row = barcodes.find(BaseName(name));
         if (row != barcodes.end()) {
             report->ControlByName(name).AsBarcode().SetText(values.*(row->second));
         }
     }
-    const auto& fields = FieldTable();
+    const auto& inputs = InputFields();
+    const auto& computed = ComputedFields();
     for (const std::string& name : fieldNames) {
-        const auto row = fields.find(BaseName(name));
-        if (row == fields.end()) {
-            continue;
-        }
-        report::Parameter& parameter = report->ParameterByName(name);
-        if (const std::optional<std::string> value = row->second({values, moment, parameter})) {
-            parameter.SetAsString(*value);
+        const std::string base = BaseName(name);
+        if (const auto input = inputs.find(base); input != inputs.end()) {
+            report->ParameterByName(name).SetAsString(values.*(input->second));
+        } else if (const auto field = computed.find(base); field != computed.end()) {
+            report::Parameter& parameter = report->ParameterByName(name);
+            if (const std::optional<std::string> value = field->second(values, moment, parameter.AsString())) {
+                parameter.SetAsString(*value);
+            }
         }
     }
 }
