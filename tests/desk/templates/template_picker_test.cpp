@@ -1,0 +1,241 @@
+// The template picker: categories, the preview's drawing size, choosing and deleting,
+// and the main window's template buttons.
+#include "common/report_registration.h"
+#include "desk/main_window.h"
+#include "desk/template_picker_window.h"
+#include "desk/waybill_templates.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "tests/desk/templates/template_files.h"
+#include "tests/support/temp_program_directory.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows of a list as "column0|column1|...".
+std::vector<std::string> Rows(const QTreeWidget& list)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c) {
+            cells << list.topLevelItem(i)->text(c);
+        }
+        rows.push_back(cells.join('|').toStdString());
+    }
+    return rows;
+}
+
+TEST(PreviewDrawRectTest, PictureOrientationChoosesTheSidePaperGivesTheSize)
+{
+    struct Case {
+        QSize picture;  // empty: no picture
+        float width;
+        float length;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{800, 400}, 100, 50, QRect(0, 0, 584, 292)},
+        {{300, 600}, 50, 100, QRect(0, 0, 155, 310)},
+        {{400, 400}, 23, 12.7f, QRect(0, 0, 561, 310)},  // square: the 310-high branch
+        {{}, 23, 12.7f, QRect(0, 0, 561, 310)},
+        {{800, 400}, 23, 12.7f, QRect(0, 0, 584, 322)},  // the paper's proportions, not the picture's
+        {{800, 400}, 0, 50, QRect()},                    // no width to divide by
+        {{300, 600}, 50, 0, QRect()},
+        {{}, 0, 0, QRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " " << c.width << "x"
+                                        << c.length);
+        const QImage picture = c.picture.isEmpty() ? QImage() : QImage(c.picture, QImage::Format_RGB32);
+        EXPECT_EQ(PreviewDrawRect(picture, c.width, c.length), c.expected);
+    }
+}
+
+class TemplatePickerTest : public testing::Test {
+protected:
+    TemplatePickerTest()
+    {
+        EXPECT_TRUE(RegisterReportEngine());
+        std::filesystem::remove_all(dir_.File("templet"));
+        std::filesystem::create_directories(dir_.File("cache"));
+        WriteFile(dir_.Path(), "templet/a.wmb", TemplateText("顺丰", 20, 10, false, PngPicture(200, 100)));
+        WriteFile(dir_.Path(), "templet/b.wmb", TemplateText("收藏圆通", 20, 10, true));
+        WriteFile(dir_.Path(), "templet/c.wmb", TemplateText("电子面单EMS", 10, 20, true));
+        WriteFile(dir_.Path(), "templet/d.wmb", TemplateText("DIANzi 电子", 10, 20, false));
+        desk::ChosenTemplateName.clear();
+        desk::PickedTemplate = TemplateRecord{};
+    }
+
+    void Pick(TemplatePickerWindow& picker, const char* category) const
+    {
+        QTreeWidget& categories = *picker.Find<QTreeWidget>("超级列表框_分类");
+        for (int i = 0; i < categories.topLevelItemCount(); ++i) {
+            if (categories.topLevelItem(i)->text(1) == QString::fromUtf8(category)) {
+                categories.setCurrentItem(categories.topLevelItem(i));
+            }
+        }
+    }
+    QTreeWidget& Templates(TemplatePickerWindow& picker) const
+    {
+        return *picker.Find<QTreeWidget>("超级列表框_路径列表");
+    }
+
+    testing_support::TempProgramDirectory dir_;
+    platform::RecordingMessageBoxes boxes_;
+    platform::ScopedMessageBoxes scopedBoxes_{boxes_};
+};
+
+TEST_F(TemplatePickerTest, CategoriesListTheirTemplates)
+{
+    TemplatePickerWindow picker;
+    EXPECT_EQ(picker.windowTitle().toStdString(), "选择模板");
+    EXPECT_EQ(Rows(*picker.Find<QTreeWidget>("超级列表框_分类")),
+              (std::vector<std::string>{"0|全部", "0|收藏模板", "0|其他快递模板", "0|电子面单模板"}));
+    EXPECT_TRUE(Rows(Templates(picker)).empty());
+
+    const std::vector<std::string> all{"1|顺丰|a.wmb", "2|收藏圆通|b.wmb", "3|电子面单EMS|c.wmb",
+                                       "4|DIANzi 电子|d.wmb"};
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"全部", all},
+        {"其他快递模板", all},
+        // A favourite whose title holds 收藏 shows twice, at the same position.
+        {"收藏模板", {"2|收藏圆通|b.wmb", "2|收藏圆通|b.wmb", "3|电子面单EMS|c.wmb"}},
+        {"电子面单模板", {"3|电子面单EMS|c.wmb", "4|DIANzi 电子|d.wmb"}},
+    };
+    for (const auto& [category, rows] : cases) {
+        SCOPED_TRACE(category);
+        Pick(picker, category);
+        EXPECT_EQ(Rows(Templates(picker)), rows);
+    }
+}
+
+TEST_F(TemplatePickerTest, SelectingShowsThePreviewAndChoosingTakesTheLastSelected)
+{
+    TemplatePickerWindow picker;
+    Pick(picker, "全部");
+    Templates(picker).setCurrentItem(Templates(picker).topLevelItem(0));
+    EXPECT_EQ(desk::PickedTemplate.FileName, "a.wmb");
+    EXPECT_EQ(picker.PreviewPicture().size(), QSize(200, 100));
+    EXPECT_EQ(picker.PreviewRect(), QRect(0, 0, 584, 292));
+
+    // A template without a preview clears the canvas.
+    Templates(picker).setCurrentItem(Templates(picker).topLevelItem(1));
+    EXPECT_EQ(desk::PickedTemplate.FileName, "b.wmb");
+    EXPECT_TRUE(picker.PreviewPicture().isNull());
+    EXPECT_TRUE(picker.PreviewRect().isEmpty());
+
+    picker.Find<QPushButton>("按钮1")->click();
+    EXPECT_EQ(desk::ChosenTemplateName, "b.wmb");
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+}
+
+TEST_F(TemplatePickerTest, ChoosingWithoutACurrentRowDoesNothing)
+{
+    desk::PickedTemplate.FileName = "b.wmb";
+    TemplatePickerWindow picker;
+    Pick(picker, "全部");
+    picker.OnChooseClicked();
+    picker.OnTemplateDoubleClicked();
+    EXPECT_EQ(desk::ChosenTemplateName, "");
+}
+
+TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
+{
+    TemplatePickerWindow picker;
+    Pick(picker, "全部");
+    Templates(picker).setCurrentItem(Templates(picker).topLevelItem(2));
+
+    boxes_.script = {platform::Answer::Cancel};
+    picker.Find<QPushButton>("按钮2")->click();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(platform::GbkToUtf8(boxes_.boxes[0].text),
+              "是否确认删除？\r\n此项操作不可恢复，如果删除默认模板，可以通过重装软件来恢复默认模板。");
+    EXPECT_EQ(platform::GbkToUtf8(boxes_.boxes[0].title), "是否确认？");
+    EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("templet/c.wmb")));
+    EXPECT_EQ(Rows(Templates(picker)).size(), 4u);
+
+    boxes_.script = {platform::Answer::Ok};
+    picker.Find<QPushButton>("按钮2")->click();
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("templet/c.wmb")));
+    EXPECT_TRUE(Rows(Templates(picker)).empty());
+    EXPECT_EQ(desk::TemplateList.size(), 3u);
+
+    // With no current row, neither delete nor choose does anything.
+    picker.Find<QPushButton>("按钮2")->click();
+    EXPECT_EQ(boxes_.boxes.size(), 2u);
+    picker.Find<QPushButton>("按钮1")->click();
+    EXPECT_EQ(desk::ChosenTemplateName, "");
+}
+
+TEST_F(TemplatePickerTest, DeleteRemovesALinkNotWhatItPointsTo)
+{
+    WriteFile(dir_.Path(), "outside.wmb", TemplateText("外"));
+    std::filesystem::create_symlink(dir_.File("outside.wmb"), dir_.File("templet/link.wmb"));
+    TemplatePickerWindow picker;
+    Pick(picker, "全部");
+    const std::vector<std::string> rows = Rows(Templates(picker));
+    ASSERT_EQ(rows.back(), "5|外|link.wmb");
+    Templates(picker).setCurrentItem(Templates(picker).topLevelItem(4));
+    picker.Find<QPushButton>("按钮2")->click();
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_.File("templet/link.wmb")));
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("outside.wmb")));
+}
+
+// Runs action on the modal window once it is open.
+void WhenModalOpens(std::function<void(QWidget&)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        action(*modal);
+    });
+}
+
+TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerCloses)
+{
+    MainWindow window;
+    WhenModalOpens([this](QWidget& modal) {
+        auto& picker = static_cast<TemplatePickerWindow&>(modal);
+        Pick(picker, "全部");
+        Templates(picker).setCurrentItem(Templates(picker).topLevelItem(0));
+        picker.OnTemplateDoubleClicked();
+    });
+    window.Find<QPushButton>("按钮_选择模板")->click();
+    EXPECT_EQ(window.ControlText("组合框_模板名称"), "a.wmb");
+
+    // Closed without a choice: the combo goes back to the last choice.
+    window.SetControlText("组合框_模板名称", "typed.wmb");
+    WhenModalOpens([](QWidget& modal) { modal.close(); });
+    window.Find<QPushButton>("按钮_选择模板")->click();
+    EXPECT_EQ(window.ControlText("组合框_模板名称"), "a.wmb");
+}
+
+TEST_F(TemplatePickerTest, CalibrationOpensAnEmptyWindowWithoutWaiting)
+{
+    MainWindow window;
+    window.Find<QPushButton>("按钮_校准模板")->click();
+    std::vector<CalibrationWindow*> windows;
+    for (QObject* child : window.children()) {
+        if (auto* calibration = dynamic_cast<CalibrationWindow*>(child)) {
+            windows.push_back(calibration);
+        }
+    }
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_FALSE(windows[0]->isModal());
+    EXPECT_EQ(windows[0]->size(), QSize(380, 250));
+    EXPECT_TRUE(windows[0]->windowTitle().isEmpty());
+    EXPECT_TRUE(windows[0]->children().isEmpty());
+    windows[0]->close();
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The template scan: which files count as templates, what is recorded of them, their
+// preview pictures, and the way from a template's name to its file.
+#include "common/paths.h"
+#include "common/report_registration.h"
+#include "desk/waybill_templates.h"
+#include "platform/gbk.h"
+#include "platform/picture_codec.h"
+#include "report/create.h"
+#include "tests/desk/templates/template_files.h"
+#include "tests/support/temp_program_directory.h"
+
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> ListedNames()
+{
+    std::vector<std::string> names;
+    for (const TemplateRecord& record : desk::TemplateList) {
+        names.push_back(platform::GbkToUtf8(record.FileName));
+    }
+    return names;
+}
+
+class WaybillTemplatesTest : public testing::Test {
+protected:
+    WaybillTemplatesTest()
+    {
+        EXPECT_TRUE(RegisterReportEngine());
+        std::filesystem::remove_all(dir_.File("templet"));
+        std::filesystem::create_directories(dir_.File("templet"));
+        std::filesystem::create_directories(dir_.File("cache"));
+    }
+
+    void Template(const std::string& name, const std::string& bytes) const
+    {
+        WriteFile(dir_.Path(), "templet/" + name, bytes);
+    }
+    std::string Preview(const std::string& name) const
+    {
+        std::ifstream in(dir_.File("cache/img" + name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool HasPreview(const std::string& name) const
+    {
+        return std::filesystem::exists(dir_.File("cache/img" + name));
+    }
+
+    testing_support::TempProgramDirectory dir_;
+};
+
+TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
+{
+    const std::string good = TemplateText("好");
+    std::string lfOnly = good;
+    lfOnly.erase(13, 1);  // "Object Report\n"
+    std::string otherCase = good;
+    otherCase[0] = 'o';
+    Template("a_good.wmb", good);
+    Template("b_upper.WMB", good);
+    Template("c_lf_only.wmb", lfOnly);
+    Template("d_short.wmb", "Object Report\r");
+    Template("e_case.wmb", otherCase);
+    Template("f_unparsable.wmb", "Object Report\r\nObject Nonsense\r\nEnd\r\n");
+    Template("g_other_extension.wmbx", good);
+    Template("h_no_extension", good);
+    std::filesystem::create_directories(dir_.File("templet/i_folder.wmb"));
+    Template("示例.wmb", good);
+
+    ScanTemplates();
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a_good.wmb", "b_upper.WMB", "示例.wmb"}));
+}
+
+TEST_F(WaybillTemplatesTest, ListedInNameOrderWithoutLetterCase)
+{
+    for (const char* name : {"c.wmb", "B.wmb", "a.wmb", "D.wmb"}) {
+        Template(name, TemplateText(name));
+    }
+    ScanTemplates();
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.wmb", "B.wmb", "c.wmb", "D.wmb"}));
+}
+
+TEST_F(WaybillTemplatesTest, RecordHoldsTitlePaperAndFavourite)
+{
+    Template("a.wmb", TemplateText("收藏 顺丰", 23.1, 12.7, true));
+    Template("b.wmb", TemplateText("电子面单", 10, 18, false));
+    desk::TemplateList.push_back(TemplateRecord{"old.wmb", "old", 1, 1, 0});
+    ScanTemplates();
+    ASSERT_EQ(desk::TemplateList.size(), 2u);
+    const TemplateRecord& a = desk::TemplateList[0];
+    EXPECT_EQ(platform::GbkToUtf8(a.Title), "收藏 顺丰");
+    EXPECT_FLOAT_EQ(a.PaperWidth, 23.1f);
+    EXPECT_FLOAT_EQ(a.PaperLength, 12.7f);
+    EXPECT_EQ(a.Favourite, 1);
+    EXPECT_EQ(desk::TemplateList[1].Favourite, 0);
+
+    // Without a "templet" folder the list is empty.
+    std::filesystem::remove_all(dir_.File("templet"));
+    ScanTemplates();
+    EXPECT_TRUE(desk::TemplateList.empty());
+}
+
+TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
+{
+    Template("wide.wmb", TemplateText("w", 20, 10, false, PngPicture(200, 100)));
+    Template("plain.wmb", TemplateText("p"));
+    WriteFile(dir_.Path(), "cache/imgkept.wmb", "kept bytes");
+    Template("kept.wmb", TemplateText("k", 20, 10, false, PngPicture(200, 100)));
+    ScanTemplates();
+
+    const QImage preview = platform::DecodeJpeg(Preview("wide.wmb"));
+    ASSERT_EQ(preview.size(), QSize(200, 100));
+    EXPECT_GT(qRed(preview.pixel(20, 50)), 200);
+    EXPECT_GT(qBlue(preview.pixel(180, 50)), 200);
+    EXPECT_EQ(Preview("kept.wmb"), "kept bytes");
+    // No picture, no preview file: a later scan may still make one.
+    EXPECT_FALSE(HasPreview("plain.wmb"));
+    EXPECT_EQ(desk::TemplateList.size(), 3u);
+
+    // An existing preview is never remade, even when the background changed.
+    Template("wide.wmb", TemplateText("w", 20, 10, false, PngPicture(50, 100)));
+    const std::string before = Preview("wide.wmb");
+    ScanTemplates();
+    EXPECT_EQ(Preview("wide.wmb"), before);
+
+    // Without a "cache" folder the scan still lists everything and writes nothing.
+    std::filesystem::remove_all(dir_.File("cache"));
+    ScanTemplates();
+    EXPECT_EQ(desk::TemplateList.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("cache")));
+}
+
+TEST_F(WaybillTemplatesTest, NamesNeverLeaveTheTemplateFolder)
+{
+    const std::string folder = ProgramFile("templet");
+    EXPECT_EQ(TemplateFilePath("a.wmb"), folder + "/a.wmb");
+    EXPECT_EQ(TemplateFilePath("a.wmb "), folder + "/a.wmb ");
+    EXPECT_EQ(TemplateFilePath("..\\x.wmb"), folder + "/..\\x.wmb");
+    EXPECT_EQ(TemplatePreviewPath("a.wmb"), ProgramFile("cache") + "/imga.wmb");
+    for (const char* name : {"", ".", "..", "../x.wmb", "a/b.wmb", "/etc/passwd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(TemplateFilePath(name));
+        EXPECT_FALSE(TemplatePreviewPath(name));
+        EXPECT_FALSE(TemplateFileExists(name));
+    }
+
+    // Only a regular file counts as found.
+    Template("a.wmb", TemplateText("a"));
+    std::filesystem::create_directories(dir_.File("templet/dir.wmb"));
+    EXPECT_TRUE(TemplateFileExists("a.wmb"));
+    EXPECT_FALSE(TemplateFileExists("a.wmb "));
+    EXPECT_FALSE(TemplateFileExists("dir.wmb"));
+    EXPECT_FALSE(TemplateFileExists(""));
+}
+
+TEST_F(WaybillTemplatesTest, LoadingChecksTheHeaderAndLeavesNothingBehindOnFailure)
+{
+    std::unique_ptr<report::Report> report = report::CreateReport();
+    ASSERT_NE(report, nullptr);
+    Template("good.wmb", TemplateText("好", 20, 10, true));
+    Template("bad.wmb", "Object Report\nTitle = x\r\nEnd\r\n");
+    ASSERT_TRUE(LoadTemplateFile(*report, *TemplateFilePath("good.wmb")));
+    EXPECT_EQ(platform::GbkToUtf8(report->Title()), "好");
+    EXPECT_EQ(report->ControlByName("initialize").BorderStyles(), 1);
+
+    for (const char* name : {"bad.wmb", "missing.wmb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(LoadTemplateFile(*report, *TemplateFilePath(name)));
+        EXPECT_EQ(report->Title(), "");
+        EXPECT_TRUE(report->ControlByName("initialize").IsNull());
+    }
+}
+
+}  // namespace
