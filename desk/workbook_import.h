@@ -36,6 +36,10 @@ CsvHeader ReadCsvHeader(const std::string& path);
 // The same from the line itself (GBK, without its line break).
 CsvHeader ParseCsvHeader(const std::string& line);
 
+// A sheet or table name of the workbook connection as the source of a SELECT: a
+// quoted identifier, so no name can change what the statement does.
+std::string WorkbookTableSource(const std::string& table);
+
 // The value of the named column in the current row as GBK text; "" for an empty
 // column name, a missing column or a value that is no text or number.
 std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recordset);
@@ -44,8 +48,8 @@ AdoBytes ReplaceNoBreakSpaces(const AdoBytes& bytes);
 // UTF-16LE bytes as GBK, up to the first NUL; characters GBK lacks become "?".
 std::string Utf16ToGbkText(const AdoBytes& bytes);
 
-// The copies value of an imported row: "" and "0" give 1; a number gives that number
-// (whole numbers as integers); anything else gives nothing, which fails the row.
+// The copies value of an imported row: "" and "0" give 1; otherwise the whole number
+// that order entry accepts; anything else gives nothing, which fails the run.
 std::optional<AdoValue> ImportedCopies(const std::string& text);
 
 // Connects 按钮_打开Excel and 按钮_设置对应字段.

@@ -1,0 +1,42 @@
+#include "tests/desk/import/import_fixture.h"
+
+#include "common/paths.h"
+#include "platform/gbk.h"
+#include "platform/ini_file.h"
+
+#include <fstream>
+
+const char* const ImportFailedText =
+    "打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
+    "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！";
+
+std::string ImportTest::WriteCsv(const std::string& name, const std::vector<std::string>& lines) const
+{
+    const std::string path = files_.filePath(QString::fromUtf8(name)).toStdString();
+    std::ofstream file(path, std::ios::binary);
+    for (const std::string& line : lines) {
+        file << platform::Utf8ToGbk(line) << "\r\n";
+    }
+    return platform::Utf8ToGbk(path);
+}
+
+void ImportTest::StoreMapping(const std::map<std::string, std::string>& keys) const
+{
+    for (const auto& [key, value] : keys) {
+        EXPECT_TRUE(platform::WriteIniText(ProgramFile("inc\\config.ini"), "bulkprint", key, platform::Utf8ToGbk(value)));
+    }
+}
+
+std::string ImportTest::StoredMapping(const std::string& key) const
+{
+    return platform::GbkToUtf8(platform::ReadIniText(ProgramFile("inc\\config.ini"), "bulkprint", key, "<none>"));
+}
+
+std::vector<std::string> ImportTest::Messages() const
+{
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_.boxes) {
+        texts.push_back(Utf8(box.text));
+    }
+    return texts;
+}

@@ -1,0 +1,110 @@
+// The pure parts of the workbook import: the CSV header, the conversion of cell texts
+// and the copies rule.
+#include "desk/workbook_import.h"
+#include "platform/gbk.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> DefinitionNames(const CsvHeader& header)
+{
+    std::vector<std::string> names;
+    for (const FieldDefinition& definition : header.definitions) {
+        EXPECT_EQ(definition.type, 200);
+        EXPECT_EQ(definition.definedSize, 0);
+        EXPECT_EQ(definition.defaultValue, "");
+        names.push_back(definition.name);
+    }
+    return names;
+}
+
+TEST(CsvHeader, PiecesBecomeColumnsAndUnnamedPiecesKeepTheirPlace)
+{
+    using Names = std::vector<std::string>;
+    struct {
+        const char* line;
+        Names columns;
+        Names definitions;
+    } const cases[] = {
+        {R"("id",name,,"note")", {"id", "name", "note"}, {"id", "name", "F3", "note"}},
+        {R"("")", {""}, {""}},
+        {"a,b,", {"a", "b"}, {"a", "b"}},
+        {",a", {"a"}, {"F1", "a"}},
+        {R"("a,b")", {"a", "b"}, {"a", "b"}},  // quotes do not protect a comma
+        {R"(x"y)", {"x\"y"}, {"x\"y"}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CsvHeader header = ParseCsvHeader(c.line);
+        EXPECT_EQ(header.columns, c.columns);
+        EXPECT_EQ(DefinitionNames(header), c.definitions);
+    }
+}
+
+TEST(CsvHeader, ReadsOnlyTheFirstLineOfTheFile)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("订单.csv").toStdString();
+    std::ofstream(path, std::ios::binary) << platform::Utf8ToGbk("姓名,\"电话\"\r\n张三,1\r\n");
+    const CsvHeader header = ReadCsvHeader(platform::Utf8ToGbk(path));
+    EXPECT_EQ(header.columns, (std::vector<std::string>{platform::Utf8ToGbk("姓名"), platform::Utf8ToGbk("电话")}));
+
+    EXPECT_TRUE(ReadCsvHeader(folder.filePath("missing.csv").toStdString()).columns.empty());
+}
+
+AdoBytes Utf16(const std::u16string& text)
+{
+    AdoBytes bytes;
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(unit >> 8));
+    }
+    return bytes;
+}
+
+TEST(CellText, NoBreakSpacesBecomeSpacesAndTheTextBecomesGbk)
+{
+    struct {
+        std::u16string cell;
+        const char* utf8;
+    } const cases[] = {
+        {u"张\u00A0三", "张 三"},
+        {u"\u00A0\u00A0", "  "},
+        // The pair A0 00 across two characters belongs to neither.
+        {u"\uA0A0\u4E00", "?一"},
+        {u"O'Brien", "O'Brien"},
+        {u"ab\0cd", "ab"},
+        {u"\u2603x", "?x"},
+        {u"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(Utf16ToGbkText(ReplaceNoBreakSpaces(Utf16(c.cell))), platform::Utf8ToGbk(c.utf8));
+    }
+    // An odd trailing byte is no code unit.
+    EXPECT_EQ(Utf16ToGbkText(AdoBytes{'a', 0, 'b'}), "a");
+}
+
+TEST(ImportedCopies, EmptyAndZeroGiveOneAndOnlyWholeNumbersPass)
+{
+    struct {
+        const char* text;
+        std::optional<int> copies;
+    } const cases[] = {
+        {"", 1}, {"0", 1}, {"3", 3}, {" 3 ", 3}, {"-2", -2}, {"x", {}}, {"2x", {}}, {"1) --", {}}, {"(select 5)", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<AdoValue> copies = ImportedCopies(c.text);
+        ASSERT_EQ(copies.has_value(), c.copies.has_value());
+        if (copies) {
+            EXPECT_EQ(copies->ToInt32(), c.copies);
+        }
+    }
+}
+
+}  // namespace
