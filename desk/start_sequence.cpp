@@ -6,9 +6,9 @@
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
-#include "desk/skin_engine.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "platform/skin.h"
 #include "report/create.h"
 
 #include <QComboBox>
@@ -55,7 +55,7 @@ void MainWindow::OnCreated()
     if (desk::QuitAfterLauncher == 1) {
         return;
     }
-    if (!StartSkinEngine()) {
+    if (!platform::StartSkinEngine()) {
         platform::ShowMessage(platform::Utf8ToGbk("初始化SUI界面引擎失败!"));
         return;
     }

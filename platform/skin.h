@@ -42,9 +42,6 @@ std::string SkinDefaultFont();
 // True when a font family of that name (ASCII case ignored) is installed.
 bool FontFamilyUsable(const std::string& familyGbk);
 
-// An image from encoded bytes (PNG, JPEG, GIF); a null image when they cannot be read.
-QImage ImageFromBytes(const std::string& bytes);
-
 // Kit event codes.
 enum class SkinEvent { Click = 115, MouseEnter = 112, MouseLeave = 120 };
 enum class SkinControlKind { Button, ProgressBar };

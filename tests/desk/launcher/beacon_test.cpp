@@ -1,8 +1,8 @@
 #include "common/system_routines.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
-#include "desk/skin_engine.h"
 #include "desk/usage_beacon.h"
+#include "platform/skin.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
 #include <QDateTime>
@@ -79,7 +79,7 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
     server_.Serve("/update_ordwell.xml", {200, "<ver1>1</ver1><ver2>99999</ver2>", {}, {}});
     for (const Start& start : starts) {
         components_.engine = start.engine;
-        SetSkinEngineAvailable(start.skinStarts);
+        platform::SetSkinEngineAvailable(start.skinStarts);
         desk::QuitAfterLauncher = 0;
         WriteConfig(Config(start.offerUpdate ? server_.BaseUrl() : ""));
         const size_t before = BeaconRequests(server_).size();
@@ -93,7 +93,7 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(BeaconRequests(server_).size() - before, start.beacons) << start.what;
     }
-    SetSkinEngineAvailable(true);
+    platform::SetSkinEngineAvailable(true);
 }
 
 }  // namespace

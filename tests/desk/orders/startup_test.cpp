@@ -2,9 +2,9 @@
 // that stops when the skin engine fails.
 #include "common/db/ado_connection.h"
 #include "desk/desk_globals.h"
-#include "desk/skin_engine.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
+#include "platform/skin.h"
 #include "report/class_ids.h"
 #include "tests/desk/orders/desk_fixture.h"
 
@@ -94,9 +94,9 @@ TEST_F(DeskTest, LauncherEndingTheDeskOpensNoDatabase)
 TEST_F(DeskTest, FailedSkinEngineStopsTheStartAndTheButtonsStaySafe)
 {
     InsertOrders({"甲"});
-    SetSkinEngineAvailable(false);
+    platform::SetSkinEngineAvailable(false);
     StartDesk();
-    SetSkinEngineAvailable(true);
+    platform::SetSkinEngineAvailable(true);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(Utf8(boxes_.boxes[0].text), "初始化SUI界面引擎失败!");
     EXPECT_EQ(Utf8(boxes_.boxes[0].title), "信息：");
