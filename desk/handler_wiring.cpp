@@ -4,10 +4,12 @@
 #include "desk/main_window.h"
 #include "desk/template_picker_window.h"
 #include "desk/waybill_number_and_sender_wiring.h"
+#include "desk/workbook_import.h"
 
 void ConnectFeatureHandlers(MainWindow& window)
 {
     ConnectWaybillNumberAndSenderHandlers(window);
     ConnectBrowserIntegration(window);
     ConnectTemplateAndPrinterHandlers(window);
+    ConnectWorkbookImportHandlers(window);
 }

@@ -6,9 +6,10 @@
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
+#include "desk/workbook_import.h"
+#include "desk/skin_engine.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
-#include "platform/skin.h"
 #include "report/create.h"
 
 #include <QComboBox>
@@ -55,7 +56,7 @@ void MainWindow::OnCreated()
     if (desk::QuitAfterLauncher == 1) {
         return;
     }
-    if (!platform::StartSkinEngine()) {
+    if (!StartSkinEngine()) {
         platform::ShowMessage(platform::Utf8ToGbk("初始化SUI界面引擎失败!"));
         return;
     }
@@ -106,8 +107,6 @@ void MainWindow::OnDestroying()
 
 void MainWindow::OnRefreshClicked()
 {
-    // With no workbook open, the list step only queries the list.
-    if (desk::WorkbookPath.empty()) {
-        QueryOrderList(*this);
-    }
+    // Imports the open workbook, if any, then lists the orders.
+    ImportWorkbook(*this);
 }
