@@ -1,6 +1,8 @@
 #include "platform/ado/connection.h"
 
 #include "platform/ado/sqlite_session.h"
+#include "platform/ado/text_source.h"
+#include "platform/ado/workbook_session.h"
 
 #include <climits>
 
@@ -49,7 +51,17 @@ bool Connection::OpenSource(const DataSource& source)
         return true;
     }
     case DataSource::Kind::Workbook:
-    case DataSource::Kind::DelimitedText:
+    case DataSource::Kind::DelimitedText: {
+        std::string error;
+        session_ = source.kind == DataSource::Kind::Workbook
+                       ? OpenWorkbookSession(source.path, source.extendedProperties, error)
+                       : OpenTextSession(source.path, source.extendedProperties, error);
+        if (!session_) {
+            AddError(error);
+            return false;
+        }
+        return true;
+    }
     case DataSource::Kind::Odbc:
         AddError("The data source of this connection string is not available on this system.");
         return false;

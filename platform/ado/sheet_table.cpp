@@ -1,0 +1,242 @@
+#include "platform/ado/sheet_table.h"
+
+#include "platform/ado/sql_text.h"
+#include "platform/ado/text_codec.h"
+#include "platform/gbk_case.h"
+
+#include <algorithm>
+#include <set>
+
+namespace platform::ado {
+namespace {
+
+enum class ColumnKind { Text, LongText, Double, Integer, Date, Boolean };
+
+const char* Declaration(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Double:
+        return "DOUBLE";
+    case ColumnKind::Integer:
+        return "INTEGER";
+    case ColumnKind::Date:
+        // REAL affinity keeps whole days as real numbers, which read back as dates.
+        return "DATETIME REAL";
+    case ColumnKind::Boolean:
+        return "BIT";
+    case ColumnKind::LongText:
+        return "LONGTEXT";
+    case ColumnKind::Text:
+        break;
+    }
+    return "TEXT";
+}
+
+Value ValueOf(const Cell& cell)
+{
+    switch (cell.kind) {
+    case Cell::Kind::Number:
+        return Value(cell.number);
+    case Cell::Kind::Date:
+        return Value::Date(cell.number);
+    case Cell::Kind::Boolean:
+        return Value(cell.number != 0);
+    case Cell::Kind::Text:
+        return Value(GbkOf(cell.text));
+    case Cell::Kind::Empty:
+        break;
+    }
+    return Value::Null();
+}
+
+std::string TextOf(const Cell& cell)
+{
+    if (cell.kind == Cell::Kind::Boolean) {
+        return cell.number != 0 ? "TRUE" : "FALSE";
+    }
+    return ValueOf(cell).ToText().value_or("");
+}
+
+// The value a cell takes in a column of the given kind: its own when the kinds
+// agree, its text in a text column, and a text that reads as the column's kind
+// converted; anything else stays as it is, so that nothing is lost.
+Value ColumnValue(const Cell& cell, ColumnKind kind)
+{
+    if (cell.kind == Cell::Kind::Empty) {
+        return Value::Null();
+    }
+    switch (kind) {
+    case ColumnKind::Text:
+    case ColumnKind::LongText:
+        return Value(TextOf(cell));
+    case ColumnKind::Double:
+    case ColumnKind::Integer:
+    case ColumnKind::Date:
+        if (cell.kind == Cell::Kind::Text) {
+            const Value text(GbkOf(cell.text));
+            const auto number = kind == ColumnKind::Date ? text.ToDate() : text.ToDouble();
+            if (number) {
+                return kind == ColumnKind::Date ? Value::Date(*number) : Value(*number);
+            }
+        }
+        return ValueOf(cell);
+    case ColumnKind::Boolean:
+        break;
+    }
+    return ValueOf(cell);
+}
+
+ColumnKind GuessKind(const std::vector<const Cell*>& cells)
+{
+    std::optional<Cell::Kind> seen;
+    size_t longest = 0;
+    for (const Cell* cell : cells) {
+        if (cell->kind == Cell::Kind::Empty) {
+            continue;
+        }
+        if (seen && *seen != cell->kind) {
+            seen = Cell::Kind::Text;
+        } else if (!seen) {
+            seen = cell->kind;
+        }
+        longest = std::max(longest, TextOf(*cell).size());
+    }
+    if (seen == Cell::Kind::Number) {
+        return ColumnKind::Double;
+    }
+    if (seen == Cell::Kind::Date) {
+        return ColumnKind::Date;
+    }
+    if (seen == Cell::Kind::Boolean) {
+        return ColumnKind::Boolean;
+    }
+    return longest > 255 ? ColumnKind::LongText : ColumnKind::Text;
+}
+
+ColumnKind DeclaredKind(int type)
+{
+    switch (type) {
+    case 3:
+        return ColumnKind::Integer;
+    case 5:
+        return ColumnKind::Double;
+    case 7:
+        return ColumnKind::Date;
+    case 201:
+        return ColumnKind::LongText;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+bool IsEmptyRow(const CellRow& row)
+{
+    return std::all_of(row.begin(), row.end(), [](const Cell& c) { return c.kind == Cell::Kind::Empty; });
+}
+
+}  // namespace
+
+bool LoadTable(Session& session, const std::string& gbkTable, const std::vector<CellRow>& rows,
+               const TableLayout& layout, std::string& error)
+{
+    static const Cell kEmpty;
+    // The range that holds cells.
+    size_t firstRow = rows.size();
+    size_t lastRow = 0;
+    size_t firstColumn = SIZE_MAX;
+    size_t lastColumn = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c].kind != Cell::Kind::Empty) {
+                firstRow = std::min(firstRow, r);
+                lastRow = std::max(lastRow, r);
+                firstColumn = std::min(firstColumn, c);
+                lastColumn = std::max(lastColumn, c);
+            }
+        }
+    }
+    const bool anyCell = firstRow < rows.size();
+    if (!layout.usedRangeOnly) {
+        firstRow = 0;
+        firstColumn = 0;
+        lastRow = rows.empty() ? 0 : rows.size() - 1;
+        while (lastRow > 0 && IsEmptyRow(rows[lastRow])) {
+            --lastRow;
+        }
+    }
+    size_t width = anyCell ? lastColumn - firstColumn + 1 : 1;
+    width = std::max(width, layout.declared.size());
+    auto cellAt = [&](size_t r, size_t c) -> const Cell& {
+        const size_t column = firstColumn + c;
+        return r < rows.size() && column < rows[r].size() ? rows[r][column] : kEmpty;
+    };
+
+    const size_t dataBegin = anyCell ? firstRow + (layout.hasHeader ? 1 : 0) : 0;
+    const size_t dataEnd = anyCell ? lastRow + 1 : 0;
+
+    std::vector<std::string> names;
+    std::vector<ColumnKind> kinds;
+    std::set<std::string> taken;
+    for (size_t c = 0; c < width; ++c) {
+        std::string name;
+        if (c < layout.declared.size()) {
+            name = layout.declared[c].name;
+        }
+        if (name.empty() && layout.hasHeader && anyCell) {
+            name = std::string(TrimBlanks(TextOf(cellAt(firstRow, c))));
+        }
+        if (name.empty()) {
+            name = "F" + std::to_string(c + 1);
+        }
+        // A name met before gets the lowest free number appended.
+        std::string unique = name;
+        for (int n = 1; taken.count(GbkAsciiLower(unique)) > 0; ++n) {
+            unique = name + std::to_string(n);
+        }
+        taken.insert(GbkAsciiLower(unique));
+        names.push_back(unique);
+
+        if (c < layout.declared.size() && layout.declared[c].type != 0) {
+            kinds.push_back(DeclaredKind(layout.declared[c].type));
+        } else {
+            std::vector<const Cell*> cells;
+            for (size_t r = dataBegin; r < dataEnd; ++r) {
+                cells.push_back(&cellAt(r, c));
+            }
+            kinds.push_back(GuessKind(cells));
+        }
+    }
+
+    std::string create = "CREATE TABLE " + QuoteIdentifier(gbkTable) + " (";
+    std::string insert = "INSERT INTO " + QuoteIdentifier(gbkTable) + " VALUES (";
+    for (size_t c = 0; c < width; ++c) {
+        create += (c ? ", " : "") + QuoteIdentifier(names[c]) + " " + Declaration(kinds[c]);
+        insert += c ? ", ?" : "?";
+    }
+    create += ")";
+    insert += ")";
+    StatementResult created = session.Run(create, {});
+    if (!created.ok) {
+        error = created.error;
+        return false;
+    }
+    if (!session.Begin(1, error)) {
+        return false;
+    }
+    std::vector<Value> values(width);
+    for (size_t r = dataBegin; r < dataEnd; ++r) {
+        for (size_t c = 0; c < width; ++c) {
+            values[c] = ColumnValue(cellAt(r, c), kinds[c]);
+        }
+        StatementResult inserted = session.Run(insert, values);
+        if (!inserted.ok) {
+            error = inserted.error;
+            std::string ignored;
+            session.Rollback(1, ignored);
+            return false;
+        }
+    }
+    return session.Commit(1, error);
+}
+
+}  // namespace platform::ado

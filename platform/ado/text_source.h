@@ -1,0 +1,27 @@
+#pragma once
+// A folder of delimited text files (.asc, .csv, .tab, .txt) loaded into an in-memory
+// SQLite session. The file "orders.csv" is the table "orders#csv", also reachable as
+// "orders.csv". A file's section in the folder's "Schema.ini" gives its header flag,
+// separator, character set and columns; without one, fields are split at "," and the
+// first line gives the names when extendedProperties says "HDR=Yes" (or nothing).
+
+#include "platform/ado/session.h"
+#include "platform/ado/workbook_data.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ado {
+
+std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::string_view extendedProperties,
+                                         std::string& error);
+
+// Splits delimited text (already UTF-8) into rows of text cells: fields may be quoted
+// with '"' (a doubled quote is one, separators and line breaks inside are kept); CR LF,
+// LF and CR end lines; a last line without a line break counts, a trailing empty one
+// does not.
+std::vector<CellRow> ParseDelimited(std::string_view utf8Text, char separator);
+
+}  // namespace platform::ado
