@@ -7,9 +7,9 @@
 #include "desk/main_window.h"
 #include "desk/order_list.h"
 #include "desk/workbook_import.h"
-#include "desk/skin_engine.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
+#include "platform/skin.h"
 #include "report/create.h"
 
 #include <QComboBox>
@@ -56,7 +56,7 @@ void MainWindow::OnCreated()
     if (desk::QuitAfterLauncher == 1) {
         return;
     }
-    if (!StartSkinEngine()) {
+    if (!platform::StartSkinEngine()) {
         platform::ShowMessage(platform::Utf8ToGbk("初始化SUI界面引擎失败!"));
         return;
     }
