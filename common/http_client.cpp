@@ -13,17 +13,32 @@ namespace {
 struct BodySink {
     std::string* body;
     std::size_t limit;
+    CURL* curl = nullptr;
+    const std::function<bool(std::string_view, long long)>* stream = nullptr;
+    std::string* rawHeaders = nullptr;
 };
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<BodySink*>(user);
     const size_t bytes = size * count;
+    if (sink->stream != nullptr && *sink->stream) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        return (*sink->stream)(std::string_view(data, bytes), static_cast<long long>(length)) ? bytes : 0;
+    }
     if (sink->body->size() + bytes > sink->limit) {
         return 0;  // ends the transfer with CURLE_WRITE_ERROR
     }
     sink->body->append(data, bytes);
     return bytes;
+}
+
+size_t AppendHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<BodySink*>(user);
+    sink->rawHeaders->append(data, size * count);
+    return size * count;
 }
 
 int CheckAbandon(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -37,9 +52,46 @@ long Milliseconds(std::chrono::seconds seconds)
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(seconds).count());
 }
 
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// The request's optional parts: method, headers, agent, proxy, credentials, cookie,
+// range, error status and low-speed limit.
+bool ConfigureExtras(CURL* curl, const HttpRequest& request, HeaderList& headers)
+{
+    for (const std::string& line : request.headers) {
+        curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+        if (extended == nullptr) {
+            return false;
+        }
+        headers.release();
+        headers.reset(extended);
+    }
+    const bool post = !request.post ||
+                      (curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                                        static_cast<curl_off_t>(request.postData.size())) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postData.c_str()) == CURLE_OK);
+    return post && (!headers || curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK) &&
+           (request.userAgent.empty() ||
+            curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str()) == CURLE_OK) &&
+           (!request.proxy || curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy->c_str()) == CURLE_OK) &&
+           (!request.proxy || request.proxy->empty() || curl_easy_setopt(curl, CURLOPT_NOPROXY, "") == CURLE_OK) &&
+           (request.userName.empty() ||
+            (curl_easy_setopt(curl, CURLOPT_USERNAME, request.userName.c_str()) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str()) == CURLE_OK)) &&
+           (request.cookie.empty() || curl_easy_setopt(curl, CURLOPT_COOKIE, request.cookie.c_str()) == CURLE_OK) &&
+           (request.resumeFrom <= 0 ||
+            curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request.resumeFrom)) ==
+                CURLE_OK) &&
+           (!request.failOnHttpError || curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK) &&
+           (request.lowSpeedTime.count() <= 0 ||
+            (curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.lowSpeedTime.count())) ==
+                 CURLE_OK));
+}
+
 // Applies the request's options. False when any cannot be set; the request is then
 // not made, so it never runs without its protocol, certificate or time-out limits.
-bool ConfigureHandle(CURL* curl, const HttpRequest& request, BodySink* sink, char* errorBuffer)
+bool ConfigureHandle(CURL* curl, const HttpRequest& request, BodySink* sink, char* errorBuffer, HeaderList& headers)
 {
     // An empty encoding list offers every encoding libcurl decodes (gzip, deflate).
     return curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
@@ -50,13 +102,16 @@ bool ConfigureHandle(CURL* curl, const HttpRequest& request, BodySink* sink, cha
            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout)) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Milliseconds(request.totalTimeout)) == CURLE_OK &&
-           curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK &&
+           (!request.decodeContent || curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK) &&
            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink) == CURLE_OK &&
+           curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendHeader) == CURLE_OK &&
+           curl_easy_setopt(curl, CURLOPT_HEADERDATA, sink) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+           ConfigureExtras(curl, request, headers) &&
            (request.abandon == nullptr ||
             (curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbandon) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.abandon) == CURLE_OK &&
@@ -74,8 +129,9 @@ HttpResponse HttpPerform(const HttpRequest& request)
         return response;
     }
     char errorBuffer[CURL_ERROR_SIZE] = "";
-    BodySink sink{&response.body, request.maxBodyBytes};
-    if (!ConfigureHandle(curl.get(), request, &sink, errorBuffer)) {
+    BodySink sink{&response.body, request.maxBodyBytes, curl.get(), &request.sink, &response.rawHeaders};
+    HeaderList headers(nullptr, curl_slist_free_all);
+    if (!ConfigureHandle(curl.get(), request, &sink, errorBuffer, headers)) {
         response.error = errorBuffer[0] ? errorBuffer : "the request could not be prepared";
         return response;
     }

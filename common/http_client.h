@@ -13,16 +13,48 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct HttpRequest {
     std::string url;
     std::chrono::seconds connectTimeout{10};
+    // 0: no total limit (give lowSpeedTime instead).
     std::chrono::seconds totalTimeout{30};
     // A larger body ends the transfer as a failure.
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
     // When given, setting it abandons the transfer (noticed within about a second).
     const std::atomic<bool>* abandon = nullptr;
+
+    // POST sends postData; otherwise the request is a GET.
+    bool post = false;
+    std::string postData;
+    // Extra header lines ("Name: value"); one of a name libcurl sets itself replaces it.
+    std::vector<std::string> headers;
+    // Empty: libcurl's default agent.
+    std::string userAgent;
+    // Nothing: the environment's proxy variables apply. "": a direct connection.
+    // Otherwise the proxy to use for every host (the environment's exemptions too).
+    std::optional<std::string> proxy;
+    // Credentials (used when userName is not empty) and a Cookie header (when not empty).
+    std::string userName;
+    std::string password;
+    std::string cookie;
+    // Asks for the body from this byte on; an answer without the range fails.
+    long long resumeFrom = 0;
+    // Offer gzip and deflate and decode them; false asks for the bytes as stored.
+    bool decodeContent = true;
+    // An answer with status 400 or above fails before its body is taken.
+    bool failOnHttpError = false;
+    // The transfer fails when it moves under 1 byte/s for this long (0: no limit).
+    std::chrono::seconds lowSpeedTime{0};
+    // When given, the body goes to sink block by block instead of into the response
+    // (contentLength: the answer's Content-Length, -1 when unknown); false from the
+    // sink ends the transfer as a failure.
+    std::function<bool(std::string_view block, long long contentLength)> sink;
 };
 
 struct HttpResponse {
@@ -32,6 +64,8 @@ struct HttpResponse {
     std::string body;
     // What went wrong when the transfer did not complete.
     std::string error;
+    // The answer's status line and header lines, as received (also of redirects).
+    std::string rawHeaders;
 
     // Completed with a 2xx status.
     bool Succeeded() const { return completed && status >= 200 && status < 300; }

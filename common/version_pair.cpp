@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kConfigFile = "inc\\config.ini";
 
-int Counter(const std::string& text)
+}  // namespace
+
+int VersionCounter(const std::string& text)
 {
     std::size_t at = text.find_first_not_of(" \t");
     if (at == std::string::npos) {
@@ -34,8 +36,6 @@ int Counter(const std::string& text)
     }
     return static_cast<int>(value > limit ? limit : value);
 }
-
-}  // namespace
 
 VersionPair ReadInstalledVersionPair()
 {
@@ -72,10 +72,10 @@ VersionPair ServerVersionPair(const std::string& description)
 
 bool UpdateDue(const VersionPair& installed, const VersionPair& server)
 {
-    const int installed1 = Counter(installed.ver1);
-    const int server1 = Counter(server.ver1);
+    const int installed1 = VersionCounter(installed.ver1);
+    const int server1 = VersionCounter(server.ver1);
     if (installed1 != server1) {
         return installed1 < server1;
     }
-    return Counter(installed.ver2) < Counter(server.ver2);
+    return VersionCounter(installed.ver2) < VersionCounter(server.ver2);
 }

@@ -31,3 +31,5 @@ VersionPair ServerVersionPair(const std::string& description);
 // Counters are read as integers: leading blanks, an optional sign, then digits (0 when
 // there are none), held to the 32-bit range.
 bool UpdateDue(const VersionPair& installed, const VersionPair& server);
+// One counter read as UpdateDue reads it.
+int VersionCounter(const std::string& text);

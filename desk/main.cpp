@@ -1,4 +1,6 @@
 // vellumprint, the waybill desk.
+#include "common/paths.h"
+#include "common/pending_replacements.h"
 #include "common/winsock_startup.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
@@ -7,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Files left in use by the last update take their new contents first.
+    ApplyPendingReplacements(ProgramDirectory());
     StartWinsockModule();
     QApplication app(argc, argv);
     desk::CreateReportObjects();

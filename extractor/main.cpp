@@ -1,6 +1,8 @@
 // orderpick: started by the browser (page script or URL handler) with the extraction
 // switch; stores the order page on the clipboard as one order row and exits. It shows
 // nothing.
+#include "common/paths.h"
+#include "common/pending_replacements.h"
 #include "common/winsock_startup.h"
 #include "extractor/extractor_window.h"
 
@@ -32,6 +34,8 @@ bool ChooseWindowSystem()
 
 int main(int argc, char* argv[])
 {
+    // Files left in use by the last update take their new contents first.
+    ApplyPendingReplacements(ProgramDirectory());
     if (!ChooseWindowSystem()) {
         return 0;
     }

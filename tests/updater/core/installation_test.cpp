@@ -1,0 +1,322 @@
+#include "common/pending_replacements.h"
+#include "platform/gbk.h"
+#include "platform/ini_file.h"
+#include "platform/native_path.h"
+#include "platform/process.h"
+#include "platform/session_control.h"
+#include "tests/updater/core/updater_fixture.h"
+#include "updater/update_installation.h"
+#include "updater/version_check.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace updater_testing;
+namespace fs = std::filesystem;
+
+const std::string kDownloadFailed = platform::Utf8ToGbk("阿里云服务器文件下载失败，请打开网站主页下载！");
+const std::string kDownloadOk = platform::Utf8ToGbk("阿里云服务器文件下载成功！");
+const std::string kArchiveInvalid = platform::Utf8ToGbk("升级文件错误，请稍后再试 或者 从网站下载最新安装包！");
+const std::string kReplaced = platform::Utf8ToGbk("更新成功！");
+const std::string kIdentical = platform::Utf8ToGbk("文件相同，无需更新！");
+const std::string kScheduled = platform::Utf8ToGbk("需要重启更新文件！");
+
+std::string ManifestEntry(const std::string& mdir, const std::string& mfile, const std::string& bytes)
+{
+    return R"({"mdir":")" + mdir + R"(","mfile":")" + mfile + R"(","mmd5":")" + Md5(bytes) + R"("})";
+}
+
+class InstallationTest : public UpdaterTest {
+protected:
+    InstallationTest()
+    {
+        WriteConfig("1", "92727", "[bulkprint]\r\nkeep=yes\r\n");
+        WriteFile(File("vellumprint"), "desk-v1");
+        fs::permissions(File("vellumprint"), fs::perms(0755));
+        WriteFile(File("inc/a.ini"), "old a");
+    }
+
+    // Serves an archive and a description pointing at it (pair 1/92728).
+    void Publish(const std::vector<ZipEntry>& entries, const std::string& md5Override = "")
+    {
+        const std::string bytes = BuildZip(File("built.zip"), entries);
+        fs::remove(File("built.zip"));
+        server_.Serve("/a.zip", {200, bytes, {}, {}});
+        ServeDescription("1", "92728", md5Override.empty() ? Md5(bytes) : md5Override, "/a.zip");
+        const updater::VersionCheckResult check = updater::CheckServerVersion();
+        ASSERT_TRUE(check.updateDue);
+    }
+
+    std::string InstalledPair() const
+    {
+        const std::string config = platform::Utf8ToGbk(File("inc/config.ini"));
+        return platform::ReadIniText(config, "update", "ver1") + "/" + platform::ReadIniText(config, "update", "ver2");
+    }
+
+    RecordingView view_;
+};
+
+TEST(ManifestPathTest, OnlyPathsInsideTheProgramDirectory)
+{
+    const std::string gbkName = platform::Utf8ToGbk("淺籠.txt");  // trail bytes 0x5C
+    struct Case {
+        std::string mdir;
+        std::string mfile;
+        std::string relative;  // "" = refused
+    };
+    const Case cases[] = {
+        {"", "a.txt", "a.txt"},
+        {"inc\\", "config.ini", "inc/config.ini"},
+        {"sub\\deep\\", "x", "sub/deep/x"},
+        {"sub/", "x", "sub/x"},
+        {"", gbkName, gbkName},
+        {"..\\", "x", ""},
+        {"inc\\..\\..\\", "x", ""},
+        {"\\etc\\", "x", ""},
+        {"/etc/", "x", ""},
+        {"C:\\", "x", ""},
+        {"inc", "x", ""},
+        {"a\\\\b\\", "x", ""},
+        {".\\", "x", ""},
+        {"", "", ""},
+        {"", "..", ""},
+        {"", "a\\b", ""},
+        {"", "a/b", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mdir + " | " + c.mfile);
+        EXPECT_EQ(updater::ManifestRelativePath(c.mdir, c.mfile), c.relative);
+    }
+}
+
+TEST_F(InstallationTest, FullUpdateReplacesFilesRenamesTheDeskAndRecordsTheVersion)
+{
+    const std::string manifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "," +
+                                 ManifestEntry("sub\\\\deep\\\\", "b.dat", "new b") + "," +
+                                 ManifestEntry("", "main", "desk-v2") + "," +
+                                 ManifestEntry("", "same.txt", "same") + "]";
+    WriteFile(File("same.txt"), "same");
+    const auto sameBefore = fs::last_write_time(File("same.txt"));
+    Publish({{"update.json", manifest}, {"inc/a.ini", "new a"}, {"sub\\deep\\b.dat", "new b"}, {"main", "desk-v2"},
+             {"same.txt", "same"}});
+
+    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+    EXPECT_EQ(ReadFile(File("sub/deep/b.dat")), "new b");
+    EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v2");
+    EXPECT_FALSE(Exists(File("main")));
+    EXPECT_EQ(fs::status(File("vellumprint")).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(fs::last_write_time(File("same.txt")), sameBefore);
+    EXPECT_EQ(InstalledPair(), "1/92728");
+    EXPECT_NE(ReadFile(File("inc/config.ini")).find("[bulkprint]\r\nkeep=yes"), std::string::npos);
+    EXPECT_EQ(view_.doneBoxes, 1);
+    EXPECT_EQ(view_.rebootQuestions, 0);
+
+    ASSERT_EQ(view_.rows.size(), 5u);
+    EXPECT_EQ(view_.rows[0].info, kDownloadOk);
+    EXPECT_EQ(view_.rows[1].info, "a.ini");
+    EXPECT_EQ(view_.rows[1].progress, kReplaced);
+    EXPECT_EQ(view_.rows[4].info, "same.txt");
+    EXPECT_EQ(view_.rows[4].progress, kIdentical);
+    ASSERT_FALSE(view_.downloads.empty());
+    EXPECT_EQ(view_.downloads.back().first, view_.downloads.back().second);
+    ASSERT_FALSE(view_.unzips.empty());
+    EXPECT_EQ(view_.unzips.back(), 100);
+    EXPECT_EQ(view_.installs, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+}
+
+TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
+{
+    const std::string goodManifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+        bool wrongMd5;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"archive MD5 differs", {{"update.json", goodManifest}, {"inc/a.ini", "new a"}}, true, kDownloadFailed},
+        {"no manifest", {{"inc/a.ini", "new a"}}, false, kArchiveInvalid},
+        {"manifest not an array", {{"update.json", "{\"mdir\":\"\"}"}, {"inc/a.ini", "new a"}}, false, kArchiveInvalid},
+        {"new file differs from its MD5", {{"update.json", goodManifest}, {"inc/a.ini", "tampered"}}, false,
+         kArchiveInvalid},
+        {"new file missing", {{"update.json", goodManifest}}, false, kArchiveInvalid},
+        {"manifest leaves the folder",
+         {{"update.json", "[" + ManifestEntry("..\\\\", "escaped", "x") + "]"}, {"escaped", "x"}}, false,
+         kArchiveInvalid},
+        {"entry name leaves the folder", {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"../../evil", "x"}},
+         false, kArchiveInvalid},
+        {"absolute entry name", {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"/tmp/evil", "x"}}, false,
+         kArchiveInvalid},
+        {"link entry",
+         {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"link", "/etc/passwd", false, true}}, false,
+         kArchiveInvalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_ = RecordingView();
+        Publish(c.entries, c.wrongMd5 ? std::string(32, '0') : "");
+        const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+        EXPECT_NE(outcome, updater::UpdateOutcome::Done);
+        ASSERT_FALSE(view_.rows.empty());
+        EXPECT_EQ(view_.rows.back().info, c.row);
+        EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
+        EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v1");
+        EXPECT_EQ(InstalledPair(), "1/92727");
+        EXPECT_EQ(view_.doneBoxes, 0);
+        EXPECT_FALSE(Exists(File("../escaped")));
+        EXPECT_FALSE(Exists(File("../evil")));
+    }
+}
+
+TEST_F(InstallationTest, AnHttpsServerMayNotHandOutAPlainHttpArchive)
+{
+    const std::string manifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
+    Publish({{"update.json", manifest}, {"inc/a.ini", "new a"}});
+    // The description came from the loopback server; the setting now names https.
+    WriteFile(File("inc/config.ini"), "[update]\r\nver1=1\r\nver2=92727\r\nserver=https://updates.invalid\r\n");
+
+    EXPECT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::DownloadFailed);
+    EXPECT_EQ(view_.rows.back().info, kDownloadFailed);
+    for (const auto& request : server_.Requests()) {
+        EXPECT_NE(request.target, "/a.zip");
+    }
+}
+
+TEST_F(InstallationTest, ServerCountersAreRecordedAsIntegers)
+{
+    const std::string manifest = "[]";
+    const std::string bytes = BuildZip(File("built.zip"), {{"update.json", manifest}});
+    server_.Serve("/a.zip", {200, bytes, {}, {}});
+    ServeDescription("2\r\n[evil]\r\nx=1", "5", Md5(bytes), "/a.zip");
+    ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+
+    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    EXPECT_EQ(InstalledPair(), "2/5");
+    EXPECT_EQ(ReadFile(File("inc/config.ini")).find("[evil]"), std::string::npos);
+    EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v1");
+}
+
+TEST_F(InstallationTest, InstallUpdateFileOutcomes)
+{
+    WriteFile(File("update/tmp/inc/a.ini"), "new a");
+    WriteFile(File("update/tmp/inc/fresh.txt"), "");
+    fs::permissions(File("inc/a.ini"), fs::perms(0640));
+
+    EXPECT_EQ(updater::InstallUpdateFile("inc\\", "a.ini", Md5("other")), updater::kFileNotReplaced);
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
+    EXPECT_EQ(updater::InstallUpdateFile("inc\\", "missing", Md5("x")), updater::kFileNotReplaced);
+    EXPECT_FALSE(Exists(File("inc/missing")));
+
+    EXPECT_EQ(updater::InstallUpdateFile("inc\\", "a.ini", Md5("new a")), updater::kFileReplaced);
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+    EXPECT_EQ(fs::status(File("inc/a.ini")).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(updater::InstallUpdateFile("INC\\..\\", "a.ini", Md5("new a")), updater::kFileNotReplaced);
+    EXPECT_EQ(updater::InstallUpdateFile("inc\\", "a.ini", Md5("new a")), updater::kFileIdentical);
+
+    // A missing file is never "the same", even for the MD5 of no bytes.
+    EXPECT_EQ(updater::InstallUpdateFile("inc\\", "fresh.txt", Md5("")), updater::kFileReplaced);
+    EXPECT_TRUE(Exists(File("inc/fresh.txt")));
+}
+
+TEST_F(InstallationTest, RenameMainProgramNeverLeavesTheDeskMissing)
+{
+    EXPECT_TRUE(updater::RenameMainProgram());
+    EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v1");
+
+    WriteFile(File("main"), "desk-v2");
+    fs::permissions(File("main"), fs::perms(0644));
+    EXPECT_TRUE(updater::RenameMainProgram());
+    EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v2");
+    EXPECT_EQ(fs::status(File("vellumprint")).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_FALSE(Exists(File("main")));
+}
+
+TEST_F(InstallationTest, ReplacementsWaitingForTheNextStartAreAppliedOnlyWhenTheirSourceIsIntact)
+{
+    WriteFile(File("update/tmp/inc/a.ini"), "new a");
+    WriteFile(File("update/tmp/b.txt"), "new b");
+    WriteFile(File("b.txt"), "old b");
+    ASSERT_TRUE(updater::ScheduleReplaceAtReboot("inc\\", "a.ini", Md5("new a")));
+    ASSERT_TRUE(updater::ScheduleReplaceAtReboot("", "b.txt", Md5("new b")));
+    EXPECT_FALSE(updater::ScheduleReplaceAtReboot("", "b.txt", Md5("something else")));
+    EXPECT_FALSE(updater::ScheduleReplaceAtReboot("..\\", "b.txt", Md5("new b")));
+    // A later run emptied or changed the unpacked files: b.txt keeps its old content.
+    WriteFile(File("update/tmp/b.txt"), "changed");
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
+
+    // Another installation's entries stay untouched.
+    testing_support::TempProgramDirectory other(false);
+    WriteFile(other.Path() + "x", "old x");
+    WriteFile(other.Path() + "new-x", "new x");
+    ASSERT_TRUE(SchedulePendingReplacement(platform::Utf8ToGbk(other.Path() + "new-x"),
+                                           platform::Utf8ToGbk(other.Path() + "x"), Md5("new x")));
+
+    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+    EXPECT_EQ(ReadFile(File("b.txt")), "old b");
+    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 0);
+
+    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(other.Path())), 1);
+    EXPECT_EQ(ReadFile(other.Path() + "x"), "new x");
+}
+
+// Starts a copy of sleep at path; returns its process id once it shows in the list.
+int StartSleeper(const std::string& path)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file("/bin/sleep", path, fs::copy_options::overwrite_existing);
+    const std::string gbk = platform::Utf8ToGbk(path);
+    EXPECT_TRUE(platform::StartProgram({gbk, "30"}).started);
+    for (int i = 0; i < 200; ++i) {
+        for (const auto& process : platform::ListProcesses()) {
+            if (process.executablePath == gbk) {
+                return process.id;
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ADD_FAILURE() << "not started: " << path;
+    return 0;
+}
+
+bool Running(int id)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (platform::ProcessExecutablePath(id).empty()) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+TEST_F(InstallationTest, EndsOnlyTheProgramsOfTheInstallation)
+{
+    testing_support::TempProgramDirectory outside(false);
+    const int inSub = StartSleeper(File("sub/helper"));
+    const int namedLikeUs = StartSleeper(File("uplifter"));
+    // A process outside the program directory.
+    const int elsewhere = StartSleeper(outside.Path() + "copy/helper");
+
+    std::vector<updater::ListedProcess> listed;
+    updater::ListProcessesInDirectory(listed, platform::Utf8ToGbk(program_.Path()), true);
+    EXPECT_EQ(listed.size(), 2u);
+
+    updater::EndProgramsOfInstallation(platform::Utf8ToGbk(program_.Path()), "UPLIFTER");
+
+    EXPECT_FALSE(Running(inSub));
+    EXPECT_TRUE(!platform::ProcessExecutablePath(namedLikeUs).empty());
+    EXPECT_TRUE(!platform::ProcessExecutablePath(elsewhere).empty());
+    platform::TerminateProcess(namedLikeUs);
+    platform::TerminateProcess(elsewhere);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "tests/updater/core/updater_fixture.h"
+
+#include "updater/version_check.h"
+
+#include <QCryptographicHash>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace updater_testing {
+
+std::string BuildZip(const std::string& path, const std::vector<ZipEntry>& entries)
+{
+    zipFile zip = zipOpen64(path.c_str(), 0);
+    EXPECT_NE(zip, nullptr);
+    for (const ZipEntry& entry : entries) {
+        zip_fileinfo info{};
+        const int unixHost = 3;
+        info.external_fa = static_cast<uLong>((entry.symlink ? (S_IFLNK | 0777) : (S_IFREG | 0644))) << 16;
+        EXPECT_EQ(zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                          nullptr, 0, (unixHost << 8) | 20, entry.utf8Flag ? 0x800 : 0, 0),
+                  ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())), ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    return ReadFile(path);
+}
+
+std::string Md5(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool Exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+int RecordingView::AppendLogRow(const std::string& info, const std::string& progress)
+{
+    rows.push_back({info, progress});
+    return static_cast<int>(rows.size()) - 1;
+}
+
+void RecordingView::SetLogRow(int row, const std::string& info, const std::string& progress)
+{
+    rows.at(static_cast<std::size_t>(row)) = {info, progress};
+}
+
+UpdaterTest::UpdaterTest()
+{
+    updater::UpdateXmlText.clear();
+    updater::ServerVer1.clear();
+    updater::ServerVer2.clear();
+    updater::ServerFileMd5.clear();
+    updater::InstalledVersionText.clear();
+}
+
+UpdaterTest::~UpdaterTest() = default;
+
+void UpdaterTest::WriteConfig(const std::string& ver1, const std::string& ver2, const std::string& extra)
+{
+    WriteFile(File("inc/config.ini"), "[update]\r\nver1=" + ver1 + "\r\nver2=" + ver2 + "\r\nserver=" +
+                                          server_.BaseUrl() + "\r\n" + extra);
+}
+
+void UpdaterTest::ServeDescription(const std::string& ver1, const std::string& ver2, const std::string& md5,
+                                   const std::string& archivePath, const std::string& updatelog)
+{
+    server_.Serve("/update_ordwell.xml",
+                  {200,
+                   "<root><ver1>" + ver1 + "</ver1><ver2>" + ver2 + "</ver2><filemd5>" + md5 +
+                       "</filemd5><updatelog>" + updatelog + "</updatelog><alifile>" + server_.BaseUrl() +
+                       archivePath + "</alifile></root>",
+                   {},
+                   {}});
+}
+
+}  // namespace updater_testing

@@ -1,0 +1,75 @@
+#pragma once
+// A temporary program directory with "inc\config.ini", a loopback server, archives
+// built on the spot, and a view that records what the update shows.
+
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_program_directory.h"
+#include "updater/update_installation.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace updater_testing {
+
+struct ZipEntry {
+    std::string name;   // as stored (raw bytes)
+    std::string bytes;
+    bool utf8Flag = false;
+    bool symlink = false;
+};
+
+// Writes a ZIP archive (deflated entries) and returns its bytes.
+std::string BuildZip(const std::string& path, const std::vector<ZipEntry>& entries);
+
+std::string Md5(const std::string& bytes);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+
+class RecordingView : public updater::UpdateView {
+public:
+    struct Row {
+        std::string info;
+        std::string progress;
+    };
+    int AppendLogRow(const std::string& info, const std::string& progress) override;
+    void SetLogRow(int row, const std::string& info, const std::string& progress) override;
+    void OnDownloadProgress(int total, int received) override { downloads.push_back({total, received}); }
+    void OnUnzipProgress(int percent) override { unzips.push_back(percent); }
+    void OnInstallProgress(int item, int count) override { installs.push_back({item, count}); }
+    bool AskReboot() override
+    {
+        ++rebootQuestions;
+        return rebootAnswer;
+    }
+    void ShowUpdateDone() override { ++doneBoxes; }
+
+    std::vector<Row> rows;
+    std::vector<std::pair<int, int>> downloads;
+    std::vector<int> unzips;
+    std::vector<std::pair<int, int>> installs;
+    int rebootQuestions = 0;
+    bool rebootAnswer = false;
+    int doneBoxes = 0;
+};
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    UpdaterTest();
+    ~UpdaterTest() override;
+
+    // Path of a file of the program directory (UTF-8; "/" separated).
+    std::string File(const std::string& relative) const { return program_.Path() + relative; }
+    // Writes "inc/config.ini" (GBK, CR LF) with [update] ver1, ver2, server and the
+    // extra lines given.
+    void WriteConfig(const std::string& ver1, const std::string& ver2, const std::string& extra = "");
+    // Serves the description for the given pair, archive MD5 and archive URL path.
+    void ServeDescription(const std::string& ver1, const std::string& ver2, const std::string& md5,
+                          const std::string& archivePath, const std::string& updatelog = "");
+
+    testing_support::TempProgramDirectory program_{false};
+    testing_support::LocalHttpServer server_;
+};
+
+}  // namespace updater_testing

@@ -1,0 +1,128 @@
+#include "common/usage_beacon_url.h"
+#include "platform/gbk.h"
+#include "tests/updater/core/updater_fixture.h"
+#include "updater/version_check.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace updater_testing;
+
+const std::string kFound = platform::Utf8ToGbk("发现新版本，点击 下一步 开始更新！");
+const std::string kUpToDate = platform::Utf8ToGbk("所有文件已经是最新状态，无须更新！");
+const char kSiteId[] = "0123456789abcdef0123456789abcdef";
+
+using VersionCheckTest = UpdaterTest;
+
+TEST(VersionCheckRowsTest, RowsOfTheDescription)
+{
+    struct Case {
+        const char* description;
+        bool due;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"<UPDATELOG>a\r\n\r\nb</UPDATELOG>", true, {kFound, "", "a", "b", ""}},
+        {"<updatelog>one line\r\n</updatelog>", true, {kFound, "", "one line", ""}},
+        {"<ver1>2</ver1>", true, {kFound, "", ""}},
+        {"<updatelog>a</updatelog>", false, {kUpToDate}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(updater::VersionCheckRows(c.description, c.due), c.rows);
+    }
+}
+
+TEST_F(VersionCheckTest, DueUpdateKeepsTheServersValues)
+{
+    WriteConfig("1", "92727");
+    ServeDescription("1", "92728", "ABCDEF0123456789abcdef0123456789", "/a.zip", "fix one\r\nfix two");
+
+    const updater::VersionCheckResult result = updater::CheckServerVersion();
+
+    EXPECT_TRUE(result.updateDue);
+    EXPECT_EQ(result.logRows, (std::vector<std::string>{kFound, "", "fix one", "fix two", ""}));
+    EXPECT_EQ(updater::ServerVer1, "1");
+    EXPECT_EQ(updater::ServerVer2, "92728");
+    EXPECT_EQ(updater::ServerFileMd5, "ABCDEF0123456789abcdef0123456789");
+    EXPECT_EQ(updater::InstalledVersionText, "1.92727");
+    EXPECT_NE(updater::UpdateXmlText.find("<alifile>"), std::string::npos);
+}
+
+TEST_F(VersionCheckTest, NoUpdateWhenEqualOlderOrUnreachable)
+{
+    struct Case {
+        const char* what;
+        int status;
+        std::string ver1;
+        std::string ver2;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"same pair", 200, "1", "92727", true},
+        {"lower first counter", 200, "0", "99999", true},
+        {"error page", 500, "9", "9", true},
+        {"closed port", 200, "9", "9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteConfig("1", "92727");
+        if (!c.reachable) {
+            WriteFile(File("inc/config.ini"), "[update]\r\nver1=1\r\nver2=92727\r\nserver=" +
+                                                  testing_support::UnreachableBaseUrl() + "\r\n");
+        }
+        server_.Serve("/update_ordwell.xml", {c.status, "<ver1>" + c.ver1 + "</ver1><ver2>" + c.ver2 + "</ver2>", {}, {}});
+        const updater::VersionCheckResult result = updater::CheckServerVersion();
+        EXPECT_FALSE(result.updateDue);
+        EXPECT_EQ(result.logRows, std::vector<std::string>{kUpToDate});
+    }
+}
+
+TEST_F(VersionCheckTest, BeaconCarriesTheUpdatersSiteIdAndIntegerCounters)
+{
+    WriteConfig("1", "92727", "[beacon]\r\nhost=" + server_.BaseUrl() + "/\r\nsi=desk\r\nupdatersi=" + kSiteId + "\r\n");
+    updater::InstalledVersionText = "1.92727";
+    updater::ServerVer1 = " 1\r\n";
+    updater::ServerVer2 = "92728 <b>";
+    updater::ScreenMode = {24, 1280, 1024, 60};
+
+    updater::SendUpdaterBeacon();
+
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::regex shape(std::string("/hm\\.gif\\?si=") + kSiteId +
+                           "&et=0&nv=0&st=4&lt=\\d+&v=wap-0-0\\.2&rnd=1\\d{9}&u=update_1\\.92727_1\\.92728"
+                           "&cl=24-bit&ds=1280x1024");
+    EXPECT_TRUE(std::regex_match(requests[0].target, shape)) << requests[0].target;
+}
+
+TEST_F(VersionCheckTest, NoBeaconWithoutTheUpdatersSiteId)
+{
+    WriteConfig("1", "92727", "[beacon]\r\nhost=" + server_.BaseUrl() + "\r\nsi=" + kSiteId + "\r\nupdatersi=\r\n");
+    updater::SendUpdaterBeacon();
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST(UsageBeaconUrlTest, ExactUrl)
+{
+    UsageBeaconFields fields;
+    fields.siteId = kSiteId;
+    fields.unixTime = 1700000000;
+    fields.randomDigits = "123456789";
+    fields.userText = "MainUI_92727_";
+    fields.colourBits = 32;
+    fields.width = 1920;
+    fields.height = 1080;
+    EXPECT_EQ(UsageBeaconUrl("http://stats.example//", fields),
+              std::string("http://stats.example/hm.gif?si=") + kSiteId +
+                  "&et=0&nv=0&st=4&lt=1700000000&v=wap-0-0.2&rnd=1123456789&u=MainUI_92727_&cl=32-bit&ds=1920x1080");
+    EXPECT_EQ(UsageBeaconUrl("", fields), "");
+    fields.siteId.clear();
+    EXPECT_EQ(UsageBeaconUrl("http://stats.example", fields), "");
+}
+
+}  // namespace

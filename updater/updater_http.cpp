@@ -1,0 +1,235 @@
+#include "updater/updater_http.h"
+
+#include "common/http_client.h"
+#include "platform/native_path.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace updater {
+
+namespace {
+
+constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
+constexpr int kDefaultTimeoutSeconds = 90;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool Blank(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// Blank: a direct connection, also ignoring the environment's proxy variables.
+// Otherwise the proxy serves http URLs only, as the proxy text names an http proxy.
+std::optional<std::string> ProxyFor(const std::string& url, const std::string& proxy)
+{
+    if (Blank(proxy) || Lower(url.substr(0, 7)) != "http://") {
+        return std::string();
+    }
+    return proxy;
+}
+
+int Clamp32(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The header lines of a CR LF separated text, empty lines dropped.
+std::vector<std::string> HeaderLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool HasHeader(const std::vector<std::string>& lines, const std::string& name)
+{
+    const std::string wanted = Lower(name) + ":";
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return Lower(line.substr(0, wanted.size())) == wanted; });
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+int HttpDownloadToFile(const std::string& url, const std::string& directory, const std::string& fileName,
+                       const DownloadProgressCallback& progress, int startOffset, bool resume,
+                       const std::string& proxy)
+{
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? O_APPEND : O_TRUNC);
+    const FileDescriptor file(open(platform::FsPath(directory + fileName).c_str(), flags, 0666));
+    if (file.Get() < 0) {
+        return -1;
+    }
+    HttpRequest request;
+    request.url = url;
+    request.totalTimeout = std::chrono::seconds(0);
+    request.lowSpeedTime = std::chrono::seconds(60);
+    request.proxy = ProxyFor(url, proxy);
+    request.userAgent = kUserAgent;
+    // The archive is stored as the server holds it, so its MD5 can be checked.
+    request.decodeContent = false;
+    request.headers = {"Accept: */*", "Accept-Language: zh-cn",
+                       "User-Agent: Mozilla/4.0(compatible; MSIE 6.0; Windows NT 5.0; MyIE2; .NET CLR 1.1.4322)"};
+    request.failOnHttpError = true;
+    const long long offset = resume ? std::max(startOffset, 0) : 0;
+    request.resumeFrom = offset;
+    long long received = offset;
+    const auto started = std::chrono::steady_clock::now();
+    request.sink = [&](std::string_view block, long long contentLength) {
+        if (!WriteAll(file.Get(), block)) {
+            return false;
+        }
+        received += static_cast<long long>(block.size());
+        if (progress) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count();
+            progress(Clamp32(std::max(contentLength, 0LL)), Clamp32(received), Clamp32(elapsed == 0 ? 10 : elapsed),
+                     Clamp32(received - offset));
+        }
+        return true;
+    };
+    const HttpResponse response = HttpPerform(request);
+    return response.Succeeded() ? 0 : -1;
+}
+
+std::string HttpRequestWithTimeout(const std::string& url, const std::string& verb, const std::string& proxy,
+                                   const std::string& headers, const std::string& data, int timeoutSeconds,
+                                   std::string* rawHeaders, const std::string& user, const std::string& password,
+                                   const std::string& cookies)
+{
+    const std::string method = Lower(verb);
+    if (!method.empty() && method != "get" && method != "post") {
+        return "";
+    }
+    HttpRequest request;
+    request.url = url;
+    request.totalTimeout = std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeoutSeconds);
+    request.connectTimeout = std::min(request.connectTimeout, request.totalTimeout);
+    request.proxy = ProxyFor(url, proxy);
+    request.userAgent = kUserAgent;
+    request.headers = HeaderLines(headers);
+    std::vector<std::string>& lines = request.headers;
+    const std::vector<std::string> given = lines;
+    if (!HasHeader(given, "Accept")) {
+        lines.push_back("Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+                        "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*");
+    }
+    if (!HasHeader(given, "Referer")) {
+        lines.push_back("Referer: " + url);
+    }
+    if (!HasHeader(given, "Accept-Language")) {
+        lines.push_back("Accept-Language: zh-cn");
+    }
+    if (!HasHeader(given, "Pragma")) {
+        lines.push_back("Pragma: no-cache");
+    }
+    if (!HasHeader(given, "Cache-Control")) {
+        lines.push_back("Cache-Control: no-cache");
+    }
+    if (method == "post") {
+        request.post = true;
+        request.postData = data;
+        if (!data.empty()) {
+            lines.push_back("Content-Type: application/x-www-form-urlencoded");
+        }
+        lines.push_back("Expect:");  // no 100-continue round trip
+    }
+    if (!Blank(user) || !Blank(password)) {
+        request.userName = Blank(user) ? "" : user;
+        request.password = Blank(password) ? "" : password;
+    }
+    const auto first = cookies.find_first_not_of(' ');
+    if (first != std::string::npos) {
+        request.cookie = cookies.substr(first, cookies.find_last_not_of(' ') - first + 1);
+    }
+    HttpResponse response = HttpPerformWaiting(request);
+    if (rawHeaders != nullptr) {
+        *rawHeaders = response.rawHeaders;
+    }
+    return response.Succeeded() ? std::move(response.body) : std::string();
+}
+
+std::string UrlHost(const std::string& url, bool keepPort)
+{
+    std::size_t start = 0;
+    if (const auto at = url.find("http://"); at != std::string::npos) {
+        start = at + 7;
+    } else if (const auto secure = url.find("https://"); secure != std::string::npos) {
+        start = secure + 8;
+    }
+    std::string host = url.substr(start, url.find('/', start) - start);
+    if (!keepPort) {
+        host = host.substr(0, host.find(':'));
+    }
+    return Lower(host);
+}
+
+std::string UrlPath(const std::string& url)
+{
+    const std::string host = UrlHost(url);
+    const auto at = Lower(url).find(host);
+    const auto slash = url.find('/', at == std::string::npos ? 0 : at);
+    return slash == std::string::npos ? "/" : url.substr(slash);
+}
+
+int UrlPort(const std::string& url)
+{
+    const std::string host = UrlHost(url, true);
+    const auto colon = host.find(':');
+    if (colon == std::string::npos) {
+        return url.find("http://") == std::string::npos && url.find("https://") != std::string::npos ? 443 : 80;
+    }
+    return std::atoi(host.c_str() + colon + 1);
+}
+
+}  // namespace updater

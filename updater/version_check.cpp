@@ -1,0 +1,91 @@
+#include "updater/version_check.h"
+
+#include "common/paths.h"
+#include "common/system_routines.h"
+#include "common/usage_beacon_url.h"
+#include "common/version_pair.h"
+#include "platform/ini_file.h"
+#include "updater/updater_http.h"
+
+namespace updater {
+
+std::string UpdateXmlText;
+std::string ServerVer1;
+std::string ServerVer2;
+std::string ServerFileMd5;
+std::string InstalledVersionText;
+ScreenModeRecord ScreenMode;
+
+namespace {
+
+// GBK texts.
+const char kUpdateFound[] =  // 发现新版本，点击 下一步 开始更新！
+    "\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xB1\xBE\xA3\xAC\xB5\xE3\xBB\xF7 \xCF\xC2\xD2\xBB\xB2\xBD "
+    "\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC2\xA3\xA1";
+const char kUpToDate[] =  // 所有文件已经是最新状态，无须更新！
+    "\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE\xD2\xD1\xBE\xAD\xCA\xC7\xD7\xEE\xD0\xC2\xD7\xB4\xCC\xAC\xA3\xAC"
+    "\xCE\xDE\xD0\xEB\xB8\xFC\xD0\xC2\xA3\xA1";
+
+}  // namespace
+
+std::vector<std::string> VersionCheckRows(const std::string& description, bool updateDue)
+{
+    if (!updateDue) {
+        return {kUpToDate};
+    }
+    std::vector<std::string> rows = {kUpdateFound, ""};
+    const std::string notes = UpdateDescriptionValue(description, "updatelog") + "\r\n";
+    std::size_t start = 0;
+    for (std::size_t end = notes.find("\r\n"); end != std::string::npos; end = notes.find("\r\n", start)) {
+        if (end > start) {
+            rows.push_back(notes.substr(start, end - start));
+        }
+        start = end + 2;
+    }
+    rows.push_back("");
+    return rows;
+}
+
+VersionCheckResult CheckServerVersion()
+{
+    GetDisplayMode(ScreenMode.colourBits, ScreenMode.width, ScreenMode.height, ScreenMode.refreshRate);
+    const std::string url = UpdateDescriptionUrl();
+    UpdateXmlText = url.empty() ? "" : HttpRequestWithTimeout(url);
+    const VersionPair server = ServerVersionPair(UpdateXmlText);
+    ServerVer1 = server.ver1;
+    ServerVer2 = server.ver2;
+    ServerFileMd5 = UpdateDescriptionValue(UpdateXmlText, "filemd5");
+    const VersionPair installed = ReadInstalledVersionPair();
+    InstalledVersionText = installed.ver1 + "." + installed.ver2;
+    StartUsageBeaconThread(UpdaterBeaconThread, 0);
+    VersionCheckResult result;
+    result.updateDue = UpdateDue(installed, server);
+    result.logRows = VersionCheckRows(UpdateXmlText, result.updateDue);
+    return result;
+}
+
+std::string UpdaterBeaconUserText()
+{
+    // The server's counters are server text: as integers they cannot break the URL.
+    return "update_" + InstalledVersionText + "_" + std::to_string(VersionCounter(ServerVer1)) + "." +
+           std::to_string(VersionCounter(ServerVer2));
+}
+
+void SendUpdaterBeacon()
+{
+    const std::string config = ProgramFile("inc\\config.ini");
+    UsageBeaconFields fields = CurrentUsageBeaconFields();
+    fields.siteId = platform::ReadIniText(config, "beacon", "updatersi");
+    fields.userText = UpdaterBeaconUserText();
+    fields.colourBits = ScreenMode.colourBits;
+    fields.width = ScreenMode.width;
+    fields.height = ScreenMode.height;
+    SendUsageBeaconRequest(UsageBeaconUrl(platform::ReadIniText(config, "beacon", "host"), fields));
+}
+
+void UpdaterBeaconThread(std::int32_t)
+{
+    SendUpdaterBeacon();
+}
+
+}  // namespace updater
