@@ -2,6 +2,7 @@
 
 #include "desk/browser_integration.h"
 #include "desk/main_window.h"
+#include "desk/print_batch.h"
 #include "desk/template_picker_window.h"
 #include "desk/waybill_number_and_sender_wiring.h"
 #include "desk/workbook_import.h"
@@ -10,6 +11,7 @@ void ConnectFeatureHandlers(MainWindow& window)
 {
     ConnectWaybillNumberAndSenderHandlers(window);
     ConnectBrowserIntegration(window);
+    ConnectPrintingHandlers(window);
     ConnectTemplateAndPrinterHandlers(window);
     ConnectWorkbookImportHandlers(window);
 }

@@ -6,6 +6,8 @@
 // also keeps the history of the ten templates printed last ("inc\cfgtmprec.ini"
 // [expprint] tmprec1..tmprec10), which fills the template combo's drop-down list.
 
+#include "desk/waybill_filling.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,24 +20,10 @@ namespace report {
 class Report;
 }
 
-// The order columns a batch reads from [bpt], as GBK texts ("" when missing).
-struct BatchOrderTexts {
-    std::string hbname;
-    std::string hbuyer_nick;
-    std::string hbcom;
-    std::string hbmobile;
-    std::string hbphone;
-    std::string hbzip;
-    std::string hbstate;
-    std::string hbcity;
-    std::string hbdistrict;
-    std::string hbaddress;
-    std::string hgoods;
-    std::string hnote1;
+// The order columns a batch reads from [bpt], as GBK texts ("" when missing): what a
+// waybill shows, and the copies column hpnum.
+struct BatchOrderTexts : desk::WaybillOrderTexts {
     std::string hpnum;
-    std::string hseller_memo;
-    std::string hbuyer_message;
-    std::string hpno;
 };
 
 // The print job a batch drives: opening it, filling the template for one order,
@@ -51,13 +39,14 @@ struct BatchPrintJob {
 enum class BatchOutcome {
     Committed,   // every order was read, marked and printed
     RolledBack,  // a database step or a page failed: no mark of the batch kept
+    JobRefused,  // the print job could not be opened: nothing printed, nothing marked
 };
 
 // Runs the batch over hids, in their order, inside one transaction of orders: each
 // order is read, marked, filled and printed as many times as its hpnum says; the loop
 // stops after the first order whose read, write or pages failed. The job is closed
-// in every case, then the transaction committed or rolled back. A job that cannot be
-// opened prints nothing and marks nothing.
+// in every case, then the transaction committed (rolled back when the commit fails)
+// or rolled back. A job that cannot be opened prints nothing and marks nothing.
 BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job);
 
 // Records the trimmed name as the newest history entry; an entry already present

@@ -1,0 +1,263 @@
+#include "desk/print_batch.h"
+
+#include "common/db/ado_connection.h"
+#include "common/db/ado_recordset.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/preview_export.h"
+#include "desk/printer_configs.h"
+#include "desk/waybill_templates.h"
+#include "platform/gbk.h"
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "report/report.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr const char* kTemplateCombo = "组合框_模板名称";
+constexpr const char* kPrinterList = "超级列表框_快递配置_批量自由打印";
+constexpr const char* kHistorySection = "expprint";
+constexpr int kHistorySize = 10;
+
+std::string HistoryFile() { return ProgramFile("inc\\cfgtmprec.ini"); }
+std::string HistoryKey(int slot) { return "tmprec" + std::to_string(slot); }
+
+// The columns read per order, in reading order.
+const std::pair<const char*, std::string BatchOrderTexts::*> kOrderColumns[] = {
+    {"hbname", &BatchOrderTexts::hbname},
+    {"hbuyer_nick", &BatchOrderTexts::hbuyer_nick},
+    {"hbcom", &BatchOrderTexts::hbcom},
+    {"hbmobile", &BatchOrderTexts::hbmobile},
+    {"hbphone", &BatchOrderTexts::hbphone},
+    {"hbzip", &BatchOrderTexts::hbzip},
+    {"hbstate", &BatchOrderTexts::hbstate},
+    {"hbcity", &BatchOrderTexts::hbcity},
+    {"hbdistrict", &BatchOrderTexts::hbdistrict},
+    {"hbaddress", &BatchOrderTexts::hbaddress},
+    {"hgoods", &BatchOrderTexts::hgoods},
+    {"hnote1", &BatchOrderTexts::hnote1},
+    {"hpnum", &BatchOrderTexts::hpnum},
+    {"hseller_memo", &BatchOrderTexts::hseller_memo},
+    {"hbuyer_message", &BatchOrderTexts::hbuyer_message},
+    {"hpno", &BatchOrderTexts::hpno},
+};
+
+// Copies from the hpnum text: leading blanks, an optional sign and digits; 0 when
+// there are no digits.
+int CopiesOf(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < 0 ? 0 : static_cast<int>(value);
+}
+
+// Reads one order's texts and marks it printed through the open record set. Every
+// step runs even after one failed; false when any of them failed.
+bool ReadAndMarkOrder(AdoRecordset& order, int hid, BatchOrderTexts& texts)
+{
+    bool ok = order.Open("Select Top 1 * from [bpt] where hID=" + std::to_string(hid), 1, 1, 3);
+    for (const auto& [column, member] : kOrderColumns) {
+        order.FieldTextOrEmpty(column, texts.*member);
+    }
+    if (texts.hpno.empty() && !order.SetFieldText("hpno", "")) {
+        ok = false;
+    }
+    if (!order.SetFieldInt("hprinted", 1)) {
+        ok = false;
+    }
+    if (!order.Update()) {
+        ok = false;
+    }
+    order.Close();
+    return ok;
+}
+
+}  // namespace
+
+BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job)
+{
+    bool batchOk = true;
+    AdoRecordset order;
+    order.SetConnection(orders);
+    orders.BeginTrans();
+    if (!job.begin()) {
+        // Nothing can be printed: marking the orders would report pages never made.
+        orders.RollbackTrans();
+        return BatchOutcome::JobRefused;
+    }
+    for (const int hid : hids) {
+        BatchOrderTexts texts;
+        if (!ReadAndMarkOrder(order, hid, texts)) {
+            batchOk = false;
+        }
+        job.fill(texts);
+        const int copies = CopiesOf(texts.hpnum);
+        for (int page = 0; page < copies; ++page) {
+            if (!job.printPage()) {
+                batchOk = false;
+                break;
+            }
+        }
+        if (!batchOk) {
+            break;
+        }
+    }
+    if (!job.end()) {
+        batchOk = false;
+    }
+    order.Close();
+    if (batchOk && orders.CommitTrans()) {
+        return BatchOutcome::Committed;
+    }
+    // A commit that failed leaves the transaction open; ending it keeps later
+    // statements out of it.
+    orders.RollbackTrans();
+    return BatchOutcome::RolledBack;
+}
+
+void PushTemplateMru(const std::string& name)
+{
+    const std::string trimmed = TextTrim(name);
+    if (trimmed.empty()) {
+        return;
+    }
+    const std::string file = HistoryFile();
+    std::string carry = trimmed;
+    for (int slot = 1; slot <= kHistorySize; ++slot) {
+        std::string old = platform::ReadIniText(file, kHistorySection, HistoryKey(slot));
+        platform::WriteIniText(file, kHistorySection, HistoryKey(slot), carry);
+        if (old == trimmed) {
+            break;
+        }
+        carry = std::move(old);
+    }
+}
+
+void FillTemplateComboFromMru(QComboBox& combo)
+{
+    const QString text = combo.currentText();
+    combo.clear();
+    const std::string file = HistoryFile();
+    for (int slot = 1; slot <= kHistorySize; ++slot) {
+        const std::string entry = platform::ReadIniText(file, kHistorySection, HistoryKey(slot));
+        if (entry.empty()) {
+            break;
+        }
+        combo.addItem(platform::GbkToQString(entry));
+    }
+    combo.setEditText(text);
+}
+
+void RemoveOriginMarker(report::Report& report)
+{
+    report.ReportHeader("templet_").Controls().Remove("initialize");
+}
+
+void SetCustomPaper(report::Report& report, double width, double length)
+{
+    report.SetPrintAsDesignPaper(true);
+    report.Printer().SetPaperSize(report::kCustomPaperSize);
+    report.Printer().SetPaperWidth(width);
+    report.Printer().SetPaperLength(length);
+    report.SetDesignPaperSize(report::kCustomPaperSize);
+    report.SetDesignPaperWidth(width);
+    report.SetDesignPaperLength(length);
+}
+
+void SetPrintMargins(report::Report& report, double x, double y)
+{
+    report::PrinterSettings& printer = report.Printer();
+    printer.SetLeftMargin(x);
+    printer.SetTopMargin(y);
+    printer.SetRightMargin(-x);
+    printer.SetBottomMargin(-y);
+    report.SetDesignLeftMargin(x);
+    report.SetDesignTopMargin(y);
+    report.SetDesignRightMargin(-x);
+    report.SetDesignBottomMargin(-y);
+}
+
+std::string ChosenTemplatePath(const MainWindow& window)
+{
+    const std::string name = window.ControlText(kTemplateCombo);
+    if (!TemplateFileExists(name)) {
+        return "";
+    }
+    return TemplateFilePath(name).value_or("");
+}
+
+void OnPrintClicked(MainWindow& window)
+{
+    const std::string path = ChosenTemplatePath(window);
+    if (path.empty()) {
+        platform::ShowMessage(platform::Utf8ToGbk("需要指定输出的快递单模板！"));
+        return;
+    }
+    const QTreeWidget* printers = window.Find<QTreeWidget>(kPrinterList);
+    const QTreeWidgetItem* printer = printers != nullptr ? printers->currentItem() : nullptr;
+    if (printer == nullptr) {
+        platform::ShowMessage(platform::Utf8ToGbk("您需要选中一台参与任务的打印机！"));
+        return;
+    }
+    if (desk::TickedOrders.empty()) {
+        platform::ShowMessage(platform::Utf8ToGbk("没有需要输出的快递单！"));
+        return;
+    }
+    PushTemplateMru(window.ControlText(kTemplateCombo));
+    if (QComboBox* combo = window.Find<QComboBox>(kTemplateCombo)) {
+        FillTemplateComboFromMru(*combo);
+    }
+
+    LoadPrinterConfigs(desk::PrinterConfigs);
+    report::Report* report = desk::WaybillReport();
+    // A template that does not load would print empty pages and mark every order.
+    if (!desk::LoadWaybillTemplate(path) || report == nullptr) {
+        platform::ShowMessage(platform::Utf8ToGbk("需要指定输出的快递单模板！"));
+        return;
+    }
+    RemoveOriginMarker(*report);
+    desk::TemplatePaper.Width = report->Printer().PaperWidth();
+    desk::TemplatePaper.Length = report->Printer().PaperLength();
+    const std::string printerName = platform::QStringToGbk(printer->text(0));
+    report->Printer().SetPrinterName(printerName);
+    const PrinterConfig config = FindPrinterConfig(printerName, desk::PrinterConfigs);
+    SetCustomPaper(*report, desk::TemplatePaper.Width, desk::TemplatePaper.Length);
+    SetPrintMargins(*report, desk::TemplateOrigin.Left + config.OffsetH, desk::TemplateOrigin.Top + config.OffsetV);
+    report->Printer().SetPaperOrientation(config.Portrait == 1 ? report::kPortrait : report::kLandscape);
+
+    const BatchPrintJob job{
+        [report] { return report->BeginLoopPrint(2, false); },
+        [report, &window](const BatchOrderTexts& texts) {
+            desk::FillWaybillFields(report, desk::WaybillFieldNames, desk::WaybillBarcodeNames,
+                                    desk::PrintWaybillValues(window, texts));
+        },
+        [report] { return report->LoopPrint(); },
+        [report] { return report->EndLoopPrint(); },
+    };
+    if (RunPrintBatch(desk::OrdersConnection(), desk::TickedOrders, job) == BatchOutcome::JobRefused) {
+        platform::ShowMessage(platform::Utf8ToGbk("打印任务无法开始，请检查选中的打印机！"));
+    }
+}
+
+void ConnectPrintingHandlers(MainWindow& window)
+{
+    const std::pair<const char*, void (*)(MainWindow&)> buttons[] = {
+        {"按钮_打印", OnPrintClicked},
+        {"按钮_预览", OnPreviewClicked},
+        {"按钮_导出", OnExportClicked},
+    };
+    for (const auto& [name, handler] : buttons) {
+        if (QPushButton* button = window.Find<QPushButton>(name)) {
+            QObject::connect(button, &QPushButton::clicked, &window, [&window, handler] { handler(window); });
+        }
+    }
+}
