@@ -282,4 +282,35 @@ TEST_F(UpdaterWindowTest, FontFamilyFromTheSettings)
     }
 }
 
+// A picture of the window in the middle of an update, for a person to check the looks:
+// written to screenshots/updater_window.png in the build folder.
+TEST_F(UpdaterWindowTest, ScreenshotDuringAnUpdate)
+{
+    CheckFindsUpdate();
+    check_.logRows.insert(check_.logRows.begin() + 3, Gbk("新增批量打印模板"));
+    QImage shot;
+    update_ = [&](updater::UpdateView& view) {
+        view.AppendLogRow(Gbk("阿里云服务器文件下载成功！"));
+        view.SetLogRow(view.AppendLogRow(""), "vellumprint", Gbk("更新成功！"));
+        view.SetLogRow(view.AppendLogRow(""), "config.ini", Gbk("文件相同，无需更新！"));
+        view.OnInstallProgress(2, 5);
+        QCoreApplication::processEvents();
+        shot = window_->grab().toImage();
+        return updater::UpdateOutcome::FilesFailed;
+    };
+    Open();
+    Enter(Next());
+    QTest::mouseClick(Next(), Qt::LeftButton);
+    ASSERT_EQ(shot.size(), QSize(460, 300));
+    // The caption bar is the skin's blue, the body above the strip light, the strip blue.
+    EXPECT_LT(shot.pixelColor(230, 10).red(), 0x60);
+    EXPECT_GT(shot.pixelColor(230, 200).blue(), 0xA0);
+    EXPECT_EQ(shot.pixel(10, 299), 0xFF0081B5u);
+
+    const std::filesystem::path folder =
+        std::filesystem::path(testing_support::DistDirectory()).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(shot.save(QString::fromStdString((folder / "updater_window.png").string())));
+}
+
 }  // namespace
