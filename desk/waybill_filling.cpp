@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
+#include "desk/region_combos.h"
 #include "desk/route_marks.h"
 #include "platform/gbk.h"
 #include "report/report.h"
@@ -40,6 +41,14 @@ std::string Gbk(const char* utf8)
     return platform::Utf8ToGbk(utf8);
 }
 
+// A region combo's text; its placeholder "请选择" means no region was chosen, and is not
+// printed as one.
+std::string RegionText(const MainWindow& window, const char* combo)
+{
+    std::string text = window.ControlText(combo);
+    return text == RegionPlaceholder() ? std::string() : text;
+}
+
 // The sender boxes, which a printed and a previewed waybill read alike.
 void ReadSenderValues(const MainWindow& window, WaybillValues& values)
 {
@@ -47,9 +56,9 @@ void ReadSenderValues(const MainWindow& window, WaybillValues& values)
     values.SenderMobile = window.ControlText("编辑框_发件信息_手机");
     values.SenderPhone = window.ControlText("编辑框_发件信息_座机");
     values.SenderZip = window.ControlText("编辑框_发件信息_邮编");
-    values.SenderProvince = window.ControlText("组合框_发件信息_省");
-    values.SenderCity = window.ControlText("组合框_发件信息_市");
-    values.SenderDistrict = window.ControlText("组合框_发件信息_区");
+    values.SenderProvince = RegionText(window, "组合框_发件信息_省");
+    values.SenderCity = RegionText(window, "组合框_发件信息_市");
+    values.SenderDistrict = RegionText(window, "组合框_发件信息_区");
     values.SenderStreet = window.ControlText("编辑框_发件信息_详细地址");
     values.SellerId = window.ControlText("编辑框_发件信息_卖家ID");
     values.ShopName = window.ControlText("编辑框_发件信息_网店名称");
@@ -306,9 +315,9 @@ WaybillValues PreviewWaybillValues(const MainWindow& window)
     values.Goods = window.ControlText("编辑框_收件信息_订单详情");
     values.CustomNote = window.ControlText("编辑框_收件信息_自定义备注");
     values.RecipientPhone = window.ControlText("编辑框_收件信息_座机");
-    values.RecipientProvince = window.ControlText("组合框_收件信息_省");
-    values.RecipientCity = window.ControlText("组合框_收件信息_市");
-    values.RecipientDistrict = window.ControlText("组合框_收件信息_区");
+    values.RecipientProvince = RegionText(window, "组合框_收件信息_省");
+    values.RecipientCity = RegionText(window, "组合框_收件信息_市");
+    values.RecipientDistrict = RegionText(window, "组合框_收件信息_区");
     values.RecipientStreet = window.ControlText("编辑框_收件信息_详细地址");
     values.RecipientCompany = window.ControlText("编辑框_收件信息_公司");
     values.SheetSelector = "1";

@@ -3,6 +3,7 @@
 #include "common/report_registration.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
+#include "desk/region_combos.h"
 #include "desk/waybill_filling.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
@@ -455,6 +456,22 @@ TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
     Fill(DistinctValues());
     for (const std::string& name : Utf8Names(desk::WaybillFieldNames)) {
         EXPECT_EQ(Parameter(name), kExpectedFields.at(name)) << name;
+    }
+}
+
+// A region combo that still shows its placeholder gives no region, for both groups.
+TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
+{
+    MainWindow window;
+    for (const char* combo : {"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区", "组合框_收件信息_省",
+                              "组合框_收件信息_市", "组合框_收件信息_区"}) {
+        window.SetControlText(combo, desk::RegionPlaceholder());
+        ASSERT_EQ(window.ControlText(combo), desk::RegionPlaceholder()) << combo;
+    }
+    const desk::WaybillValues preview = desk::PreviewWaybillValues(window);
+    for (const std::string* region : {&preview.SenderProvince, &preview.SenderCity, &preview.SenderDistrict,
+                                      &preview.RecipientProvince, &preview.RecipientCity, &preview.RecipientDistrict}) {
+        EXPECT_EQ(*region, "");
     }
 }
 
