@@ -1,4 +1,5 @@
 // The field mapping window: what it offers, what it shows and what it stores.
+#include "common/db/ado_connection.h"
 #include "desk/desk_globals.h"
 #include "desk/field_mapping_window.h"
 #include "platform/gbk.h"
@@ -7,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -74,6 +77,26 @@ TEST_F(FieldMappingTest, OkStoresEveryBoxAsItStandsAndTheCheckBox)
     EXPECT_EQ(StoredMapping("hgoods"), "");
     EXPECT_EQ(StoredMapping("autoapply"), "0");
     EXPECT_EQ(mapping->result(), QDialog::Accepted);
+}
+
+TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
+{
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string copy = files_.filePath("订单.xls").toStdString();
+    std::filesystem::copy_file(std::string(source) + "/tests/common/workbooks/fixtures/orders.xls", copy);
+    AddSheet("My Sheet$");
+    AddSheet("订单$");
+    window_->Find<QComboBox>("组合框_表名")->setCurrentIndex(1);
+    desk::WorkbookPath = platform::Utf8ToGbk(copy);
+    FieldMappingWindow mapping(*window_);
+    ASSERT_TRUE(mapping.OnCreated());
+    const std::vector<std::string> columns{"姓名", "电话", "F3", "日期", "邮编", "备注"};
+    EXPECT_EQ(Items(*mapping.Box(NameFieldIndex)), columns);
+    EXPECT_EQ(Items(*mapping.Box(KeyFieldIndex)), columns);
+    EXPECT_EQ(desk::WorkbookColumns.size(), columns.size());
+    EXPECT_FALSE(desk::MappingConnection().IsOpen());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(FieldMappingTest, ClosingWithoutOkStoresNothing)

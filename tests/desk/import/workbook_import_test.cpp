@@ -1,0 +1,253 @@
+// Opening a workbook and importing its rows into [bpt] through the field mapping.
+#include "common/db/ado_connection.h"
+#include "desk/desk_globals.h"
+#include "desk/workbook_import.h"
+#include "platform/gbk.h"
+#include "tests/desk/import/import_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::map<std::string, std::string> kMapping = {
+    {"hbname", "姓名"}, {"hbaddress", "地址"}, {"hpnum", "份数"},
+    {"onlykey", "单号"}, {"hbmobile", "手机"}, {"hpno", "编号"},
+};
+const char* const kHeader = "姓名,地址,份数,单号,手机,编号";
+
+std::vector<std::string> Names(const std::vector<StoredOrder>& orders)
+{
+    std::vector<std::string> names;
+    for (const StoredOrder& order : orders) {
+        names.push_back(order.hbname);
+    }
+    return names;
+}
+
+TEST_F(ImportTest, RowsAreStoredThroughTheMappingAndKnownKeysAreSkipped)
+{
+    StoreMapping(kMapping);
+    const std::string path = WriteCsv("orders.csv", {
+                                                        kHeader,
+                                                        "张三,北京路1号,,  K1　,13800000000,A1",
+                                                        "O'Brien,x'y,0,K2,,A2",
+                                                        "李四,南京路2号,3,k1,,A3",
+                                                        "王五,'); DROP TABLE bpt; --,2,,,A4",
+                                                    });
+    StartDesk();
+    OpenWorkbook(*window_, path);
+    EXPECT_TRUE(Orders().empty()) << "no import without autoapply";
+
+    Click("按钮_刷新显示");
+    std::vector<StoredOrder> orders = Orders();
+    ASSERT_EQ(Names(orders), (std::vector<std::string>{"张三", "O'Brien", "王五"}));
+    EXPECT_EQ(orders[0].hkey, "K1");  // trimmed, also of the full-width space
+    EXPECT_EQ(orders[0].hpnum, 1);
+    EXPECT_EQ(orders[0].hprinted, 0);
+    EXPECT_EQ(Column(orders[0].hid, "hbmobile"), "13800000000");
+    EXPECT_EQ(Column(orders[0].hid, "hpno"), "A1");
+    EXPECT_EQ(orders[1].hbaddress, "x'y");
+    EXPECT_EQ(orders[1].hpnum, 1);
+    EXPECT_EQ(orders[2].hbaddress, "'); DROP TABLE bpt; --");
+    EXPECT_EQ(orders[2].hpnum, 2);
+    EXPECT_EQ(orders[2].hkey, "");
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ListedIds().size(), 3u);
+
+    // The same workbook again: keyed rows are known, the row without a key is added.
+    Click("按钮_刷新显示");
+    EXPECT_EQ(Names(Orders()), (std::vector<std::string>{"张三", "O'Brien", "王五", "王五"}));
+    EXPECT_EQ(desk::WorkbookPath, path) << "the workbook stays open for another import";
+}
+
+TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
+{
+    struct {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<std::string> stored;
+        bool failed;
+    } const cases[] = {
+        {"empty name in the fourth row", {"甲,a,1,,,", "乙,b,1,,,", "丙,c,1,,,", ",d,1,,,", "丁,e,1,,,"},
+         {"甲", "乙", "丙"}, false},
+        {"empty name in the first row", {",a,1,,,", "乙,b,1,,,"}, {}, true},
+        {"copies that are no number", {"甲,a,1,,,", "乙,b,x,,,", "丙,c,1,,,"}, {}, true},
+        {"copies that are an expression", {"甲,a,(select 5),,,"}, {}, true},
+    };
+    StoreMapping(kMapping);
+    StartDesk();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM bpt");
+        boxes_.boxes.clear();
+        std::vector<std::string> lines{kHeader};
+        lines.insert(lines.end(), c.rows.begin(), c.rows.end());
+        OpenWorkbook(*window_, WriteCsv("rows.csv", lines));
+        Click("按钮_刷新显示");
+        EXPECT_EQ(Names(Orders()), c.stored);
+        EXPECT_EQ(Messages(), c.failed ? std::vector<std::string>{ImportFailedText} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ImportTest, AMappedColumnTheFileLacksReadsEmpty)
+{
+    StoreMapping({{"hbname", "姓名"}, {"hbaddress", "没有"}});
+    StartDesk();
+    OpenWorkbook(*window_, WriteCsv("a.csv", {"姓名,地址", "甲,a"}));
+    Click("按钮_刷新显示");
+    ASSERT_EQ(Names(Orders()), std::vector<std::string>{"甲"});
+    EXPECT_EQ(Orders()[0].hbaddress, "");
+
+    StoreMapping({{"hbname", "没有"}});
+    Click("按钮_刷新显示");
+    EXPECT_EQ(Orders().size(), 1u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{ImportFailedText});
+}
+
+TEST_F(ImportTest, AnUnnamedCsvColumnKeepsTheLaterColumnsInPlace)
+{
+    StoreMapping({{"hbname", "name"}, {"hnote1", "note"}});
+    StartDesk();
+    OpenWorkbook(*window_, WriteCsv("gap.csv", {"\"id\",name,,\"note\"", "1,甲,x,备注"}));
+    EXPECT_EQ(desk::WorkbookColumns, (std::vector<std::string>{"id", "name", "note"}));
+    Click("按钮_刷新显示");
+    const std::vector<StoredOrder> orders = Orders();
+    ASSERT_EQ(Names(orders), std::vector<std::string>{"甲"});
+    EXPECT_EQ(Column(orders[0].hid, "hnote1"), "备注");
+}
+
+TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
+{
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string copy = files_.filePath("订单.xls").toStdString();
+    std::filesystem::copy_file(std::string(source) + "/tests/common/workbooks/fixtures/orders.xls", copy);
+    StoreMapping({{"hbname", "姓名"}, {"hbphone", "电话"}, {"hbzip", "邮编"}, {"hnote1", "日期"}});
+    StartDesk();
+    desk::WorkbookColumns = {"stale"};
+    OpenWorkbook(*window_, platform::Utf8ToGbk(copy));
+    const QComboBox* sheets = window_->Find<QComboBox>("组合框_表名");
+    ASSERT_EQ(sheets->count(), 2);
+    EXPECT_EQ(sheets->itemText(0), QString::fromUtf8("订单$"));
+    EXPECT_EQ(sheets->itemText(1), QString::fromUtf8("My Sheet$"));
+    EXPECT_EQ(sheets->currentIndex(), 0);
+    EXPECT_TRUE(desk::WorkbookColumns.empty());
+    EXPECT_FALSE(desk::WorkbookConnection().IsOpen());
+
+    Click("按钮_刷新显示");
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<StoredOrder> orders = Orders();
+    ASSERT_EQ(Names(orders), (std::vector<std::string>{"张三", "李四"}));
+    EXPECT_EQ(Column(orders[0].hid, "hbphone"), "13800138000");
+    EXPECT_EQ(Column(orders[0].hid, "hbzip"), "01234");
+    EXPECT_EQ(Column(orders[0].hid, "hnote1"), "") << "a date cell is no text";
+    EXPECT_EQ(orders[1].hpnum, 1) << "an unmapped copies column gives one copy";
+    EXPECT_FALSE(desk::WorkbookConnection().IsOpen());
+
+    // A sheet that has gone gives no rows, and nothing is shown.
+    window_->Find<QComboBox>("组合框_表名")->setItemText(0, QString::fromUtf8("已删除$"));
+    Click("按钮_刷新显示");
+    EXPECT_EQ(Orders().size(), 2u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ImportTest, AutoApplyImportsRightAfterTheOpen)
+{
+    struct {
+        const char* autoApply;  // nullptr: key not stored
+        std::size_t imported;
+    } const cases[] = {{nullptr, 0}, {"1", 1}, {"0", 0}};
+    StoreMapping(kMapping);
+    StartDesk();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.autoApply ? c.autoApply : "missing");
+        Sql("DELETE FROM bpt");
+        if (c.autoApply) {
+            StoreMapping({{"autoapply", c.autoApply}});
+        }
+        OpenWorkbook(*window_, WriteCsv("auto.csv", {kHeader, "甲,a,1,K,,"}));
+        EXPECT_EQ(Orders().size(), c.imported);
+    }
+}
+
+TEST_F(ImportTest, OtherExtensionsOpenNothingAndShowNothing)
+{
+    StoreMapping(kMapping);
+    StoreMapping({{"autoapply", "1"}});
+    StartDesk();
+    for (const char* name : {"upper.CSV", "plain.txt", "noextension"}) {
+        SCOPED_TRACE(name);
+        const std::string path = WriteCsv(name, {kHeader, "甲,a,1,K,,"});
+        OpenWorkbook(*window_, path);
+        EXPECT_EQ(desk::WorkbookPath, path);
+        Click("按钮_刷新显示");
+        EXPECT_TRUE(Orders().empty());
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
+TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
+{
+    StoreMapping(kMapping);
+    StartDesk();
+    const std::string missing = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
+    OpenWorkbook(*window_, missing);
+    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
+
+    // The same in the import: the run is rolled back and the workbook forgotten.
+    boxes_.boxes.clear();
+    desk::WorkbookPath = missing;
+    Click("按钮_刷新显示");
+    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
+    EXPECT_TRUE(Orders().empty());
+}
+
+// Answers the open dialog that the next click shows: picks path, or cancels when empty.
+void AnswerOpenDialog(const QString& path, QString* title, QStringList* filters)
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        *title = dialog->windowTitle();
+        *filters = dialog->nameFilters();
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+}
+
+TEST_F(ImportTest, TheOpenButtonChoosesTheFileAndCancelForgetsIt)
+{
+    StoreMapping(kMapping);
+    const std::string path = WriteCsv("chosen.csv", {kHeader, "甲,a,1,K,,"});
+    StartDesk();
+    QString title;
+    QStringList filters;
+    AnswerOpenDialog(QString::fromStdString(platform::GbkToUtf8(path)), &title, &filters);
+    Click("按钮_打开Excel");
+    EXPECT_EQ(desk::WorkbookPath, path);
+    EXPECT_EQ(title, QString::fromUtf8("请选择需要导入的Excel文件"));
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_TRUE(filters[0].contains("*.xls") && filters[0].contains("*.csv")) << filters[0].toStdString();
+    EXPECT_EQ(desk::WorkbookColumns.size(), 6u);
+    EXPECT_EQ(window_->Find<QComboBox>("组合框_表名")->count(), 0);
+
+    AnswerOpenDialog(QString(), &title, &filters);
+    Click("按钮_打开Excel");
+    EXPECT_EQ(desk::WorkbookPath, "");
+    Click("按钮_刷新显示");
+    EXPECT_TRUE(Orders().empty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
