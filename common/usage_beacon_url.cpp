@@ -1,7 +1,9 @@
 #include "common/usage_beacon_url.h"
 
 #include "common/http_client.h"
+#include "common/paths.h"
 #include "common/system_routines.h"
+#include "platform/ini_file.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -86,6 +88,19 @@ void SendUsageBeaconRequest(const std::string& url)
     request.totalTimeout = std::chrono::seconds(10);
     request.abandon = Flights().Abandon();
     HttpPerform(request);
+}
+
+void SendConfiguredUsageBeacon(const std::string& siteIdKey, const std::string& userText, int colourBits, int width,
+                               int height)
+{
+    const std::string config = ProgramFile("inc\\config.ini");
+    UsageBeaconFields fields = CurrentUsageBeaconFields();
+    fields.siteId = platform::ReadIniText(config, "beacon", siteIdKey);
+    fields.userText = userText;
+    fields.colourBits = colourBits;
+    fields.width = width;
+    fields.height = height;
+    SendUsageBeaconRequest(UsageBeaconUrl(platform::ReadIniText(config, "beacon", "host"), fields));
 }
 
 bool StartUsageBeaconThread(const std::function<void(std::int32_t)>& entry, std::int32_t parameter)

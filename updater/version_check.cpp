@@ -1,10 +1,8 @@
 #include "updater/version_check.h"
 
-#include "common/paths.h"
 #include "common/system_routines.h"
 #include "common/usage_beacon_url.h"
 #include "common/version_pair.h"
-#include "platform/ini_file.h"
 #include "updater/updater_http.h"
 
 namespace updater {
@@ -73,14 +71,8 @@ std::string UpdaterBeaconUserText()
 
 void SendUpdaterBeacon()
 {
-    const std::string config = ProgramFile("inc\\config.ini");
-    UsageBeaconFields fields = CurrentUsageBeaconFields();
-    fields.siteId = platform::ReadIniText(config, "beacon", "updatersi");
-    fields.userText = UpdaterBeaconUserText();
-    fields.colourBits = ScreenMode.colourBits;
-    fields.width = ScreenMode.width;
-    fields.height = ScreenMode.height;
-    SendUsageBeaconRequest(UsageBeaconUrl(platform::ReadIniText(config, "beacon", "host"), fields));
+    SendConfiguredUsageBeacon("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits, ScreenMode.width,
+                              ScreenMode.height);
 }
 
 void UpdaterBeaconThread(std::int32_t)
