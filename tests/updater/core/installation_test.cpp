@@ -132,6 +132,39 @@ TEST_F(InstallationTest, FullUpdateReplacesFilesRenamesTheDeskAndRecordsTheVersi
     EXPECT_EQ(view_.installs, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
 }
 
+TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebootIsAsked)
+{
+    // A folder in the file's place cannot be replaced by a file.
+    fs::create_directories(File("busy.dat/inside"));
+    const std::string gbkName = platform::Utf8ToGbk("淺籠.txt");  // trail bytes 0x5C
+    const std::string manifest = "[" + ManifestEntry("", "busy.dat", "new busy") + "," +
+                                 ManifestEntry("", gbkName, "gbk named") + "]";
+    Publish({{"update.json", manifest}, {"busy.dat", "new busy"}, {gbkName, "gbk named"}});
+    platform::RecordingSessionControl session;
+    platform::SessionControl* previous = platform::SetSessionControl(&session);
+    view_.rebootAnswer = true;
+
+    const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+    platform::SetSessionControl(previous);
+
+    EXPECT_EQ(outcome, updater::UpdateOutcome::RebootRequested);
+    EXPECT_EQ(view_.rebootQuestions, 1);
+    EXPECT_EQ(view_.doneBoxes, 0);
+    ASSERT_EQ(session.requests.size(), 1u);
+    EXPECT_EQ(session.requests[0].action, platform::SessionAction::Reboot);
+    EXPECT_TRUE(session.requests[0].force);
+    EXPECT_EQ(view_.rows.at(1).progress, kScheduled);
+    EXPECT_EQ(view_.rows.at(2).info, gbkName);
+    EXPECT_EQ(ReadFile(File("淺籠.txt")), "gbk named");
+    EXPECT_EQ(InstalledPair(), "1/92728");
+
+    // Still not replaceable at the next start: the entry stays; once it is, it applies.
+    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 0);
+    fs::remove_all(File("busy.dat"));
+    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
+    EXPECT_EQ(ReadFile(File("busy.dat")), "new busy");
+}
+
 TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
 {
     const std::string goodManifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
