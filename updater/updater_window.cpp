@@ -29,6 +29,25 @@ std::string Gbk(const char* utf8)
 
 constexpr int kBottomStrip = 23;
 
+// An arrow pointing up that fills box: the head over a little more than the upper
+// half, the stem below it.
+QPainterPath UpArrow(const QRectF& box)
+{
+    const double neck = box.top() + box.height() * 0.55;
+    const double stemLeft = box.left() + box.width() * 0.3;
+    const double stemRight = box.left() + box.width() * 0.7;
+    QPainterPath arrow;
+    arrow.moveTo(box.center().x(), box.top());
+    arrow.lineTo(box.right(), neck);
+    arrow.lineTo(stemRight, neck);
+    arrow.lineTo(stemRight, box.bottom());
+    arrow.lineTo(stemLeft, box.bottom());
+    arrow.lineTo(stemLeft, neck);
+    arrow.lineTo(box.left(), neck);
+    arrow.closeSubpath();
+    return arrow;
+}
+
 // The logo of the caption bar (20 x 20): a blue disc with a white arrow pointing up.
 QImage LogoImage()
 {
@@ -39,18 +58,9 @@ QImage LogoImage()
     painter.setPen(QPen(Qt::white, 1.5));
     painter.setBrush(QColor(0x00, 0x81, 0xB5));
     painter.drawEllipse(QRectF(1, 1, 18, 18));
-    QPainterPath arrow;
-    arrow.moveTo(10, 4);
-    arrow.lineTo(15, 10);
-    arrow.lineTo(12, 10);
-    arrow.lineTo(12, 15);
-    arrow.lineTo(8, 15);
-    arrow.lineTo(8, 10);
-    arrow.lineTo(5, 10);
-    arrow.closeSubpath();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    painter.drawPath(arrow);
+    painter.drawPath(UpArrow(QRectF(5, 4, 10, 11)));
     return image;
 }
 
@@ -68,17 +78,8 @@ QPixmap BannerPicture(const QFont& font)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 60));
     painter.drawEllipse(QRectF(25, 40, 70, 70));
-    QPainterPath arrow;
-    arrow.moveTo(60, 52);
-    arrow.lineTo(82, 78);
-    arrow.lineTo(69, 78);
-    arrow.lineTo(69, 98);
-    arrow.lineTo(51, 98);
-    arrow.lineTo(51, 78);
-    arrow.lineTo(38, 78);
-    arrow.closeSubpath();
     painter.setBrush(Qt::white);
-    painter.drawPath(arrow);
+    painter.drawPath(UpArrow(QRectF(38, 52, 44, 46)));
     QFont title = font;
     title.setPixelSize(18);
     title.setBold(true);

@@ -283,7 +283,8 @@ TEST_F(UpdaterWindowTest, FontFamilyFromTheSettings)
 }
 
 // A picture of the window in the middle of an update, for a person to check the looks:
-// written to screenshots/updater_window.png in the build folder.
+// written to screenshots/updater_window.png (and the Next button's balloon to
+// updater_balloon.png) in the build folder.
 TEST_F(UpdaterWindowTest, ScreenshotDuringAnUpdate)
 {
     CheckFindsUpdate();
@@ -300,6 +301,7 @@ TEST_F(UpdaterWindowTest, ScreenshotDuringAnUpdate)
     };
     Open();
     Enter(Next());
+    const QImage balloon = window_->Balloon()->grab().toImage();
     QTest::mouseClick(Next(), Qt::LeftButton);
     ASSERT_EQ(shot.size(), QSize(460, 300));
     // The caption bar is the skin's blue, the body above the strip light, the strip blue.
@@ -311,6 +313,7 @@ TEST_F(UpdaterWindowTest, ScreenshotDuringAnUpdate)
         std::filesystem::path(testing_support::DistDirectory()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(shot.save(QString::fromStdString((folder / "updater_window.png").string())));
+    EXPECT_TRUE(balloon.save(QString::fromStdString((folder / "updater_balloon.png").string())));
 }
 
 }  // namespace
