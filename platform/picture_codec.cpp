@@ -25,6 +25,16 @@ void JpegErrorExit(j_common_ptr info)
 
 void JpegSilentMessage(j_common_ptr) {}
 
+// libjpeg's standard error manager, made to jump instead of ending the process and
+// to print no warnings.
+jpeg_error_mgr* JumpingErrors(JpegErrorJump& error)
+{
+    jpeg_error_mgr* manager = jpeg_std_error(&error.manager);
+    manager->error_exit = JpegErrorExit;
+    manager->output_message = JpegSilentMessage;
+    return manager;
+}
+
 bool StartsWith(std::string_view bytes, std::string_view signature)
 {
     return bytes.substr(0, signature.size()) == signature;
@@ -36,9 +46,7 @@ void DecodeJpegInto(std::string_view bytes, QImage* image)
 {
     jpeg_decompress_struct info;
     JpegErrorJump error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    error.manager.output_message = JpegSilentMessage;
+    info.err = JumpingErrors(error);
     jpeg_create_decompress(&info);
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_decompress(&info);
@@ -87,9 +95,7 @@ void EncodeJpegInto(const QImage& rgb, std::string* out)
     JpegErrorJump error;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    error.manager.output_message = JpegSilentMessage;
+    info.err = JumpingErrors(error);
     jpeg_create_compress(&info);
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_compress(&info);
