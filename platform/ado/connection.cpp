@@ -1,5 +1,6 @@
 #include "platform/ado/connection.h"
 
+#include "platform/ado/odbc_session.h"
 #include "platform/ado/sqlite_session.h"
 #include "platform/ado/text_source.h"
 #include "platform/ado/workbook_session.h"
@@ -62,9 +63,19 @@ bool Connection::OpenSource(const DataSource& source)
         }
         return true;
     }
-    case DataSource::Kind::Odbc:
-        AddError("The data source of this connection string is not available on this system.");
-        return false;
+    case DataSource::Kind::Odbc: {
+        if (source.odbcConnection.empty()) {
+            AddError("The provider '" + source.provider + "' is not available on this system.");
+            return false;
+        }
+        std::string error;
+        session_ = OpenOdbcSession(source.odbcConnection, connectionTimeout_, error);
+        if (!session_) {
+            AddError(error);
+            return false;
+        }
+        return true;
+    }
     case DataSource::Kind::Invalid:
         break;
     }

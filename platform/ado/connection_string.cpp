@@ -2,6 +2,8 @@
 
 #include "platform/ado/sql_text.h"
 
+#include <algorithm>
+
 
 namespace platform::ado {
 namespace {
@@ -50,8 +52,36 @@ DataSource FromDriver(const ConnectionString& cs, std::string provider)
         source.path = dbq;
     } else {
         source.kind = DataSource::Kind::Odbc;
+        source.odbcConnection = cs.Text({"provider", "extended properties"});
     }
     return source;
+}
+
+// The driver string that stands for an OLE DB provider of a server database; empty
+// for a provider that has none.
+std::string ProviderAsDriver(const std::string& lowerProvider, const ConnectionString& cs)
+{
+    auto value = [&cs](const char* key) { return cs.Get(key).value_or(""); };
+    auto braced = [](const std::string& v) {
+        std::string out = "{";
+        for (char c : v) {
+            out += c;
+            if (c == '}') {
+                out += '}';
+            }
+        }
+        return out + "}";
+    };
+    if (lowerProvider.rfind("sqloledb", 0) == 0) {
+        return "Driver={SQL Server};Server=" + braced(value("data source")) + ";Database=" +
+               braced(value("initial catalog")) + ";UID=" + braced(value("user id")) + ";PWD=" +
+               braced(value("password")) + ";";
+    }
+    if (lowerProvider.rfind("msdaora", 0) == 0 || lowerProvider.rfind("oraoledb", 0) == 0) {
+        return "Driver={Microsoft ODBC for Oracle};Server=" + braced(value("data source")) + ";UID=" +
+               braced(value("user id")) + ";PWD=" + braced(value("password")) + ";";
+    }
+    return "";
 }
 
 }  // namespace
@@ -117,6 +147,32 @@ std::optional<std::string> ConnectionString::Get(std::string_view key) const
     return std::nullopt;
 }
 
+std::string ConnectionString::Text(const std::vector<std::string>& leaving) const
+{
+    std::string text;
+    for (const auto& [key, value] : entries_) {
+        const std::string lower = Lower(key);
+        if (std::find(leaving.begin(), leaving.end(), lower) != leaving.end()) {
+            continue;
+        }
+        const bool braced = value.size() >= 2 && value.front() == '{' && value.back() == '}';
+        const bool needsBraces = !braced && value.find_first_of(";{}") != std::string::npos;
+        if (needsBraces) {
+            std::string escaped;
+            for (char c : value) {
+                escaped += c;
+                if (c == '}') {
+                    escaped += '}';
+                }
+            }
+            text += key + "={" + escaped + "};";
+        } else {
+            text += key + "=" + value + ";";
+        }
+    }
+    return text;
+}
+
 void ConnectionString::AddMissing(const ConnectionString& other)
 {
     for (const auto& [key, value] : other.entries_) {
@@ -145,6 +201,7 @@ DataSource ResolveDataSource(std::string_view connectionString)
     source.provider = *provider;
     if (lowerProvider.rfind("microsoft.jet.oledb", 0) != 0 && lowerProvider.rfind("microsoft.ace.oledb", 0) != 0) {
         source.kind = DataSource::Kind::Odbc;
+        source.odbcConnection = ProviderAsDriver(lowerProvider, cs);
         return source;
     }
     source.path = cs.Get("data source").value_or("");

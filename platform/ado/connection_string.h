@@ -17,6 +17,9 @@ public:
     std::optional<std::string> Get(std::string_view key) const;
     // Adds the pairs of other whose keys this string lacks.
     void AddMissing(const ConnectionString& other);
+    // The pairs as "key=value;" text, without the keys named in leaving; a value
+    // holding ";" or a brace is put in braces.
+    std::string Text(const std::vector<std::string>& leaving = {}) const;
 
 private:
     std::vector<std::pair<std::string, std::string>> entries_;
@@ -36,6 +39,7 @@ struct DataSource {
     std::string password;            // never shown in an error text
     std::string extendedProperties;  // e.g. "Excel 8.0;HDR=Yes;IMEX=1"
     std::string driver;              // the ODBC driver name, without braces
+    std::string odbcConnection;      // Odbc: the string handed to the driver manager
 };
 
 DataSource ResolveDataSource(std::string_view connectionString);
