@@ -8,6 +8,8 @@
 #include "updater/update_installation.h"
 #include "updater/version_check.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -163,6 +165,24 @@ TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebo
     fs::remove_all(File("busy.dat"));
     EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
     EXPECT_EQ(ReadFile(File("busy.dat")), "new busy");
+}
+
+TEST_F(InstallationTest, AnEntryNamingTheUpdaterItselfIsSkippedWithoutARow)
+{
+    const std::string own = fs::read_symlink("/proc/self/exe").filename().string();
+    std::string upper = own;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string manifest = "[" + ManifestEntry("", own, "replaced updater") + "," +
+                                 ManifestEntry("", upper, "replaced updater") + "," +
+                                 ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
+    Publish({{"update.json", manifest}, {"inc/a.ini", "new a"}});
+
+    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    EXPECT_FALSE(Exists(File(own)));
+    EXPECT_FALSE(Exists(File(upper)));
+    ASSERT_EQ(view_.rows.size(), 2u);
+    EXPECT_EQ(view_.rows[1].info, "a.ini");
+    EXPECT_EQ(view_.installs, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 }
 
 TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
