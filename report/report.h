@@ -102,8 +102,8 @@ public:
     // false the window cannot print.
     virtual void PrintPreview(bool showPrintButton) = 0;
 
-    // Writes the detail grid's rows as the report holds them (opening its record set
-    // first when it never ran) to path (GBK) as an Excel 97 workbook of one sheet:
+    // Writes the detail grid's rows as the report holds them (the last query's rows,
+    // in list order) to path (GBK) as an Excel 97 workbook of one sheet:
     // one column per shown column (width above 0) bound to a field, a title row of
     // the column titles when withTitles, numbers as numbers, texts as texts. format 1
     // (.xls) is the only format and showDialog true is not offered. The file is

@@ -1,0 +1,219 @@
+#include "report/engine/page_renderer.h"
+
+#include "platform/gbk.h"
+#include "report/engine/barcode_painter.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPaintDevice>
+
+namespace report::engine {
+
+namespace {
+
+constexpr double kCentimetresPerInch = 2.54;
+
+QColor ColourOf(uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+class PagePainter {
+public:
+    PagePainter(ReportImpl& report, QPainter& painter)
+        : report_(report),
+          painter_(painter),
+          dotsPerCmX_(painter.device()->logicalDpiX() / kCentimetresPerInch),
+          dotsPerCmY_(painter.device()->logicalDpiY() / kCentimetresPerInch)
+    {
+    }
+
+    QRectF Rect(double left, double top, double width, double height) const
+    {
+        return QRectF(left * dotsPerCmX_, top * dotsPerCmY_, width * dotsPerCmX_, height * dotsPerCmY_);
+    }
+
+    double Length(double cm) const { return cm * dotsPerCmX_; }
+
+    void Background(const ReportContent& content)
+    {
+        QImage picture;
+        if (content.backImage.empty()
+            || !picture.loadFromData(reinterpret_cast<const uchar*>(content.backImage.data()),
+                                     static_cast<int>(content.backImage.size()))) {
+            return;
+        }
+        const PrinterImpl& printer = content.printer;
+        painter_.drawImage(Rect(printer.leftMargin, printer.topMargin, content.design.width, content.design.length),
+                           picture);
+    }
+
+    void Control(const ControlImpl& control, double sectionTop)
+    {
+        const PrinterImpl& printer = report_.Content().printer;
+        const QRectF box =
+            Rect(printer.leftMargin + control.left, printer.topMargin + sectionTop + control.top, control.width, control.height);
+        painter_.save();
+        // Rotated content is laid out in a box turned about the control's centre.
+        QRectF inner = box;
+        if (control.rotation % 360 != 0) {
+            painter_.translate(box.center());
+            painter_.rotate(-control.rotation);
+            const bool sideways = control.rotation % 180 != 0;
+            const QSizeF size = sideways ? QSizeF(box.height(), box.width()) : box.size();
+            inner = QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+        }
+        if (!control.transparent) {
+            painter_.fillRect(inner, ColourOf(control.backColor));
+        }
+        switch (control.type) {
+        case kStaticBox:
+            Text(control, inner, control.text);
+            break;
+        case kMemoBox: {
+            Parameter& parameter = report_.ParameterByName(control.name);
+            Text(control, inner, parameter.IsNull() ? control.text : parameter.AsString());
+            break;
+        }
+        case kFieldBox:
+            Text(control, inner, report_.FieldByName(control.dataField).AsString());
+            break;
+        case kShapeBox:
+            Shape(control, inner);
+            break;
+        case kPictureBox:
+            Picture(control, inner);
+            break;
+        case kBarcode:
+            DrawBarcode(painter_, inner, QString::fromStdString(control.barcodeType), platform::GbkToQString(control.text),
+                        control.showText, FontOf(control));
+            break;
+        default:
+            break;
+        }
+        Borders(control, inner);
+        painter_.restore();
+    }
+
+private:
+    QFont FontOf(const ControlImpl& control) const
+    {
+        QFont font;
+        if (!control.font.name.empty()) {
+            font.setFamily(platform::GbkToQString(control.font.name));
+        }
+        font.setPointSizeF(control.font.size > 0 ? control.font.size : 9);
+        font.setBold(control.font.bold);
+        font.setItalic(control.font.italic);
+        return font;
+    }
+
+    void Text(const ControlImpl& control, const QRectF& box, const std::string& gbk)
+    {
+        int flags = control.textAlign == kAlignCenter ? Qt::AlignHCenter
+                    : control.textAlign == kAlignRight ? Qt::AlignRight
+                                                        : Qt::AlignLeft;
+        flags |= control.wordWrap ? (Qt::AlignTop | Qt::TextWordWrap) : Qt::AlignVCenter;
+        painter_.setFont(QFont(FontOf(control), painter_.device()));
+        painter_.setPen(ColourOf(control.foreColor));
+        painter_.drawText(box, flags, platform::GbkToQString(gbk));
+    }
+
+    QPen LinePen(const ControlImpl& control) const
+    {
+        QPen pen(ColourOf(control.foreColor));
+        pen.setWidthF(std::max(1.0, Length(control.lineWidth)));
+        return pen;
+    }
+
+    void Shape(const ControlImpl& control, const QRectF& box)
+    {
+        painter_.setPen(LinePen(control));
+        painter_.setBrush(Qt::NoBrush);
+        switch (control.shapeType) {
+        case kShapeHorizontalLine:
+            painter_.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+            break;
+        case kShapeVerticalLine:
+            painter_.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
+            break;
+        default:
+            painter_.drawRect(box);
+            break;
+        }
+    }
+
+    void Picture(const ControlImpl& control, const QRectF& box)
+    {
+        const std::string bytes = control.Image(control.imageIndex);
+        QImage picture;
+        if (!bytes.empty()
+            && picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+            painter_.drawImage(box, picture);
+        }
+    }
+
+    void Borders(const ControlImpl& control, const QRectF& box)
+    {
+        if ((control.borderStyles & 0xF) == 0) {
+            return;
+        }
+        painter_.setPen(LinePen(control));
+        if (control.borderStyles & 1) {
+            painter_.drawLine(box.topLeft(), box.bottomLeft());
+        }
+        if (control.borderStyles & 2) {
+            painter_.drawLine(box.topLeft(), box.topRight());
+        }
+        if (control.borderStyles & 4) {
+            painter_.drawLine(box.topRight(), box.bottomRight());
+        }
+        if (control.borderStyles & 8) {
+            painter_.drawLine(box.bottomLeft(), box.bottomRight());
+        }
+    }
+
+    ReportImpl& report_;
+    QPainter& painter_;
+    double dotsPerCmX_;
+    double dotsPerCmY_;
+};
+
+}  // namespace
+
+QPageLayout PageLayoutOf(const PrinterSettings& printer)
+{
+    const QPageSize size(QSizeF(printer.PaperWidth() * 10, printer.PaperLength() * 10), QPageSize::Millimeter,
+                         QString(), QPageSize::ExactMatch);
+    QPageLayout layout(size,
+                       printer.PaperOrientation() == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+void RenderPage(ReportImpl& report, QPainter& painter, const PageOptions& options)
+{
+    PagePainter page(report, painter);
+    ReportContent& content = report.Content();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (options.background) {
+        page.Background(content);
+    }
+    // Sections follow each other down the page in file order.
+    double sectionTop = 0;
+    for (const auto& section : content.sections) {
+        if (!section->visible) {
+            continue;
+        }
+        for (const auto& control : section->controls.items) {
+            if (control->visible) {
+                page.Control(*control, sectionTop);
+            }
+        }
+        sectionTop += section->height;
+    }
+}
+
+}  // namespace report::engine

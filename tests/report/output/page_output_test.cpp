@@ -1,0 +1,284 @@
+// Pages drawn by the engine: where controls land with the margins, what print and
+// preview show, and the print loop writing one job of pages into a PDF file.
+
+#include "output_fixture.h"
+
+#include "platform/gbk.h"
+#include "report/engine/page_renderer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace report_output_testing {
+namespace {
+
+using report::engine::PageOptions;
+using report::engine::RenderPage;
+using report::engine::ReportImpl;
+
+constexpr int kDotsPerCm = 100;
+
+// The page at 100 dots per centimetre, on white.
+QImage Render(ReportImpl& report, bool background)
+{
+    QImage page(static_cast<int>(report.Printer().PaperWidth() * kDotsPerCm),
+                static_cast<int>(report.Printer().PaperLength() * kDotsPerCm), QImage::Format_RGB32);
+    page.setDotsPerMeterX(kDotsPerCm * 100);
+    page.setDotsPerMeterY(kDotsPerCm * 100);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    RenderPage(report, painter, PageOptions{.background = background});
+    painter.end();
+    return page;
+}
+
+int CountIn(const QImage& image, QRect area, bool (*test)(QRgb))
+{
+    int count = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += test(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Dark/light changes along one pixel row: bars of a barcode give many.
+int Transitions(const QImage& image, int y, int fromX, int toX)
+{
+    int changes = 0;
+    for (int x = fromX + 1; x <= toX; ++x) {
+        changes += IsDark(image.pixel(x, y)) != IsDark(image.pixel(x - 1, y)) ? 1 : 0;
+    }
+    return changes;
+}
+
+TEST(PageOutputTest, ControlsLandAtTheirPlaceMovedByTheLeftAndTopMargins)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    report->ControlByName(platform::Utf8ToGbk("打印编号条码")).AsBarcode().SetText("20260912001");
+    report->Printer().SetLeftMargin(0.5);
+    report->Printer().SetTopMargin(0.25);
+    report->Printer().SetRightMargin(-0.5);  // negative: no shrinking
+    report->Printer().SetBottomMargin(-0.25);
+
+    const QImage page = Render(*report, false);
+    // The red box, 2 x 1 cm at (1, 1), now at (1.5, 1.25): inside all red, its old
+    // top left corner white.
+    EXPECT_EQ(CountIn(page, QRect(155, 130, 190, 90), IsRed), 190 * 90);
+    EXPECT_TRUE(IsWhite(page.pixel(120, 110)));
+    EXPECT_TRUE(IsWhite(page.pixel(355, 180)));
+    // The barcode: many bars across its box, nothing left of it.
+    EXPECT_GT(Transitions(page, 200, 450, 950), 40);
+    EXPECT_TRUE(IsWhite(page.pixel(440, 200)));
+    // The parameter box shows its parameter's text in its box.
+    EXPECT_GT(CountIn(page, QRect(150, 325, 400, 100), IsDark), 200);
+    // The print leaves the background picture out.
+    EXPECT_EQ(CountIn(page, page.rect(), IsBlue), 0);
+}
+
+struct BarcodeCase {
+    const char* type;
+    const char* textUtf8;
+    bool drawn;
+};
+
+class BarcodeTest : public testing::TestWithParam<BarcodeCase> {};
+
+TEST_P(BarcodeTest, DrawsWhatTheSymbologyCanEncodeAndNothingElse)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    report::Control& control = report->ControlByName(platform::Utf8ToGbk("打印编号条码"));
+    static_cast<report::engine::ControlImpl&>(control).barcodeType = GetParam().type;
+    control.AsBarcode().SetText(platform::Utf8ToGbk(GetParam().textUtf8));
+
+    const QImage page = Render(*report, false);
+    const QRect box(400, 100, 500, 150);
+    EXPECT_EQ(CountIn(page, box, IsDark) > 500, GetParam().drawn);
+    if (GetParam().drawn) {
+        EXPECT_GT(CountIn(page, box, IsWhite), 500);  // modules, not a filled block
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbologies, BarcodeTest,
+                         testing::Values(BarcodeCase{"Code128", "A1b2-C3", true},
+                                         BarcodeCase{"Code128", "", false},
+                                         BarcodeCase{"Code128", "张三", false},
+                                         BarcodeCase{"QRCode", "张三 tb12345", true},
+                                         BarcodeCase{"QRCode", "", false}));
+
+TEST(PageOutputTest, RotatedTextStaysInsideItsBox)
+{
+    QTemporaryDir dir;
+    auto report = LoadLayout(dir, R"(Object Report
+    Object Printer
+        PaperWidth = 6
+        PaperLength = 6
+    End
+    Object Section
+        Name = templet_
+        Object Control
+            Type = StaticBox
+            Name = vertical
+            Left = 1
+            Top = 1
+            Width = 1
+            Height = 4
+            Rotation = 90
+            FontSize = 24
+            Text = WWWWWW
+        End
+    End
+End
+)");
+    const QImage page = Render(*report, false);
+    EXPECT_GT(CountIn(page, QRect(100, 100, 100, 400), IsDark), 300);
+    EXPECT_EQ(CountIn(page, QRect(200, 0, 400, 600), IsDark), 0);
+    EXPECT_EQ(CountIn(page, QRect(0, 500, 600, 100), IsDark), 0);
+}
+
+// --- the print loop ----------------------------------------------------------------
+
+struct PdfFacts {
+    int pages = 0;
+    QList<QSizeF> sizes;  // points
+};
+
+PdfFacts ReadPdf(const QString& path)
+{
+    QFile file(path);
+    PdfFacts facts;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return facts;
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s])"));
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    facts.pages = static_cast<int>(text.count(page));
+    for (auto match = box.globalMatch(text); match.hasNext();) {
+        const auto m = match.next();
+        facts.sizes.push_back(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    return facts;
+}
+
+constexpr double kPointsPerCm = 72 / 2.54;
+
+TEST(PrintLoopTest, OneJobGathersEveryPageInThePaperAndOrientationOfItsTime)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    const std::string pdf = GbkPath(dir, "打印.pdf");
+    report->SetPrintToFile(pdf);
+    report->Printer().SetPrinterName("no such printer");  // a file job ignores the queue
+
+    ASSERT_TRUE(report->BeginLoopPrint(2, false)) << report->LastError();
+    EXPECT_TRUE(report->LoopPrint());
+    EXPECT_TRUE(report->LoopPrint());
+    report->Printer().SetPaperOrientation(report::kLandscape);
+    EXPECT_TRUE(report->LoopPrint());
+    EXPECT_TRUE(report->EndLoopPrint()) << report->LastError();
+
+    const PdfFacts facts = ReadPdf(QString::fromStdString(platform::GbkToUtf8(pdf)));
+    EXPECT_EQ(facts.pages, 3);
+    ASSERT_EQ(facts.sizes.size(), 3);
+    const QSizeF portrait(10 * kPointsPerCm, 5 * kPointsPerCm);
+    for (int i = 0; i < 3; ++i) {
+        const QSizeF expected = i < 2 ? portrait : portrait.transposed();
+        EXPECT_NEAR(facts.sizes[i].width(), expected.width(), 1.0) << i;
+        EXPECT_NEAR(facts.sizes[i].height(), expected.height(), 1.0) << i;
+    }
+}
+
+TEST(PrintLoopTest, SetPrintToFileSurvivesClear)
+{
+    report::engine::ReportImpl report;
+    report.SetPrintToFile("/x.pdf");
+    report.Clear();
+    EXPECT_EQ(report.PrintToFile(), "/x.pdf");
+}
+
+TEST(PrintLoopTest, AJobWithoutPagesWritesNothing)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    report->SetPrintToFile(GbkPath(dir, "empty.pdf"));
+    ASSERT_TRUE(report->BeginLoopPrint(2, false));
+    EXPECT_TRUE(report->EndLoopPrint());
+    EXPECT_FALSE(QFile::exists(dir.filePath("empty.pdf")));
+}
+
+TEST(PrintLoopTest, CallsOutOfOrderOrOnAMissingPrinterFailWithAReason)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+
+    report->Printer().SetPrinterName(platform::Utf8ToGbk("不存在的打印机"));
+    EXPECT_FALSE(report->BeginLoopPrint(2, false));
+    EXPECT_NE(report->LastError().find("not installed"), std::string::npos);
+    EXPECT_FALSE(report->LoopPrint());
+    EXPECT_FALSE(report->LastError().empty());
+    EXPECT_FALSE(report->EndLoopPrint());
+
+    report->SetPrintToFile(GbkPath(dir, "x.pdf"));
+    EXPECT_FALSE(report->BeginLoopPrint(1, false));
+    EXPECT_FALSE(report->BeginLoopPrint(2, true));
+    ASSERT_TRUE(report->BeginLoopPrint(2, false));
+    EXPECT_FALSE(report->BeginLoopPrint(2, false));  // one job at a time
+    EXPECT_TRUE(report->LoopPrint());
+    EXPECT_TRUE(report->EndLoopPrint());
+    EXPECT_FALSE(report->EndLoopPrint());
+    EXPECT_EQ(ReadPdf(dir.filePath("x.pdf")).pages, 1);
+}
+
+TEST(PrintLoopTest, AFileThatCannotBeWrittenFailsThePage)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    report->SetPrintToFile(GbkPath(dir, "missing/folder/x.pdf"));
+    ASSERT_TRUE(report->BeginLoopPrint(2, false));
+    EXPECT_FALSE(report->LoopPrint());
+    EXPECT_FALSE(report->LastError().empty());
+    EXPECT_FALSE(report->EndLoopPrint());  // the job is closed, and reported failed
+}
+
+// --- preview -----------------------------------------------------------------------
+
+TEST(PreviewTest, ShowsThePageWithItsBackgroundModallyUntilClosed)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    QImage shown;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        ASSERT_NE(window, nullptr);
+        wasModal = true;
+        auto* view = window->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(view, nullptr);
+        view->resize(800, 600);
+        view->updatePreview();
+        QApplication::processEvents();
+        shown = view->grab().toImage();
+        window->close();
+    });
+    report->PrintPreview(false);
+
+    ASSERT_TRUE(wasModal);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_GT(CountIn(shown, shown.rect(), IsBlue), 1000);  // the background picture
+    EXPECT_GT(CountIn(shown, shown.rect(), IsRed), 100);
+}
+
+}  // namespace
+}  // namespace report_output_testing
