@@ -1,0 +1,197 @@
+#include "desk/desk_globals.h"
+#include "desk/preview_export.h"
+#include "platform/gbk.h"
+#include "platform/process.h"
+#include "report/report.h"
+#include "tests/desk/printing/printing_fixture.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+#include <QWidget>
+#include <freexl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct StampCase {
+    QDateTime time;
+    std::string name;
+};
+
+// The export file is named by month, day, hour and minute, two digits each.
+TEST(ExportFilePathTest, NamesTheFileByMonthDayHourAndMinute)
+{
+    testing_support::TempProgramDirectory dir;
+    const StampCase cases[] = {
+        {QDateTime(QDate(2026, 9, 26), QTime(9, 5)), "批量自由打印_09260905.xls"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59)), "批量自由打印_12312359.xls"},
+        {QDateTime(QDate(2027, 1, 2), QTime(0, 0)), "批量自由打印_01020000.xls"},
+    };
+    for (const StampCase& c : cases) {
+        EXPECT_EQ(platform::GbkToUtf8(ExportFilePath(c.time)), dir.File("output\\" + c.name));
+    }
+}
+
+// Closes the preview window as soon as it is shown.
+void ClosePreviewWhenShown()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+// The preview needs neither a printer nor a ticked order: it fills the template from
+// the window's boxes and keeps the origin marker, at the bare origin whatever the
+// printer's offsets; the database stays untouched.
+TEST_F(PrintingDeskTest, PreviewShowsTheWindowsValuesAtTheOrigin)
+{
+    ChoosePrinter("");
+    desk::TickedOrders.clear();
+    Type("编辑框_收件信息_收件人姓名", "Ann");
+    ClosePreviewWhenShown();
+    Click("按钮_预览");
+
+    EXPECT_TRUE(boxes_.boxes.empty());
+    report::Report& report = *desk::WaybillReport();
+    report::PrinterSettings& printer = report.Printer();
+    EXPECT_EQ(printer.PaperSize(), report::kCustomPaperSize);
+    EXPECT_DOUBLE_EQ(printer.PaperWidth(), 20.0);
+    EXPECT_DOUBLE_EQ(printer.PaperLength(), 10.0);
+    EXPECT_DOUBLE_EQ(printer.LeftMargin(), 1.5);
+    EXPECT_DOUBLE_EQ(printer.TopMargin(), 2.0);
+    EXPECT_DOUBLE_EQ(printer.RightMargin(), -1.5);
+    EXPECT_DOUBLE_EQ(printer.BottomMargin(), -2.0);
+    EXPECT_FALSE(report.PrintAsDesignPaper());
+    EXPECT_FALSE(report.ControlByName("initialize").IsNull());
+    EXPECT_EQ(report.ParameterByName(platform::Utf8ToGbk("收件人姓名")).AsString(), "Ann");
+    EXPECT_EQ(Marks(), (Strings{"3:0:P3", "5:0:-", "7:0:", "9:0:-"}));
+    EXPECT_TRUE(History().empty());
+}
+
+// A preview without a loadable template only says so.
+TEST_F(PrintingDeskTest, PreviewWithoutTemplateShowsTheMessage)
+{
+    for (const std::string name : {"", "none.wmb"}) {
+        Type("组合框_模板名称", name);
+        Click("按钮_预览");
+    }
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    for (const auto& box : boxes_.boxes) {
+        EXPECT_EQ(Utf8(box.text), "需要指定输出的快递单模板！");
+    }
+}
+
+// Every cell of the first sheet of an .xls file as UTF-8 text, row by row.
+std::vector<Strings> ReadSheet(const std::string& path)
+{
+    std::vector<Strings> rows;
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
+        return rows;
+    }
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
+        freexl_worksheet_dimensions(handle, &rowCount, &columnCount) == FREEXL_OK) {
+        for (unsigned int r = 0; r < rowCount; ++r) {
+            Strings row;
+            for (unsigned short c = 0; c < columnCount; ++c) {
+                FreeXL_CellValue cell{};
+                freexl_get_cell_value(handle, r, c, &cell);
+                if (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT) {
+                    row.emplace_back(cell.value.text_value);
+                } else if (cell.type == FREEXL_CELL_INT) {
+                    row.push_back(std::to_string(cell.value.int_value));
+                } else if (cell.type == FREEXL_CELL_DOUBLE) {
+                    row.push_back(std::to_string(static_cast<long long>(cell.value.double_value)));
+                } else {
+                    row.emplace_back();
+                }
+            }
+            rows.push_back(row);
+        }
+    }
+    freexl_close(handle);
+    return rows;
+}
+
+std::vector<std::filesystem::path> OutputFiles(const testing_support::TempProgramDirectory& dir)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("output"), error)) {
+        files.push_back(entry.path());
+    }
+    return files;
+}
+
+class ExportTest : public PrintingDeskTest {
+protected:
+    platform::RecordingProcessStarter starter_;
+    platform::ScopedProcessStarter scopedStarter_{starter_};
+};
+
+// The export writes the listed orders, titles first, to the file of this minute and
+// opens it only when the user answers 是.
+TEST_F(ExportTest, WritesTheListAndOpensItOnYes)
+{
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        boxes_.boxes.clear();
+        starter_.starts.clear();
+        boxes_.script = {answer};
+        const std::set<std::string> names{platform::GbkToUtf8(ExportFilePath(QDateTime::currentDateTime()))};
+        Click("按钮_导出");
+        const std::set<std::string> expected{*names.begin(),
+                                             platform::GbkToUtf8(ExportFilePath(QDateTime::currentDateTime()))};
+
+        const auto files = OutputFiles(dir_);
+        ASSERT_EQ(files.size(), 1u);
+        const std::string path = files[0].string();
+        EXPECT_TRUE(expected.count(path)) << path;
+        const std::vector<Strings> rows = ReadSheet(path);
+        ASSERT_EQ(rows.size(), ListedIds().size() + 1);
+        std::set<std::string> cells;
+        for (const Strings& row : rows) {
+            cells.insert(row.begin(), row.end());
+        }
+        for (const std::string name : {"three", "five", "seven", "nine"}) {
+            EXPECT_TRUE(cells.count(name)) << name;
+        }
+
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(Utf8(boxes_.boxes[0].text), "表单已成功导出，是否立即打开？");
+        EXPECT_EQ(Utf8(boxes_.boxes[0].title), "是否打开？");
+        EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::YesNo);
+        if (answer == platform::Answer::Yes) {
+            ASSERT_EQ(starter_.starts.size(), 1u);
+            EXPECT_EQ(starter_.starts[0].arguments, (Strings{"xdg-open", platform::Utf8ToGbk(path)}));
+        } else {
+            EXPECT_TRUE(starter_.starts.empty());
+        }
+    }
+}
+
+// An export that cannot be written says so and offers nothing to open.
+TEST_F(ExportTest, FailedExportAsksNothing)
+{
+    std::ofstream(dir_.File("output")) << "a file in the folder's place";
+    Click("按钮_导出");
+
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_.boxes[0].text), "表单导出失败！");
+    EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::Ok);
+    EXPECT_TRUE(starter_.starts.empty());
+}
+
+}  // namespace
