@@ -8,8 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -81,14 +79,11 @@ TEST_F(FieldMappingTest, OkStoresEveryBoxAsItStandsAndTheCheckBox)
 
 TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
 {
-    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string copy = files_.filePath("订单.xls").toStdString();
-    std::filesystem::copy_file(std::string(source) + "/tests/common/workbooks/fixtures/orders.xls", copy);
+    const std::string copy = CopyXlsFixture();
     AddSheet("My Sheet$");
     AddSheet("订单$");
     window_->Find<QComboBox>("组合框_表名")->setCurrentIndex(1);
-    desk::WorkbookPath = platform::Utf8ToGbk(copy);
+    desk::WorkbookPath = copy;
     FieldMappingWindow mapping(*window_);
     ASSERT_TRUE(mapping.OnCreated());
     const std::vector<std::string> columns{"姓名", "电话", "F3", "日期", "邮编", "备注"};

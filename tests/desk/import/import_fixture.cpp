@@ -4,6 +4,8 @@
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 const char* const ImportFailedText =
@@ -18,6 +20,15 @@ std::string ImportTest::WriteCsv(const std::string& name, const std::vector<std:
         file << platform::Utf8ToGbk(line) << "\r\n";
     }
     return platform::Utf8ToGbk(path);
+}
+
+std::string ImportTest::CopyXlsFixture() const
+{
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    EXPECT_NE(source, nullptr);
+    const std::string copy = files_.filePath("订单.xls").toStdString();
+    std::filesystem::copy_file(std::string(source ? source : "") + "/tests/common/workbooks/fixtures/orders.xls", copy);
+    return platform::Utf8ToGbk(copy);
 }
 
 void ImportTest::StoreMapping(const std::map<std::string, std::string>& keys) const

@@ -9,8 +9,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QTimer>
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -123,14 +121,11 @@ TEST_F(ImportTest, AnUnnamedCsvColumnKeepsTheLaterColumnsInPlace)
 
 TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
 {
-    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const std::string copy = files_.filePath("订单.xls").toStdString();
-    std::filesystem::copy_file(std::string(source) + "/tests/common/workbooks/fixtures/orders.xls", copy);
+    const std::string copy = CopyXlsFixture();
     StoreMapping({{"hbname", "姓名"}, {"hbphone", "电话"}, {"hbzip", "邮编"}, {"hnote1", "日期"}});
     StartDesk();
     desk::WorkbookColumns = {"stale"};
-    OpenWorkbook(*window_, platform::Utf8ToGbk(copy));
+    OpenWorkbook(*window_, copy);
     const QComboBox* sheets = window_->Find<QComboBox>("组合框_表名");
     ASSERT_EQ(sheets->count(), 2);
     EXPECT_EQ(sheets->itemText(0), QString::fromUtf8("订单$"));
