@@ -155,6 +155,8 @@ FieldMappingWindow::FieldMappingWindow(MainWindow& mainWindow) : QDialog(nullptr
         box->setObjectName(QString::fromUtf8(place.name));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // A typed name stays as typed: no completion from the column list.
+        box->setCompleter(nullptr);
         box->setGeometry(place.left - origin.x(), place.top - origin.y(), place.width, 20);
         boxes_[i] = box;
     }
