@@ -5,7 +5,6 @@
 #include "common/paths.h"
 #include "common/pending_replacements.h"
 #include "common/report_registration.h"
-#include "common/text.h"
 #include "common/version_pair.h"
 #include "platform/atomic_file.h"
 #include "platform/class_registry.h"
@@ -26,6 +25,7 @@
 #include <filesystem>
 #include <json-c/json.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
