@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kTemplateCombo = "组合框_模板名称";
 constexpr const char* kPrinterList = "超级列表框_快递配置_批量自由打印";
 constexpr const char* kHistorySection = "expprint";
+// BeginLoopPrint's mode: one job gathers every page of the batch.
+constexpr int kGatheredPages = 2;
 constexpr int kHistorySize = 10;
 
 std::string HistoryFile() { return ProgramFile("inc\\cfgtmprec.ini"); }
@@ -235,7 +237,7 @@ void OnPrintClicked(MainWindow& window)
     report->Printer().SetPaperOrientation(config.Portrait == 1 ? report::kPortrait : report::kLandscape);
 
     const BatchPrintJob job{
-        [report] { return report->BeginLoopPrint(2, false); },
+        [report] { return report->BeginLoopPrint(kGatheredPages, false); },
         [report, &window](const BatchOrderTexts& texts) {
             desk::FillWaybillFields(report, desk::WaybillFieldNames, desk::WaybillBarcodeNames,
                                     desk::PrintWaybillValues(window, texts));
