@@ -134,9 +134,10 @@ TEST_F(HttpTest, RequestSendsTheDefaultHeadersUnlessGiven)
     EXPECT_EQ(updater::HttpRequestWithTimeout(url, "get", "", "accept: x/y\r\nX-Extra: 1", "", 5, nullptr, "", "",
                                               " c=d "),
               "body");
+    EXPECT_EQ(updater::HttpRequestWithTimeout(url, "", "", "", "", 5, nullptr, "u", "p"), "body");
 
     const auto requests = server_.Requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].target, "/d?x=1");
     EXPECT_EQ(requests[0].Header("Referer"), url);
@@ -151,6 +152,8 @@ TEST_F(HttpTest, RequestSendsTheDefaultHeadersUnlessGiven)
     EXPECT_EQ(requests[1].Header("Accept"), "x/y");
     EXPECT_EQ(requests[1].Header("X-Extra"), "1");
     EXPECT_EQ(requests[1].Header("Cookie"), "c=d");
+    EXPECT_EQ(requests[1].Header("Authorization"), "");
+    EXPECT_EQ(requests[2].Header("Authorization"), "Basic dTpw");
 }
 
 TEST_F(HttpTest, RequestPostsDataAndRefusesOtherVerbsWithoutConnecting)
