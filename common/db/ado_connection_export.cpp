@@ -2,6 +2,7 @@
 
 #include "common/db/ado_connection.h"
 #include "common/paths.h"
+#include "platform/ado/sql_text.h"
 #include "platform/native_path.h"
 
 #include <unistd.h>
@@ -34,14 +35,8 @@ std::string DelimitedField(const AdoValue& value)
     if (value.GetType() != AdoValue::Type::Text) {
         return text;
     }
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
+    // Wrapped in double quotes, each one inside doubled: the identifier quoting.
+    return platform::ado::QuoteIdentifier(text);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void Connection::Close()
     level_ = 0;
 }
 
-StatementResult Connection::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
+StatementResult Connection::RunOnSession(const std::function<StatementResult(Session&)>& call)
 {
     ClearErrors();
     if (!session_) {
@@ -98,9 +98,19 @@ StatementResult Connection::Run(std::string_view gbkSql, const std::vector<Value
         AddError(closed.error);
         return closed;
     }
-    StatementResult result = session_->Run(gbkSql, parameters);
+    StatementResult result = call(*session_);
     if (!result.ok) {
         AddError(result.error);
+    }
+    return result;
+}
+
+StatementResult Connection::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
+{
+    StatementResult result =
+        RunOnSession([&](Session& session) { return session.Run(gbkSql, parameters); });
+    if (!session_) {
+        return result;
     }
     if (level_ > 0 && !session_->InTransaction()) {
         // The database ended the transaction itself (a failed commit, a full disk).
@@ -170,18 +180,7 @@ bool Connection::RollbackTrans()
 
 StatementResult Connection::OpenSchemaTables()
 {
-    ClearErrors();
-    if (!session_) {
-        StatementResult closed;
-        closed.error = "Operation is not allowed when the object is closed.";
-        AddError(closed.error);
-        return closed;
-    }
-    StatementResult result = session_->TablesSchema();
-    if (!result.ok) {
-        AddError(result.error);
-    }
-    return result;
+    return RunOnSession([](Session& session) { return session.TablesSchema(); });
 }
 
 std::int64_t Connection::LastInsertRowId() const

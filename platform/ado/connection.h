@@ -8,6 +8,7 @@
 #include "platform/ado/session.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ public:
 
 private:
     bool OpenSource(const DataSource& source);
+    // Runs call on the open session, recording its failure; fails when closed.
+    StatementResult RunOnSession(const std::function<StatementResult(Session&)>& call);
     static int Milliseconds(int seconds);
     bool SetTimeout(int& timeout, int seconds);
     // Clears the errors; false, with an error, when no transaction is open.

@@ -24,6 +24,19 @@ std::string Trimmed(std::string_view text)
     return std::string(TrimBlanks(text));
 }
 
+// A value in braces, each closing brace inside doubled.
+std::string Braced(std::string_view value)
+{
+    std::string out = "{";
+    for (char c : value) {
+        out += c;
+        if (c == '}') {
+            out += '}';
+        }
+    }
+    return out + "}";
+}
+
 bool Contains(std::string_view lowerText, std::string_view word)
 {
     return lowerText.find(word) != std::string_view::npos;
@@ -62,16 +75,7 @@ DataSource FromDriver(const ConnectionString& cs, std::string provider)
 std::string ProviderAsDriver(const std::string& lowerProvider, const ConnectionString& cs)
 {
     auto value = [&cs](const char* key) { return cs.Get(key).value_or(""); };
-    auto braced = [](const std::string& v) {
-        std::string out = "{";
-        for (char c : v) {
-            out += c;
-            if (c == '}') {
-                out += '}';
-            }
-        }
-        return out + "}";
-    };
+    auto braced = [](const std::string& v) { return Braced(v); };
     if (lowerProvider.rfind("sqloledb", 0) == 0) {
         return "Driver={SQL Server};Server=" + braced(value("data source")) + ";Database=" +
                braced(value("initial catalog")) + ";UID=" + braced(value("user id")) + ";PWD=" +
@@ -158,14 +162,7 @@ std::string ConnectionString::Text(const std::vector<std::string>& leaving) cons
         const bool braced = value.size() >= 2 && value.front() == '{' && value.back() == '}';
         const bool needsBraces = !braced && value.find_first_of(";{}") != std::string::npos;
         if (needsBraces) {
-            std::string escaped;
-            for (char c : value) {
-                escaped += c;
-                if (c == '}') {
-                    escaped += '}';
-                }
-            }
-            text += key + "={" + escaped + "};";
+            text += key + "=" + Braced(value) + ";";
         } else {
             text += key + "=" + value + ";";
         }

@@ -1,5 +1,6 @@
 #include "platform/ado/odbc_session.h"
 
+#include "platform/ado/sql_text.h"
 #include "platform/gbk.h"
 
 #include <QString>
@@ -211,14 +212,7 @@ public:
 
     std::string QuoteIdentifier(std::string_view gbkName) const override
     {
-        std::string quoted = "\"";
-        for (char c : gbkName) {
-            quoted += c;
-            if (c == '"') {
-                quoted += '"';
-            }
-        }
-        return quoted + "\"";
+        return platform::ado::QuoteIdentifier(gbkName);
     }
 
 private:

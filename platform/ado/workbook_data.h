@@ -27,4 +27,8 @@ struct WorkbookData {
 // Days since 1899-12-30 of a civil date (proleptic Gregorian).
 double SerialOfDate(int year, int month, int day);
 
+// Days since 1899-12-30 of "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" (or with "T") or
+// "HH:MM:SS"; parts that are missing count as 0.
+double SerialOfText(const char* text);
+
 }  // namespace platform::ado

@@ -4,27 +4,9 @@
 
 #include <freexl.h>
 
-#include <cstdio>
 
 namespace platform::ado {
 namespace {
-
-// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as days since 1899-12-30.
-double SerialOfText(const char* text, int type)
-{
-    int year = 1899;
-    int month = 12;
-    int day = 30;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    if (type == FREEXL_CELL_TIME) {
-        std::sscanf(text, "%d:%d:%d", &hour, &minute, &second);
-    } else {
-        std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
-    }
-    return SerialOfDate(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
-}
 
 Cell CellOf(const FreeXL_CellValue& value)
 {
@@ -49,7 +31,7 @@ Cell CellOf(const FreeXL_CellValue& value)
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:
         cell.kind = Cell::Kind::Date;
-        cell.number = SerialOfText(value.value.text_value ? value.value.text_value : "", value.type);
+        cell.number = SerialOfText(value.value.text_value ? value.value.text_value : "");
         break;
     default:
         break;

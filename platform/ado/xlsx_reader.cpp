@@ -239,18 +239,6 @@ int ColumnOfReference(const char* reference)
     return any ? column - 1 : -1;
 }
 
-double ParseIsoDate(const char* text)
-{
-    int year = 1899;
-    int month = 12;
-    int day = 30;
-    int hour = 0;
-    int minute = 0;
-    double second = 0;
-    std::sscanf(text, "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second);
-    return SerialOfDate(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
-}
-
 bool ReadSheet(Package& package, const std::string& part, const std::vector<std::string>& sharedStrings,
                const std::vector<bool>& dateStyles, bool date1904, Sheet& sheet)
 {
@@ -306,7 +294,7 @@ bool ReadSheet(Package& package, const std::string& part, const std::vector<std:
             } else if (type == "d") {
                 if (*value) {
                     cell.kind = Cell::Kind::Date;
-                    cell.number = ParseIsoDate(value);
+                    cell.number = SerialOfText(value);
                 }
             } else if (type != "e" && *value) {
                 char* end = nullptr;
