@@ -43,8 +43,8 @@ public:
 
     // Opens one delimited text file: writes its section of "Schema.ini" beside it
     // (column names and types from columns; only name, type and definedSize are read)
-    // and opens the file's folder. The file is then the table "<name>#<ext>" (also
-    // reachable as "<name>.<ext>"). kind Generic.
+    // and opens the file's folder, loading that file alone. The file is then the
+    // table "<name>#<ext>" (also reachable as "<name>.<ext>"). kind Generic.
     bool OpenDelimitedText(const std::string& file,
                            std::optional<std::vector<FieldDefinition>> columns = std::nullopt,
                            std::optional<bool> hasHeader = std::nullopt,

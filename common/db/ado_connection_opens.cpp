@@ -65,9 +65,11 @@ bool AdoConnection::OpenDelimitedText(const std::string& file, std::optional<std
         built = "Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=" + directory +
                 ";Extensions=asc,csv,tab,txt;HDR=Yes;FMT=Delimited";
     }
-    return OpenSource(DatabaseKind::Generic, std::move(built),
-                      FileSource(DataSource::Kind::DelimitedText, mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1",
-                                 directory, "text;HDR=No"));
+    // Only the named file is loaded: the folder may hold any number of other files.
+    DataSource source = FileSource(DataSource::Kind::DelimitedText,
+                                   mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1", directory, "text;HDR=No");
+    source.textFile = FileNameOfPath(file, true);
+    return OpenSource(DatabaseKind::Generic, std::move(built), std::move(source));
 }
 
 bool AdoConnection::OpenDbase(const std::string& path, std::optional<int> openMode, std::optional<int> dbaseVersion,

@@ -56,7 +56,7 @@ bool Connection::OpenSource(const DataSource& source)
         std::string error;
         session_ = source.kind == DataSource::Kind::Workbook
                        ? OpenWorkbookSession(source.path, source.extendedProperties, error)
-                       : OpenTextSession(source.path, source.extendedProperties, error);
+                       : OpenTextSession(source.path, source.extendedProperties, source.textFile, error);
         if (!session_) {
             AddError(error);
             return false;

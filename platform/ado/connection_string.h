@@ -40,6 +40,7 @@ struct DataSource {
     std::string extendedProperties;  // e.g. "Excel 8.0;HDR=Yes;IMEX=1"
     std::string driver;              // the ODBC driver name, without braces
     std::string odbcConnection;      // Odbc: the string handed to the driver manager
+    std::string textFile;            // DelimitedText: the one file to load; empty: all of the folder
 };
 
 DataSource ResolveDataSource(std::string_view connectionString);

@@ -87,6 +87,11 @@ FileLayout LayoutOf(const std::string& schemaFile, const std::string& section, b
     return layout;
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 bool IsTextExtension(const std::string& lowerExtension)
 {
     return lowerExtension == ".asc" || lowerExtension == ".csv" || lowerExtension == ".tab" ||
@@ -158,7 +163,7 @@ std::vector<CellRow> ParseDelimited(std::string_view text, char separator)
 }
 
 std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::string_view extendedProperties,
-                                         std::string& error)
+                                         const std::string& onlyFile, std::string& error)
 {
     const std::filesystem::path folder = FsPath(gbkFolder);
     std::error_code ec;
@@ -176,9 +181,14 @@ std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::stri
         const std::string name = GbkPathOf(entry.path().filename());
         if (GbkAsciiLower(name) == "schema.ini") {
             schemaFile = GbkPathOf(entry.path());
-        } else if (IsTextExtension(GbkAsciiLower(GbkPathOf(entry.path().extension())))) {
+        } else if (onlyFile.empty() ? IsTextExtension(GbkAsciiLower(GbkPathOf(entry.path().extension())))
+                                    : name == onlyFile) {
             files.push_back(entry.path());
         }
+    }
+    if (!onlyFile.empty() && files.empty()) {
+        error = "Could not find file '" + JoinPath(gbkFolder, onlyFile) + "'.";
+        return nullptr;
     }
     std::sort(files.begin(), files.end());
     std::unique_ptr<SqliteSession> session = SqliteSession::OpenMemory(error);
@@ -191,6 +201,9 @@ std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::stri
         const FileLayout layout = LayoutOf(schemaFile, name, defaultHeader);
         const auto bytes = ReadWholeFile(path);
         if (!bytes) {
+            if (onlyFile.empty()) {
+                continue;
+            }
             error = "Could not read file '" + GbkPathOf(path) + "'.";
             return nullptr;
         }

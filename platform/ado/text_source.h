@@ -15,8 +15,11 @@
 
 namespace platform::ado {
 
+// With onlyFile (a GBK file name) just that file is loaded, and failing to read it
+// fails the open; otherwise every text file of the folder, leaving out the ones
+// that cannot be read.
 std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::string_view extendedProperties,
-                                         std::string& error);
+                                         const std::string& onlyFile, std::string& error);
 
 // Splits delimited text (already UTF-8) into rows of text cells: fields may be quoted
 // with '"' (a doubled quote is one, separators and line breaks inside are kept); CR LF,

@@ -57,6 +57,7 @@ TEST_F(DelimitedTextTest, GbkCsvReadsWithTheDeclaredNamesAndQuotedFields)
 {
     // Quoted separators, doubled quotes, a quoted line break, empty fields, LF and
     // CR LF line ends, a trailing line break; more fields than declared columns.
+    WriteFile("other.csv", "a\r\n");
     const std::string file = WriteFile(
         "orders.csv", Gbk("姓名,地址,电话\r\n\"张,三\",\"北京\"\"东\"\"路\",010\n李四,\"两\r\n行\",,extra\r\n,,\r\n王五,上海,\r\n"));
     AdoConnection connection;
@@ -64,11 +65,16 @@ TEST_F(DelimitedTextTest, GbkCsvReadsWithTheDeclaredNamesAndQuotedFields)
         file, std::vector<FieldDefinition>{Column(Gbk("姓名"), 200), Column(Gbk("地址"), 200), Column(Gbk("电话"), 200)},
         true))
         << connection.LastError();
+    // Other text files of the folder are not loaded.
     EXPECT_EQ(connection.ListTables(0, 0), "orders#csv,");
     const Lines expected = {Gbk("姓名|地址|电话|F4"), Gbk("张,三|北京\"东\"路|010|"), Gbk("李四|两\r\n行||extra"), "|||",
                             Gbk("王五|上海||")};
     EXPECT_EQ(Rows(connection, "select * from [orders#csv]"), expected);
     EXPECT_EQ(Rows(connection, "select * from [orders.csv]"), expected);
+
+    AdoConnection missing;
+    EXPECT_FALSE(missing.OpenDelimitedText(Path("gone.csv")));
+    EXPECT_NE(missing.LastError().find("gone.csv"), std::string::npos);
 }
 
 TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
