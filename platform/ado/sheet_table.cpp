@@ -32,6 +32,23 @@ const char* Declaration(ColumnKind kind)
     return "TEXT";
 }
 
+// A cell text as GBK. GBK has no no-break space (U+00A0), which shop exports are
+// full of; it becomes a plain space rather than "?".
+std::string GbkOfCellText(const std::string& utf8)
+{
+    std::string text;
+    text.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0') {
+            text += ' ';
+            ++i;
+        } else {
+            text += utf8[i];
+        }
+    }
+    return GbkOf(text);
+}
+
 Value ValueOf(const Cell& cell)
 {
     switch (cell.kind) {
@@ -42,7 +59,7 @@ Value ValueOf(const Cell& cell)
     case Cell::Kind::Boolean:
         return Value(cell.number != 0);
     case Cell::Kind::Text:
-        return Value(GbkOf(cell.text));
+        return Value(GbkOfCellText(cell.text));
     case Cell::Kind::Empty:
         break;
     }
@@ -73,7 +90,7 @@ Value ColumnValue(const Cell& cell, ColumnKind kind)
     case ColumnKind::Integer:
     case ColumnKind::Date:
         if (cell.kind == Cell::Kind::Text) {
-            const Value text(GbkOf(cell.text));
+            const Value text(GbkOfCellText(cell.text));
             const auto number = kind == ColumnKind::Date ? text.ToDate() : text.ToDouble();
             if (number) {
                 return kind == ColumnKind::Date ? Value::Date(*number) : Value(*number);

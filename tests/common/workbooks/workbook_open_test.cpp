@@ -29,7 +29,7 @@ protected:
             "<c r=\"E5\" s=\"2\"><v>45351.5</v></c><c r=\"H5\" t=\"b\"><v>1</v></c><c r=\"I5\" t=\"e\"><v>#N/A</v></c></row>";
         return WriteXlsx("orders.xlsx", {{"订单", rows}, {"My Sheet", "<row><c t=\"inlineStr\"><is><t>a</t></is></c></row>"}},
                          {"<t>姓名</t>", "<r><t>日</t></r><r><t>期</t></r><rPh><t>ri</t></rPh>", "<t>张三</t>",
-                          "<t xml:space=\"preserve\">x </t>"});
+                          "<t xml:space=\"preserve\">x\u00a0</t>"});
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(WorkbookOpenTest, XlsxSheetsBecomeTablesWithNamesTypesAndValues)
 
     // Blank header cells become F<n>, a repeated name gets a number; the empty row
     // inside the data stays a row of empty cells; dates and numbers keep their kind;
-    // an error cell is empty.
+    // an error cell is empty; a no-break space reads as a space.
     EXPECT_EQ(Rows(connection, Gbk("select * from [订单$]")),
               (Lines{Gbk("姓名|电话|F3|日期|名|名1|混合"), Gbk("张三|13800138000|x |2024/1/5|01234||12.5"),
                      "||||||", Gbk("李四|2||2024/2/29 12:00:00|||TRUE")}));
