@@ -170,6 +170,8 @@ FieldMappingWindow::FieldMappingWindow(MainWindow& mainWindow) : QDialog(nullptr
     auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
     ok->setObjectName(QString::fromUtf8("按钮_确定"));
     ok->setGeometry(200, 263, 80, 24);
+    // Only a click stores the mapping: Enter in a box must not press the button.
+    ok->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, [this] { OnOkClicked(); });
 }
 

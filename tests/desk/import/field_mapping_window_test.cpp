@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -102,6 +103,17 @@ TEST_F(FieldMappingTest, ClosingWithoutOkStoresNothing)
     mapping->reject();
     EXPECT_EQ(StoredMapping("hbname"), "<none>");
     EXPECT_EQ(StoredMapping("autoapply"), "<none>");
+}
+
+TEST_F(FieldMappingTest, EnterInABoxNeitherStoresNorCloses)
+{
+    const auto mapping = OpenOnCsv({"姓名"});
+    mapping->show();
+    QComboBox* box = mapping->Box(NameFieldIndex);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(mapping->isVisible());
+    EXPECT_EQ(StoredMapping("hbname"), "<none>");
 }
 
 TEST_F(FieldMappingTest, WindowClosesAtOnceWithoutAWorkbookOrASheet)

@@ -47,6 +47,9 @@ std::vector<std::string> ImportTest::Messages() const
 {
     std::vector<std::string> texts;
     for (const auto& box : boxes_.boxes) {
+        // Every box of the import and the mapping window is titled alike with only OK.
+        EXPECT_EQ(Utf8(box.title), "信息：");
+        EXPECT_EQ(box.buttons, platform::Buttons::Ok);
         texts.push_back(Utf8(box.text));
     }
     return texts;

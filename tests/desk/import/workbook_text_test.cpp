@@ -77,7 +77,7 @@ TEST(CellText, NoBreakSpacesBecomeSpacesAndTheTextBecomesGbk)
         // The pair A0 00 across two characters belongs to neither.
         {u"\uA0A0\u4E00", "?一"},
         {u"O'Brien", "O'Brien"},
-        {u"ab\0cd", "ab"},
+        {std::u16string(u"ab\0cd", 5), "ab"},
         {u"\u2603x", "?x"},
         {u"", ""},
     };
