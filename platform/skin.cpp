@@ -31,7 +31,7 @@ Engine& TheEngine()
 }
 
 constexpr int kCaptionHeight = 30;
-constexpr int kBarHeight = 22;
+constexpr int kBarHeight = 24;
 constexpr int kControlTextPixels = 12;
 
 // The built-in skin: a blue caption bar, light buttons with a blue frame, bars with a
@@ -193,8 +193,11 @@ void SkinnedWindow::BindControlEvent(int index, SkinEvent event, SkinControlCall
 void SkinnedWindow::SetProgress(int index, const std::string& textGbk, int value)
 {
     if (QProgressBar* bar = ProgressBar(index)) {
-        bar->setValue(value);
+        // Drawn at once with its new text: callers may not return to the event loop
+        // before the next step.
         bar->setFormat(GbkToQString(textGbk));
+        bar->setValue(value);
+        bar->repaint();
     }
 }
 

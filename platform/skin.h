@@ -58,12 +58,13 @@ public:
     explicit SkinnedWindow(QWidget* parent = nullptr);
     ~SkinnedWindow() override;
 
-    // A bar at x, y (height 20) with range minimum-maximum, value and text.
+    // A bar at x, y (height 24) with range minimum-maximum, value and text.
     int CreateProgressBar(int x, int y, int width, int minimum, int maximum, int value, const std::string& textGbk);
     // A button; an inactive one ignores clicks.
     int CreateButton(int x, int y, int width, int height, const std::string& captionGbk, bool inactive);
     // Calls callback for that event of that control (one callback per event and control).
     void BindControlEvent(int index, SkinEvent event, SkinControlCallback callback);
+    // Sets the bar's text and value and draws it at once.
     void SetProgress(int index, const std::string& textGbk, int value);
     void SetButtonState(int index, bool inactive);
 

@@ -339,6 +339,8 @@ void UpdaterWindow::SetLogRow(int row, const std::string& info, const std::strin
     item->setText(0, platform::GbkToQString(info));
     item->setText(1, platform::GbkToQString(progress));
     logList_->scrollToItem(item);
+    // Installing returns to the event loop only at its end: draw the row now.
+    logList_->viewport()->repaint();
 }
 
 void UpdaterWindow::SetBars(const BarValues& values)

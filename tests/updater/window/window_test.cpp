@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -174,6 +175,49 @@ TEST_F(UpdaterWindowTest, UpdateDrivesRowsAndBarsAndHoldsOffClicksAndClosing)
     EXPECT_EQ(Utf8(boxes_.boxes[0].title), "更新完成！");
     EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::Ok);
     EXPECT_FALSE(window_->isVisible());
+}
+
+// Records what a watched bar shows, and how often a watched list viewport is
+// painted, at the moment each paint happens.
+class PaintRecorder : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (auto* bar = qobject_cast<QProgressBar*>(watched)) {
+                barTexts.push_back(bar->text().toStdString());
+            } else {
+                ++listPaints;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string> barTexts;
+    int listPaints = 0;
+};
+
+TEST_F(UpdaterWindowTest, InstallRowsAndBarsAreDrawnWithoutWaitingForTheEventLoop)
+{
+    // Installing returns to the event loop only at its end: each row and each bar
+    // step must be on the screen as soon as it is set.
+    CheckFindsUpdate();
+    PaintRecorder recorder;
+    update_ = [&](updater::UpdateView& view) {
+        QCoreApplication::processEvents();
+        StepBar()->installEventFilter(&recorder);
+        TotalBar()->installEventFilter(&recorder);
+        window_->LogList()->viewport()->installEventFilter(&recorder);
+        view.SetLogRow(view.AppendLogRow(""), "a.txt", Gbk("更新成功！"));
+        EXPECT_GT(recorder.listPaints, 0);
+        view.OnInstallProgress(1, 3);
+        // Both bars drawn with their new texts, never with the old one.
+        const std::set<std::string> painted(recorder.barTexts.begin(), recorder.barTexts.end());
+        EXPECT_EQ(painted, (std::set<std::string>{"33 %", "83 %"}));
+        return updater::UpdateOutcome::FilesFailed;
+    };
+    Open();
+    QTest::mouseClick(Next(), Qt::LeftButton);
+    EXPECT_EQ(updates_, 1);
 }
 
 TEST_F(UpdaterWindowTest, UpdateThatStoppedCanBeRunAgain)
