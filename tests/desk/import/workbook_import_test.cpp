@@ -1,8 +1,10 @@
 // Opening a workbook and importing its rows into [bpt] through the field mapping.
 #include "common/db/ado_connection.h"
 #include "desk/desk_globals.h"
+#include "desk/field_mapping_window.h"
 #include "desk/workbook_import.h"
 #include "platform/gbk.h"
+#include "tests/common/workbooks/workbook_fixture.h"
 #include "tests/desk/import/import_fixture.h"
 
 #include <QApplication>
@@ -73,6 +75,7 @@ TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
     } const cases[] = {
         {"empty name in the fourth row", {"甲,a,1,,,", "乙,b,1,,,", "丙,c,1,,,", ",d,1,,,", "丁,e,1,,,"},
          {"甲", "乙", "丙"}, false},
+        {"blank third line", {"甲,a,1,,,", "乙,b,1,,,", "", "丙,c,1,,,"}, {"甲", "乙"}, false},
         {"empty name in the first row", {",a,1,,,", "乙,b,1,,,"}, {}, true},
         {"copies that are no number", {"甲,a,1,,,", "乙,b,x,,,", "丙,c,1,,,"}, {}, true},
         {"copies that are an expression", {"甲,a,(select 5),,,"}, {}, true},
@@ -151,6 +154,46 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     EXPECT_TRUE(Messages().empty());
 }
 
+// The workbook tests' .xlsx writer, used here outside a test of its own.
+class XlsxWriter : public workbook_test::WorkbookFixture {
+public:
+    using WorkbookFixture::WriteXlsx;
+    void TestBody() override {}
+};
+
+TEST_F(ImportTest, AnXlsxWorkbookOffersItsColumnsAndImportsUpToABlankRow)
+{
+    const char* const rows =
+        "<row r=\"1\"><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"inlineStr\"><is><t>份数</t></is></c>"
+        "<c t=\"inlineStr\"><is><t>单号</t></is></c><c t=\"inlineStr\"><is><t>备注</t></is></c></row>"
+        "<row r=\"2\"><c t=\"inlineStr\"><is><t>张三</t></is></c><c><v>3</v></c>"
+        "<c t=\"inlineStr\"><is><t xml:space=\"preserve\"> K1 </t></is></c>"
+        "<c t=\"inlineStr\"><is><t>a\u00a0b</t></is></c></row>"
+        "<row r=\"4\"><c t=\"inlineStr\"><is><t>李四</t></is></c><c><v>1</v></c></row>";
+    XlsxWriter writer;
+    const std::string path = platform::Utf8ToGbk(writer.WriteXlsx("订单.xlsx", {{"订单", rows}}));
+    StoreMapping({{"hbname", "姓名"}, {"hpnum", "份数"}, {"onlykey", "单号"}, {"hnote1", "备注"}});
+    StartDesk();
+    OpenWorkbook(*window_, path);
+    EXPECT_EQ(window_->ControlText("组合框_表名"), platform::Utf8ToGbk("订单$"));
+
+    {
+        FieldMappingWindow mapping(*window_);
+        ASSERT_TRUE(mapping.OnCreated());
+        ASSERT_EQ(mapping.Box(NameFieldIndex)->count(), 4);
+        EXPECT_EQ(mapping.Box(NameFieldIndex)->itemText(3), QString::fromUtf8("备注"));
+    }
+
+    // The blank third row ends the run; the row before it stays.
+    Click("按钮_刷新显示");
+    const std::vector<StoredOrder> orders = Orders();
+    ASSERT_EQ(Names(orders), std::vector<std::string>{"张三"});
+    EXPECT_EQ(orders[0].hpnum, 3) << "a number cell";
+    EXPECT_EQ(orders[0].hkey, "K1");
+    EXPECT_EQ(Column(orders[0].hid, "hnote1"), "a b") << "a no-break space becomes a space";
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ImportTest, AutoApplyImportsRightAfterTheOpen)
 {
     struct {
@@ -195,10 +238,13 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     EXPECT_EQ(desk::WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
 
-    // The same in the import: the run is rolled back and the workbook forgotten.
+    // The same in the import: the ticks are dropped, the run is rolled back and the
+    // workbook forgotten.
     boxes_.boxes.clear();
     desk::WorkbookPath = missing;
+    desk::TickedOrders = {7};
     Click("按钮_刷新显示");
+    EXPECT_TRUE(desk::TickedOrders.empty());
     EXPECT_EQ(desk::WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
     EXPECT_TRUE(Orders().empty());
