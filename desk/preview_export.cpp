@@ -28,11 +28,13 @@ void OnPreviewClicked(MainWindow& window)
 {
     const std::string path = ChosenTemplatePath(window);
     report::Report* report = desk::WaybillReport();
-    // A template that does not load would preview an empty page.
-    if (path.empty() || !desk::LoadWaybillTemplate(path) || report == nullptr) {
+    if (path.empty() || report == nullptr) {
         platform::ShowMessage(platform::Utf8ToGbk("需要指定输出的快递单模板！"));
         return;
     }
+    // A template that does not load still opens the preview: it shows what the report
+    // holds, and nothing is printed or stored.
+    desk::LoadWaybillTemplate(path);
     report::PrinterSettings& printer = report->Printer();
     desk::TemplatePaper.Width = printer.PaperWidth();
     desk::TemplatePaper.Length = printer.PaperLength();

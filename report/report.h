@@ -98,8 +98,9 @@ public:
     virtual std::string PrintToFile() const = 0;
 
     // Shows one page of the report as it is now, with its background picture, in a
-    // modal preview window; returns when the user closes it. With showPrintButton
-    // false the window cannot print.
+    // modal preview window; returns when the user closes it. The window never prints
+    // (showPrintButton true offers no printing either): pages reach a printer only
+    // through the print loop.
     virtual void PrintPreview(bool showPrintButton) = 0;
 
     // Writes the detail grid's rows as the report holds them (the last query's rows,

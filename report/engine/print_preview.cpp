@@ -1,6 +1,5 @@
 #include "report/engine/print_preview.h"
 
-#include "platform/gbk.h"
 #include "report/engine/page_renderer.h"
 
 #include <QDialog>
@@ -13,14 +12,10 @@
 
 namespace report::engine {
 
-void ShowPrintPreview(ReportImpl& report, bool showPrintButton)
+void ShowPrintPreview(ReportImpl& report)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (showPrintButton && !report.Printer().PrinterName().empty()) {
-        printer.setPrinterName(platform::GbkToQString(report.Printer().PrinterName()));
-    } else {
-        printer.setOutputFormat(QPrinter::PdfFormat);  // a paint device only: no queue needed
-    }
+    printer.setOutputFormat(QPrinter::PdfFormat);  // a paint device only: no queue needed
     printer.setPageLayout(PageLayoutOf(report.Printer()));
 
     QDialog dialog;
@@ -40,10 +35,6 @@ void ShowPrintPreview(ReportImpl& report, bool showPrintButton)
     auto* zoomOut = buttons->addButton(QStringLiteral("缩小"), QDialogButtonBox::ActionRole);
     QObject::connect(zoomIn, &QPushButton::clicked, view, [view] { view->zoomIn(); });
     QObject::connect(zoomOut, &QPushButton::clicked, view, [view] { view->zoomOut(); });
-    if (showPrintButton) {
-        auto* print = buttons->addButton(QStringLiteral("打印"), QDialogButtonBox::ActionRole);
-        QObject::connect(print, &QPushButton::clicked, view, [view] { view->print(); });
-    }
     buttons->addButton(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);

@@ -6,7 +6,7 @@
 namespace report::engine {
 
 // Shows the report's page, with its background picture, until the user closes the
-// window. With showPrintButton the window offers printing to the report's printer.
-void ShowPrintPreview(ReportImpl& report, bool showPrintButton);
+// window. The window never prints: pages reach a printer through the print loop only.
+void ShowPrintPreview(ReportImpl& report);
 
 }  // namespace report::engine

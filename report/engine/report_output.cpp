@@ -97,9 +97,9 @@ bool ReportImpl::EndLoopPrint()
     return finished;
 }
 
-void ReportImpl::PrintPreview(bool showPrintButton)
+void ReportImpl::PrintPreview(bool)
 {
-    ShowPrintPreview(*this, showPrintButton);
+    ShowPrintPreview(*this);
 }
 
 bool ReportImpl::ExportDirect(int format, const std::string& path, bool withTitles, bool showDialog)

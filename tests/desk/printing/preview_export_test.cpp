@@ -38,12 +38,15 @@ TEST(ExportFilePathTest, NamesTheFileByMonthDayHourAndMinute)
     }
 }
 
-// Closes the preview window as soon as it is shown.
-void ClosePreviewWhenShown()
+// Closes the preview window as soon as it is shown, counting it in *shown.
+void ClosePreviewWhenShown(int* shown = nullptr)
 {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, shown] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (shown != nullptr) {
+                ++*shown;
+            }
             modal->close();
             timer->deleteLater();
         }
@@ -90,6 +93,19 @@ TEST_F(PrintingDeskTest, PreviewWithoutTemplateShowsTheMessage)
     for (const auto& box : boxes_.boxes) {
         EXPECT_EQ(Utf8(box.text), "需要指定输出的快递单模板！");
     }
+}
+
+// A template file that does not load still opens the preview, without a message.
+TEST_F(PrintingDeskTest, PreviewOfATemplateThatDoesNotLoadStillOpens)
+{
+    WriteGbkFile("templet\\broken.wmb", {"Object Report", "    Title = ("});
+    Type("组合框_模板名称", "broken.wmb");
+    int shown = 0;
+    ClosePreviewWhenShown(&shown);
+    Click("按钮_预览");
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(boxes_.boxes.empty());
 }
 
 // Every cell of the first sheet of an .xls file as UTF-8 text, row by row.
