@@ -371,3 +371,21 @@ std::string TextBetween(const std::string& text, const std::string& leftMarker, 
     }
     return piece;
 }
+
+int TextToInteger(const std::string& text)
+{
+    size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string::npos) {
+        return 0;
+    }
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') {
+        ++i;
+    }
+    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min(value * 10 + (text[i] - '0'), kLimit);
+    }
+    return static_cast<int>(negative ? -value : std::min(value, kLimit - 1));
+}

@@ -36,3 +36,8 @@ std::vector<std::string> TextSplit(const std::string& text, const std::string& s
 std::string TextBetween(const std::string& text, const std::string& leftMarker, const std::string& rightMarker = "",
                         int start = 1, int* endPosition = nullptr, bool caseSensitive = false, bool escapes = false,
                         bool strip = false);
+
+// The run-time library's text-to-integer conversion: leading white space, an optional
+// sign, then decimal digits up to the first other byte; 0 without digits. A value
+// beyond the 32-bit range gives the nearest end of that range.
+int TextToInteger(const std::string& text);

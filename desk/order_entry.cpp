@@ -2,16 +2,14 @@
 
 #include "common/db/ado_connection.h"
 #include "common/system_routines.h"
+#include "common/text.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <climits>
 #include <string_view>
 
 namespace {
@@ -32,31 +30,11 @@ constexpr const char* kUpdateOrder =
     "UPDATE [bpt] SET hbname=?,hbzip=?,hbcom=?,hbuyer_nick=?,hbmobile=?,hbphone=?,hbstate=?,hbcity=?,hbdistrict=?,"
     "hbaddress=?,hpnum=?,hgoods=?,hnote1=?,hpno=? where hid=?";
 
-// The integer formed by the leading digits after optional blanks and a sign; 0 when
-// there are none. Saturates at the int range.
-long long LeadingInteger(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
-        value = std::min<long long>(value * 10 + (text[i] - '0'), INT_MAX);
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace
 
 std::string PreparedCopies(const std::string& copies)
 {
-    if (copies.empty() || copies == "0" || LeadingInteger(copies) <= 0) {
+    if (copies.empty() || copies == "0" || TextToInteger(copies) <= 0) {
         return "1";
     }
     return copies;

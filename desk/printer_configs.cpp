@@ -2,6 +2,7 @@
 
 #include "common/json_value_text.h"
 #include "common/paths.h"
+#include "common/text.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/start_sequence.h"
@@ -15,7 +16,6 @@
 #include <QTreeWidget>
 #include <json-c/json.h>
 
-#include <climits>
 #include <memory>
 
 namespace {
@@ -26,28 +26,6 @@ platform::Replaceable<PrinterList, SystemPrinterList>& InstalledPrinterList()
 {
     static platform::Replaceable<PrinterList, SystemPrinterList> list;
     return list;
-}
-
-// The run-time library's text-to-integer conversion: leading blanks, an optional sign,
-// then decimal digits up to the first other character; 0 without digits, the nearest
-// 32-bit value on overflow.
-int TextToInteger(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
-    }
-    value = negative ? -value : std::min(value, static_cast<long long>(INT_MAX));
-    return static_cast<int>(value);
 }
 
 // The member as a JSON string's bytes, or nothing when it is missing or not a string.

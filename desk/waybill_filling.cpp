@@ -66,25 +66,6 @@ void ReadSenderValues(const MainWindow& window, WaybillValues& values)
     values.SenderCompany = window.ControlText("编辑框_发件信息_公司");
 }
 
-// The integer value of a text's leading part: blanks, an optional sign, decimal
-// digits; 0 when there are no digits.
-int LeadingInteger(const std::string& text)
-{
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos) {
-        return 0;
-    }
-    const bool negative = text[i] == '-';
-    if (text[i] == '-' || text[i] == '+') {
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min(value * 10 + (text[i] - '0'), 1LL << 31);
-    }
-    return static_cast<int>(negative ? -value : std::min(value, (1LL << 31) - 1));
-}
-
 // "Y年M月D日", then the time down to its last part that is not 0.
 std::string DateTimeText(const WaybillMoment& m)
 {
@@ -374,7 +355,7 @@ bool SplitVariantName(const std::string& name, std::string& baseName, int& varia
     const int position = TextFind(name, marker, 1, true);
     variant = 0;
     if (position > 0) {
-        const int number = LeadingInteger(name.substr(static_cast<std::size_t>(position - 1) + marker.size()));
+        const int number = TextToInteger(name.substr(static_cast<std::size_t>(position - 1) + marker.size()));
         if (number > 0) {
             baseName = name.substr(0, static_cast<std::size_t>(position - 1));
             variant = number;
