@@ -2,11 +2,14 @@
 
 #include "common/paths.h"
 #include "platform/atomic_file.h"
+#include "platform/gbk.h"
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
 #include "platform/picture_codec.h"
 #include "report/create.h"
 #include "report/report.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,8 +29,8 @@ namespace {
 constexpr std::string_view kTemplateHeader = "Object Report\r\n";
 
 // The names in "templet" ending in ".wmb" without letter case, in the order the system
-// lists a folder (ASCII letter case ignored). A name that does not survive the way
-// from the disk's name to GBK and back is left out: it would address another file.
+// lists a folder. A name that does not survive the way from the disk's name to GBK and
+// back is left out: it would address another file.
 std::vector<std::string> ListTemplateNames()
 {
     std::vector<std::string> names;
@@ -42,10 +45,12 @@ std::vector<std::string> ListTemplateNames()
             names.push_back(gbk);
         }
     }
+    // The system lists a folder in the order of its names' UTF-16 code units after
+    // upper-casing, so "_" comes after the letters and Chinese names go by code point.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = platform::GbkAsciiLower(a);
-        const std::string lb = platform::GbkAsciiLower(b);
-        return la != lb ? la < lb : a < b;
+        const QString ua = platform::GbkToQString(a).toUpper();
+        const QString ub = platform::GbkToQString(b).toUpper();
+        return ua != ub ? ua < ub : a < b;
     });
     return names;
 }

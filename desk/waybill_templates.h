@@ -26,7 +26,8 @@ struct TemplateRecord {
 
 namespace desk {
 
-// The valid templates in listing order (names sorted, as the system lists a folder);
+// The valid templates in listing order (names sorted as the system lists a folder:
+// by UTF-16 code units after upper-casing);
 // rebuilt by ScanTemplates.
 extern std::vector<TemplateRecord> TemplateList;
 // The record of the row last selected in the picker's template list.

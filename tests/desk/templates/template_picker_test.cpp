@@ -169,6 +169,10 @@ TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
     EXPECT_FALSE(std::filesystem::exists(dir_.File("templet/c.wmb")));
     EXPECT_TRUE(Rows(Templates(picker)).empty());
     EXPECT_EQ(desk::TemplateList.size(), 3u);
+    // The deleted template stays the picked one; the categories keep their selection.
+    EXPECT_EQ(desk::PickedTemplate.FileName, "c.wmb");
+    ASSERT_NE(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem(), nullptr);
+    EXPECT_EQ(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem()->text(1).toStdString(), "全部");
 
     // With no current row, neither delete nor choose does anything.
     picker.Find<QPushButton>("按钮2")->click();
@@ -206,6 +210,9 @@ TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerClos
     MainWindow window;
     WhenModalOpens([this](QWidget& modal) {
         auto& picker = static_cast<TemplatePickerWindow&>(modal);
+        // Opening selects no category, so no template is listed yet.
+        EXPECT_EQ(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem(), nullptr);
+        EXPECT_TRUE(Rows(Templates(picker)).empty());
         Pick(picker, "全部");
         Templates(picker).setCurrentItem(Templates(picker).topLevelItem(0));
         picker.OnTemplateDoubleClicked();

@@ -76,11 +76,14 @@ TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
 
 TEST_F(WaybillTemplatesTest, ListedInNameOrderWithoutLetterCase)
 {
-    for (const char* name : {"c.wmb", "B.wmb", "a.wmb", "D.wmb"}) {
+    // Upper-cased names compare: "_" (after "Z") follows the letters; Chinese names go
+    // by code point (圆 U+5706 before 顺 U+987A, though GBK orders them the other way).
+    for (const char* name : {"c.wmb", "B.wmb", "a_b.wmb", "ab.wmb", "D.wmb", "顺丰.wmb", "圆通.wmb"}) {
         Template(name, TemplateText(name));
     }
     ScanTemplates();
-    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.wmb", "B.wmb", "c.wmb", "D.wmb"}));
+    EXPECT_EQ(ListedNames(),
+              (std::vector<std::string>{"ab.wmb", "a_b.wmb", "B.wmb", "c.wmb", "D.wmb", "圆通.wmb", "顺丰.wmb"}));
 }
 
 TEST_F(WaybillTemplatesTest, RecordHoldsTitlePaperAndFavourite)
