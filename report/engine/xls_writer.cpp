@@ -375,6 +375,13 @@ std::optional<std::string> BuildXlsWorkbook(const QString& sheetName, const std:
     size_t columns = 0;
     for (const auto& row : rows) {
         columns = std::max(columns, row.size());
+        for (const XlsCell& cell : row) {
+            // A longer text would overflow the string's 16-bit length and corrupt the file.
+            if (cell.kind == XlsCell::Kind::Text && static_cast<size_t>(cell.text.size()) > kXlsMaxTextLength) {
+                error = "a text too long for an .xls cell (at most 32767 characters)";
+                return std::nullopt;
+            }
+        }
     }
     if (rows.size() > kXlsMaxRows || columns > kXlsMaxColumns) {
         error = "too many rows or columns for an .xls sheet (at most 65536 rows and 256 columns)";

@@ -19,9 +19,11 @@ struct XlsCell {
 
 inline constexpr size_t kXlsMaxRows = 65536;
 inline constexpr size_t kXlsMaxColumns = 256;
+inline constexpr size_t kXlsMaxTextLength = 32767;
 
 // The file's bytes: one sheet named sheetName holding rows from cell A1 on. Nothing,
-// with error set, when the rows exceed the format's 65536 rows or 256 columns.
+// with error set, when the rows exceed the format's 65536 rows or 256 columns, or a
+// text its 32767 characters.
 std::optional<std::string> BuildXlsWorkbook(const QString& sheetName, const std::vector<std::vector<XlsCell>>& rows,
                                             std::string& error);
 

@@ -248,7 +248,7 @@ TEST(XlsWriterTest, BigSheetsAndLongTextsReadBackWhole)
     EXPECT_EQ((*sheet)[5001][12], "t:订单1");
 }
 
-TEST(XlsWriterTest, RefusesMoreRowsOrColumnsThanASheetHolds)
+TEST(XlsWriterTest, RefusesMoreRowsColumnsOrTextThanASheetHolds)
 {
     std::string error;
     std::vector<std::vector<report::engine::XlsCell>> tooLong(65537);
@@ -258,6 +258,11 @@ TEST(XlsWriterTest, RefusesMoreRowsOrColumnsThanASheetHolds)
     EXPECT_FALSE(report::engine::BuildXlsWorkbook(QStringLiteral("S"), tooWide, error).has_value());
     std::vector<std::vector<report::engine::XlsCell>> full(65536);
     EXPECT_TRUE(report::engine::BuildXlsWorkbook(QStringLiteral("S"), full, error).has_value());
+    using Kind = report::engine::XlsCell::Kind;
+    std::vector<std::vector<report::engine::XlsCell>> longest{{{Kind::Text, 0, QString(32767, QChar('x'))}}};
+    EXPECT_TRUE(report::engine::BuildXlsWorkbook(QStringLiteral("S"), longest, error).has_value());
+    std::vector<std::vector<report::engine::XlsCell>> tooLongText{{{Kind::Text, 0, QString(32768, QChar('x'))}}};
+    EXPECT_FALSE(report::engine::BuildXlsWorkbook(QStringLiteral("S"), tooLongText, error).has_value());
 }
 
 }  // namespace
