@@ -16,23 +16,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-const std::array<MappedOrderField, MappedFieldCount> MappedOrderFields = {{
-    {"hbname", "hbname"},
-    {"hbuyer_nick", "hbuyer_nick"},
-    {"hbcom", "hbcom"},
-    {"hbmobile", "hbmobile"},
-    {"hbphone", "hbphone"},
-    {"hbzip", "hbzip"},
-    {"hbstate", "hbstate"},
-    {"hbcity", "hbcity"},
-    {"hbdistrict", "hbdistrict"},
-    {"hbaddress", "hbaddress"},
-    {"hgoods", "hgoods"},
-    {"hnote1", "hnote1"},
-    {"hpnum", "hpnum"},
-    {"onlykey", "hkey"},
-    {"hpno", "hpno"},
-}};
+const std::array<const char*, MappedFieldCount> MappedFieldKeys = {
+    "hbname", "hbuyer_nick", "hbcom", "hbmobile", "hbphone", "hbzip", "hbstate", "hbcity",
+    "hbdistrict", "hbaddress", "hgoods", "hnote1", "hpnum", "onlykey", "hpno",
+};
 
 namespace {
 
@@ -53,7 +40,7 @@ struct BoxPlace {
     int width;
 };
 
-// In the order of MappedOrderFields.
+// In the order of MappedFieldKeys.
 const std::array<BoxPlace, MappedFieldCount> BoxPlaces = {{
     {"组合框_收件人姓名", "姓名:", 59, 41, 100},
     {"组合框_买家ID", "买家ID:", 231, 41, 100},
@@ -123,7 +110,7 @@ std::array<std::string, MappedFieldCount> ReadFieldMapping()
     std::array<std::string, MappedFieldCount> names;
     const std::string file = ConfigFile();
     for (std::size_t i = 0; i < MappedFieldCount; ++i) {
-        names[i] = platform::ReadIniText(file, MappingSection, MappedOrderFields[i].key, "");
+        names[i] = platform::ReadIniText(file, MappingSection, MappedFieldKeys[i], "");
     }
     return names;
 }
@@ -193,7 +180,7 @@ void FieldMappingWindow::OnOkClicked()
 {
     const std::string file = ConfigFile();
     for (std::size_t i = 0; i < MappedFieldCount; ++i) {
-        platform::WriteIniText(file, MappingSection, MappedOrderFields[i].key,
+        platform::WriteIniText(file, MappingSection, MappedFieldKeys[i],
                                platform::QStringToGbk(boxes_[i]->currentText()));
     }
     platform::WriteIniText(file, MappingSection, AutoApplyKey, autoApply_->isChecked() ? "1" : "0");

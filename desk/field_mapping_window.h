@@ -11,17 +11,13 @@ class MainWindow;
 class QCheckBox;
 class QComboBox;
 
-// One mapped order field: its [bulkprint] key and the [bpt] column the import fills.
-struct MappedOrderField {
-    const char* key;
-    const char* column;
-};
-
-// The fifteen fields in the order of the section and of the import's statement.
+// The [bulkprint] keys of the fifteen mapped order fields, in the order of the section
+// and of the import's statement. Each fills the [bpt] column of its name, except
+// "onlykey", which fills hkey.
 constexpr std::size_t MappedFieldCount = 15;
-extern const std::array<MappedOrderField, MappedFieldCount> MappedOrderFields;
+extern const std::array<const char*, MappedFieldCount> MappedFieldKeys;
 
-// Indexes into MappedOrderFields that the import treats specially.
+// Indexes into MappedFieldKeys that the import treats specially.
 constexpr std::size_t NameFieldIndex = 0;    // hbname
 constexpr std::size_t CopiesFieldIndex = 12; // hpnum
 constexpr std::size_t KeyFieldIndex = 13;    // onlykey -> hkey
@@ -47,7 +43,7 @@ public:
     // Closes the mapping connection.
     void OnDestroying();
 
-    // The box of a mapped field (index into MappedOrderFields) and the check box.
+    // The box of a mapped field (index into MappedFieldKeys) and the check box.
     QComboBox* Box(std::size_t field) const { return boxes_[field]; }
     QCheckBox* AutoApplyBox() const { return autoApply_; }
 
