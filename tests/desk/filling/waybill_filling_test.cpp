@@ -473,6 +473,17 @@ TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
                                       &preview.RecipientProvince, &preview.RecipientCity, &preview.RecipientDistrict}) {
         EXPECT_EQ(*region, "");
     }
+    // A printed waybill reads its sender region from the combos alike, while the
+    // order's own region texts are used exactly as read.
+    desk::WaybillOrderTexts order;
+    order.hbstate = desk::RegionPlaceholder();
+    order.hbcity = G("苏州市");
+    const desk::WaybillValues print = desk::PrintWaybillValues(window, order);
+    for (const std::string* region : {&print.SenderProvince, &print.SenderCity, &print.SenderDistrict}) {
+        EXPECT_EQ(*region, "");
+    }
+    EXPECT_EQ(print.RecipientProvince, desk::RegionPlaceholder());
+    EXPECT_EQ(U(print.RecipientCity), "苏州市");
 }
 
 // What the print batch and the preview take from the main window and the order row.
