@@ -30,8 +30,10 @@ std::unique_ptr<PrintJob> PrintJob::Open(const QString& printerName, const QStri
 
 bool PrintJob::AddPage(ReportImpl& report, std::string& error)
 {
-    // Each page may have its own paper; the layout must be set before it starts.
-    if (!printer_.setPageLayout(PageLayoutOf(report.Printer()))) {
+    // Each page may have its own paper; the layout must be set before it starts. Only a
+    // change is handed over, as not every printer takes a new layout while printing.
+    const QPageLayout layout = PageLayoutOf(report.Printer());
+    if (!printer_.pageLayout().isEquivalentTo(layout) && !printer_.setPageLayout(layout)) {
         error = "the printer refused the paper size";
         return false;
     }
