@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <climits>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -53,14 +51,6 @@ const std::pair<const char*, std::string BatchOrderTexts::*> kOrderColumns[] = {
     {"hbuyer_message", &BatchOrderTexts::hbuyer_message},
     {"hpno", &BatchOrderTexts::hpno},
 };
-
-// Copies from the hpnum text: leading blanks, an optional sign and digits; 0 when
-// there are no digits.
-int CopiesOf(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < 0 ? 0 : static_cast<int>(value);
-}
 
 // Reads one order's texts and marks it printed through the open record set. Every
 // step runs even after one failed; false when any of them failed.
@@ -102,7 +92,7 @@ BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, 
             batchOk = false;
         }
         job.fill(texts);
-        const int copies = CopiesOf(texts.hpnum);
+        const int copies = TextToInteger(texts.hpnum);
         for (int page = 0; page < copies; ++page) {
             if (!job.printPage()) {
                 batchOk = false;
