@@ -82,9 +82,7 @@ std::string SelectedSheet(MainWindow& mainWindow)
 bool ReadSheetColumns(const std::string& extension, const std::string& sheet)
 {
     AdoConnection& connection = desk::MappingConnection();
-    const bool opened = extension == ".xls" ? connection.OpenExcel97(desk::WorkbookPath)
-                                            : connection.OpenExcel2007(desk::WorkbookPath, 0, true);
-    if (!opened) {
+    if (!OpenExcelWorkbook(connection, extension, desk::WorkbookPath)) {
         return false;
     }
     AdoRecordset recordset;

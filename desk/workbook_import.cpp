@@ -43,12 +43,6 @@ void ShowConnectionFailed()
     Show("文档连接失败!");
 }
 
-// Opens an Excel workbook by its extension (".xls" or ".xlsx"), first row as names.
-bool OpenExcelWorkbook(AdoConnection& connection, const std::string& extension, const std::string& path)
-{
-    return extension == ".xls" ? connection.OpenExcel97(path) : connection.OpenExcel2007(path, 0, true);
-}
-
 // Reads the CSV header into WorkbookColumns and opens the file as a delimited text.
 bool OpenCsvWorkbook(AdoConnection& connection, const std::string& path)
 {
@@ -58,6 +52,11 @@ bool OpenCsvWorkbook(AdoConnection& connection, const std::string& path)
 }
 
 }  // namespace
+
+bool OpenExcelWorkbook(AdoConnection& connection, const std::string& extension, const std::string& path)
+{
+    return extension == ".xls" ? connection.OpenExcel97(path) : connection.OpenExcel2007(path, 0, true);
+}
 
 CsvHeader ParseCsvHeader(const std::string& line)
 {

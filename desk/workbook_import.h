@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class AdoConnection;
 class AdoRecordset;
 class MainWindow;
 
@@ -25,6 +26,10 @@ void OpenWorkbook(MainWindow& window, const std::string& path);
 // The list step and the import (按钮_刷新显示): with no workbook open only lists the
 // orders; otherwise imports the chosen sheet or the CSV file, then lists the orders.
 void ImportWorkbook(MainWindow& window);
+
+// Opens an Excel workbook through the provider by its extension (".xls" or ".xlsx"),
+// first row as column names.
+bool OpenExcelWorkbook(AdoConnection& connection, const std::string& extension, const std::string& path);
 
 // The header line of a CSV file: a text column definition per kept name, and the
 // names in column order. A file that cannot be read gives none.
