@@ -204,7 +204,7 @@ bool UpdaterWindow::OnCreated()
     ApplyConfiguredFont();
     platform::SetSkinWindowColour(platform::ToArgb(0xFFFFFF, 180));
     CreateUpdaterControls();
-    Skin(Gbk("在线升级 - Kestrel软件"), LogoImage(), [this](int event, QPainter& painter) {
+    Skin(platform::QStringToGbk(windowTitle()), LogoImage(), [this](int event, QPainter& painter) {
         return PaintUpdaterWindow(event, painter, AreaWidth(), AreaHeight());
     });
     BindButtonEvents();

@@ -63,6 +63,11 @@ TEST_F(UpdaterWindowTest, FoundUpdateFillsTheLogAndActivatesNext)
     EXPECT_EQ(window_->windowTitle(), QString::fromUtf8("在线升级 - Kestrel软件"));
     EXPECT_EQ(Rows(), (std::vector<Row>{{"发现新版本，点击 下一步 开始更新！", ""}, {"", ""}, {"修复A", ""}, {"", ""}}));
 
+    auto* banner = window_->findChild<QLabel*>(QString::fromUtf8("标签1"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->geometry(), QRect(0, 30, 120, 247));
+    EXPECT_EQ(banner->pixmap().size(), QSize(120, 247));
+
     QTreeWidget* list = window_->LogList();
     EXPECT_EQ(list->objectName(), QString::fromUtf8("超级列表框_日志"));
     EXPECT_EQ(list->geometry(), QRect(119, 30, 341, 160));
