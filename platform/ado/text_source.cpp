@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace platform::ado {
 namespace {
@@ -23,34 +24,70 @@ struct FileLayout {
     bool utf8 = false;
 };
 
-// "name Type ..." (the name may be quoted) -> a declared column.
+int TypeOfWord(const std::string& word)
+{
+    const std::string type = GbkAsciiLower(word);
+    if (type == "integer" || type == "short" || type == "long" || type == "byte") {
+        return 3;
+    }
+    if (type == "float" || type == "double" || type == "single" || type == "currency") {
+        return 5;
+    }
+    if (type == "datetime" || type == "date") {
+        return 7;
+    }
+    if (type == "memo" || type == "longchar") {
+        return 201;
+    }
+    if (type == "text" || type == "char" || type == "bit") {
+        return 200;
+    }
+    return 0;
+}
+
+// "name Type [Width n]" -> a declared column. The name may be quoted; unquoted, it
+// is everything before the type word, so that a header such as "Order ID" keeps
+// its blank.
 DeclaredColumn ColumnOfEntry(const std::string& entry)
 {
     DeclaredColumn column;
+    column.type = 200;
     const std::string text(TrimBlanks(entry));
-    size_t rest = 0;
     if (!text.empty() && text.front() == '"') {
         const size_t close = text.find('"', 1);
         column.name = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-        rest = close == std::string::npos ? text.size() : close + 1;
-    } else {
-        const size_t space = text.find(' ');
-        column.name = text.substr(0, space);
-        rest = space == std::string::npos ? text.size() : space;
+        const std::string rest(TrimBlanks(std::string_view(text).substr(close == std::string::npos ? text.size() : close + 1)));
+        const int type = TypeOfWord(rest.substr(0, rest.find(' ')));
+        column.type = type != 0 ? type : 200;
+        return column;
     }
-    std::string type(TrimBlanks(std::string_view(text).substr(rest)));
-    type = GbkAsciiLower(type.substr(0, type.find(' ')));
-    if (type == "integer" || type == "short" || type == "long" || type == "byte") {
-        column.type = 3;
-    } else if (type == "float" || type == "double" || type == "single" || type == "currency") {
-        column.type = 5;
-    } else if (type == "datetime" || type == "date") {
-        column.type = 7;
-    } else if (type == "memo" || type == "longchar") {
-        column.type = 201;
-    } else {
-        column.type = 200;
+    std::vector<std::string> words;
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < text.size();) {
+        const size_t space = text.find(' ', at);
+        const size_t end = space == std::string::npos ? text.size() : space;
+        if (end > at) {
+            words.push_back(text.substr(at, end - at));
+            starts.push_back(at);
+        }
+        at = end + 1;
     }
+    // "Text Width 255" alone describes a column without a name.
+    size_t typeAt = words.size();
+    bool nameless = false;
+    if (words.size() >= 3 && GbkAsciiLower(words[words.size() - 2]) == "width" &&
+        words.back().find_first_not_of("0123456789") == std::string::npos) {
+        typeAt = words.size() - 3;
+        nameless = typeAt == 0;
+    } else if (words.size() >= 2) {
+        typeAt = words.size() - 1;
+    }
+    if (typeAt < words.size() && (typeAt > 0 || nameless) && TypeOfWord(words[typeAt]) != 0) {
+        column.type = TypeOfWord(words[typeAt]);
+        column.name = std::string(TrimBlanks(std::string_view(text).substr(0, starts[typeAt])));
+        return column;
+    }
+    column.name = words.empty() ? "" : words.front();
     return column;
 }
 

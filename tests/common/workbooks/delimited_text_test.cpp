@@ -77,6 +77,21 @@ TEST_F(DelimitedTextTest, GbkCsvReadsWithTheDeclaredNamesAndQuotedFields)
     EXPECT_NE(missing.LastError().find("gone.csv"), std::string::npos);
 }
 
+TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
+{
+    // Header names with blanks, and names that are also type words.
+    const std::string file = WriteFile("o.csv", "Order ID,Ship Date,Text,n\r\nA 1,x,y,7\r\n");
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenDelimitedText(
+        file,
+        std::vector<FieldDefinition>{Column("Order ID", 200), Column("Ship Date", 200, 20), Column("Text", 200),
+                                     Column("n", 3)},
+        true))
+        << connection.LastError();
+    EXPECT_EQ(Rows(connection, "select [Order ID], [Ship Date], [Text], n + 1 from [o#csv]"),
+              (Lines{"Order ID|Ship Date|Text|n + 1", "A 1|x|y|8"}));
+}
+
 TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
 {
     WriteFile("a.b.csv", "\xEF\xBB\xBF" "名,n\r\n甲,1\r\n");
