@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -74,13 +74,6 @@ std::int32_t AdoConnection::ExportTable(const std::string& source, const std::st
     if (!result.ok) {
         return -1;
     }
-    const std::filesystem::path path = platform::FsPath(file);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        // The export makes a new table; an existing file is never overwritten.
-        comObject_->AddError("Table '" + FileNameOfPath(file, true) + "' already exists.");
-        return -1;
-    }
     std::string text;
     if (header) {
         for (size_t i = 0; i < result.columns.size(); ++i) {
@@ -94,10 +87,20 @@ std::int32_t AdoConnection::ExportTable(const std::string& source, const std::st
         }
         text += "\r\n";
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
+    // The export makes a new table: the file is created exclusively, so an existing
+    // one is never overwritten.
+    const std::filesystem::path path = platform::FsPath(file);
+    std::FILE* out = std::fopen(path.c_str(), "wbx");
     if (!out) {
+        std::error_code ec;
+        comObject_->AddError(std::filesystem::exists(path, ec)
+                                 ? "Table '" + FileNameOfPath(file, true) + "' already exists."
+                                 : "Could not write file '" + file + "'.");
+        return -1;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::error_code ec;
         std::filesystem::remove(path, ec);
         comObject_->AddError("Could not write file '" + file + "'.");
         return -1;

@@ -173,6 +173,7 @@ TEST_F(DefinitionTest, ExportWritesDelimitedTextAndRefusesOtherTypes)
     EXPECT_EQ(ModuleLastSql, "Select a Into [Text;HDR=NO;Database=" + Path("") + ";].b.TXT From t WHERE a>1");
     EXPECT_EQ(platform::ReadWholeFile(Path("b.TXT")).value_or(""), "2\r\n");
     EXPECT_EQ(connection.ExportTable("t", csv), -1);
+    EXPECT_EQ(platform::ReadWholeFile(csv).value_or(""), "\"a\",\"b\",\"c\"\r\n1,\"x,\"\"y\"\"\",1.5\r\n2,,\r\n");
     EXPECT_EQ(connection.ExportTable("missing", Path("c.csv")), -1);
     EXPECT_FALSE(std::filesystem::exists(Path("c.csv")));
 
