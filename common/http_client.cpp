@@ -94,8 +94,10 @@ bool ConfigureExtras(CURL* curl, const HttpRequest& request, HeaderList& headers
 bool ConfigureHandle(CURL* curl, const HttpRequest& request, BodySink* sink, char* errorBuffer, HeaderList& headers)
 {
     // An empty encoding list offers every encoding libcurl decodes (gzip, deflate).
+    // A request begun over https is never redirected to plain http.
+    const bool secure = curl_strnequal(request.url.c_str(), "https://", 8) != 0;
     return curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-           curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+           curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https") == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&

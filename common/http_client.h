@@ -1,9 +1,10 @@
 #pragma once
 // The HTTP client of the programs (libcurl).
 //
-// Only http and https are spoken, also across redirects; https certificates and host
-// names are verified; every request has a connect and a total time-out; gzip and
-// deflate bodies are decoded. No cookies are kept between requests.
+// Only http and https are spoken, also across redirects, and an https request is never
+// redirected to plain http; https certificates and host names are verified; every
+// request has a connect and a total time-out; gzip and deflate bodies are decoded. No
+// cookies are kept between requests.
 //
 // HttpPerformWaiting runs the transfer on a worker thread. Called on the Qt
 // application's thread, it keeps processing events while it waits, so windows stay

@@ -458,7 +458,9 @@ int InstallUpdateFile(const std::string& mdir, const std::string& mfile, const s
         return kFileNotReplaced;
     }
     const std::string target = InstalledPath(relative);
-    if (FileMd5(target) == Lower(mmd5)) {
+    // A file that cannot be read (or is missing) is never the same as the new one.
+    const std::string installedMd5 = FileMd5(target);
+    if (!installedMd5.empty() && installedMd5 == Lower(mmd5)) {
         return kFileIdentical;
     }
     if (!NewFileVerified(relative, mmd5)) {
@@ -484,7 +486,8 @@ bool ScheduleReplaceAtReboot(const std::string& mdir, const std::string& mfile, 
     if (relative.empty()) {
         return false;
     }
-    if (FileMd5(InstalledPath(relative)) == Lower(mmd5)) {
+    const std::string installedMd5 = FileMd5(InstalledPath(relative));
+    if (!installedMd5.empty() && installedMd5 == Lower(mmd5)) {
         return true;
     }
     return NewFileVerified(relative, mmd5) &&

@@ -1,9 +1,12 @@
 #include "common/pending_replacements.h"
+#include "common/report_registration.h"
+#include "platform/class_registry.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
 #include "platform/process.h"
 #include "platform/session_control.h"
+#include "report/class_ids.h"
 #include "tests/updater/core/updater_fixture.h"
 #include "updater/update_installation.h"
 #include "updater/version_check.h"
@@ -229,6 +232,41 @@ TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
     }
 }
 
+// Notes, at every row, whether the report classes are registered.
+class RegistrationWatchingView : public RecordingView {
+public:
+    int AppendLogRow(const std::string& info, const std::string& progress) override
+    {
+        registeredAtRow.push_back(ReportEngineAvailable() && ReportDesignerAvailable());
+        return RecordingView::AppendLogRow(info, progress);
+    }
+    std::vector<bool> registeredAtRow;
+};
+
+TEST_F(InstallationTest, ReportLibrariesAreUnregisteredOnlyOnceTheArchiveIsAcceptedAndBeforeAnyFileChanges)
+{
+    for (const char* stem : {report::kEngineLibraryStem, report::kDesignerLibraryStem}) {
+        const std::string name = std::string(stem) + platform::kLibrarySuffix;
+        fs::copy_file(testing_support::DistDirectory() + "/" + name, File(name));
+    }
+    ASSERT_TRUE(RegisterReportEngine());
+    ASSERT_TRUE(RegisterReportDesigner());
+
+    Publish({{"inc/a.ini", "new a"}});
+    RegistrationWatchingView refused;
+    ASSERT_EQ(updater::RunUpdate(refused), updater::UpdateOutcome::ArchiveInvalid);
+    EXPECT_TRUE(ReportEngineAvailable());
+    EXPECT_TRUE(ReportDesignerAvailable());
+
+    Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
+    RegistrationWatchingView accepted;
+    ASSERT_EQ(updater::RunUpdate(accepted), updater::UpdateOutcome::Done);
+    // Rows: the download row while registered, then the file's row after unregistering.
+    EXPECT_EQ(accepted.registeredAtRow, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(ReportEngineAvailable());
+    EXPECT_FALSE(ReportDesignerAvailable());
+}
+
 TEST_F(InstallationTest, AnHttpsServerMayNotHandOutAPlainHttpArchive)
 {
     const std::string manifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
@@ -266,6 +304,7 @@ TEST_F(InstallationTest, InstallUpdateFileOutcomes)
     EXPECT_EQ(updater::InstallUpdateFile("inc\\", "a.ini", Md5("other")), updater::kFileNotReplaced);
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
     EXPECT_EQ(updater::InstallUpdateFile("inc\\", "missing", Md5("x")), updater::kFileNotReplaced);
+    EXPECT_EQ(updater::InstallUpdateFile("inc\\", "missing", ""), updater::kFileNotReplaced);
     EXPECT_FALSE(Exists(File("inc/missing")));
 
     EXPECT_EQ(updater::InstallUpdateFile("inc\\", "a.ini", Md5("new a")), updater::kFileReplaced);
@@ -301,6 +340,7 @@ TEST_F(InstallationTest, ReplacementsWaitingForTheNextStartAreAppliedOnlyWhenThe
     ASSERT_TRUE(updater::ScheduleReplaceAtReboot("", "b.txt", Md5("new b")));
     EXPECT_FALSE(updater::ScheduleReplaceAtReboot("", "b.txt", Md5("something else")));
     EXPECT_FALSE(updater::ScheduleReplaceAtReboot("..\\", "b.txt", Md5("new b")));
+    EXPECT_FALSE(updater::ScheduleReplaceAtReboot("", "missing.txt", ""));
     // A later run emptied or changed the unpacked files: b.txt keeps its old content.
     WriteFile(File("update/tmp/b.txt"), "changed");
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
