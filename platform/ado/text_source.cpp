@@ -217,7 +217,11 @@ std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::stri
         }
         const std::string name = GbkPathOf(entry.path().filename());
         if (GbkAsciiLower(name) == "schema.ini") {
-            schemaFile = GbkPathOf(entry.path());
+            // Names differing only in case can sit side by side here; "Schema.ini",
+            // the one the delimited-text open writes, wins.
+            if (schemaFile.empty() || name == "Schema.ini") {
+                schemaFile = GbkPathOf(entry.path());
+            }
         } else if (onlyFile.empty() ? IsTextExtension(GbkAsciiLower(GbkPathOf(entry.path().extension())))
                                     : name == onlyFile) {
             files.push_back(entry.path());

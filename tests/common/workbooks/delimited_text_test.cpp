@@ -90,6 +90,11 @@ TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
         << connection.LastError();
     EXPECT_EQ(Rows(connection, "select [Order ID], [Ship Date], [Text], n + 1 from [o#csv]"),
               (Lines{"Order ID|Ship Date|Text|n + 1", "A 1|x|y|8"}));
+
+    // A description file whose name differs only in case does not override it.
+    WriteFile("schema.ini", "[o.csv]\r\nColNameHeader=False\r\nCol1=zz Integer\r\n");
+    ASSERT_TRUE(connection.OpenDelimitedText(file, std::vector<FieldDefinition>{Column("Order ID", 200)}, true));
+    EXPECT_EQ(Rows(connection, "select [Order ID] from [o#csv]"), (Lines{"Order ID", "A 1"}));
 }
 
 TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
