@@ -165,6 +165,23 @@ TEST_P(PrintBatchFailureTest, RollsBackEveryMark)
     EXPECT_EQ(StoredMarks()[9].hpno, "later");
 }
 
+// A commit that fails (a deferred foreign key left broken by the marks) rolls the
+// batch back and leaves the connection outside any transaction.
+TEST_F(PrintBatchRunTest, FailedCommitRollsBack)
+{
+    Prepare("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+            "CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED);"
+            "CREATE TRIGGER orphan AFTER UPDATE ON bpt WHEN NEW.hid <> 9 BEGIN INSERT INTO child VALUES (NEW.hid); END;");
+    ASSERT_TRUE(orders_.Execute("PRAGMA foreign_keys = ON"));
+
+    EXPECT_EQ(RunPrintBatch(orders_, {7, 3}, Job()), BatchOutcome::RolledBack);
+
+    EXPECT_EQ(pages_, (std::vector<std::string>{"seven", "three", "three"}));
+    EXPECT_EQ(StoredMarks(), kUnmarked);
+    ASSERT_TRUE(orders_.Execute("UPDATE bpt SET hpno='later' WHERE hid=9"));
+    EXPECT_EQ(StoredMarks()[9].hpno, "later");
+}
+
 const std::string kRefuseFive =
     "CREATE TRIGGER refuse_five BEFORE UPDATE ON bpt WHEN OLD.hid = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END;";
 
