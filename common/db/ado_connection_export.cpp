@@ -52,6 +52,9 @@ std::int32_t AdoConnection::ExportTable(const std::string& source, const std::st
         if (extension == "XLS") {
             ModuleLastSql = "Select " + columnList + " Into [Excel 8.0;HDR=NO;DATABASE=" + file + ";]." +
                             sheet.value_or("Table") + " From " + source;
+            if (condition) {
+                ModuleLastSql += " WHERE " + *condition;
+            }
             if (comObject_) {
                 comObject_->ClearErrors();
                 comObject_->AddError("Writing Excel 97 workbooks is not available on this system.");

@@ -182,6 +182,8 @@ TEST_F(DefinitionTest, ExportWritesDelimitedTextAndRefusesOtherTypes)
     EXPECT_EQ(ModuleLastSql, "before");
     EXPECT_EQ(connection.ExportTable("t", Path("t.XLS")), -1);
     EXPECT_EQ(ModuleLastSql, "Select * Into [Excel 8.0;HDR=NO;DATABASE=" + Path("t.XLS") + ";].Table From t");
+    EXPECT_EQ(connection.ExportTable("t", Path("t.xls"), std::string("S"), std::string("a"), std::string("a>1"), true), -1);
+    EXPECT_EQ(ModuleLastSql, "Select a Into [Excel 8.0;HDR=NO;DATABASE=" + Path("t.xls") + ";].S From t WHERE a>1");
     EXPECT_FALSE(std::filesystem::exists(Path("t.XLS")));
 }
 
