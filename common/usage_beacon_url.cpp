@@ -90,8 +90,8 @@ void SendUsageBeaconRequest(const std::string& url)
     HttpPerform(request);
 }
 
-void SendConfiguredUsageBeacon(const std::string& siteIdKey, const std::string& userText, int colourBits, int width,
-                               int height)
+std::string ConfiguredUsageBeaconUrl(const std::string& siteIdKey, const std::string& userText, int colourBits,
+                                     int width, int height)
 {
     const std::string config = ProgramFile("inc\\config.ini");
     UsageBeaconFields fields = CurrentUsageBeaconFields();
@@ -100,7 +100,13 @@ void SendConfiguredUsageBeacon(const std::string& siteIdKey, const std::string& 
     fields.colourBits = colourBits;
     fields.width = width;
     fields.height = height;
-    SendUsageBeaconRequest(UsageBeaconUrl(platform::ReadIniText(config, "beacon", "host"), fields));
+    return UsageBeaconUrl(platform::ReadIniText(config, "beacon", "host"), fields);
+}
+
+void SendConfiguredUsageBeacon(const std::string& siteIdKey, const std::string& userText, int colourBits, int width,
+                               int height)
+{
+    SendUsageBeaconRequest(ConfiguredUsageBeaconUrl(siteIdKey, userText, colourBits, width, height));
 }
 
 bool StartUsageBeaconThread(const std::function<void(std::int32_t)>& entry, std::int32_t parameter)

@@ -24,9 +24,12 @@ std::string UsageBeaconUrl(std::string host, const UsageBeaconFields& fields);
 // The current time and nine random digits filled in.
 UsageBeaconFields CurrentUsageBeaconFields();
 
-// The beacon of "inc\config.ini" [beacon] host with the site id of [beacon] siteIdKey,
-// the current time and random digits, sent on the calling thread (nothing when host or
-// site id is empty).
+// The beacon URL of "inc\config.ini" [beacon] host with the site id of [beacon]
+// siteIdKey, the current time and random digits; "" when host or site id is empty.
+std::string ConfiguredUsageBeaconUrl(const std::string& siteIdKey, const std::string& userText, int colourBits,
+                                     int width, int height);
+
+// ConfiguredUsageBeaconUrl sent on the calling thread (nothing when it is "").
 void SendConfiguredUsageBeacon(const std::string& siteIdKey, const std::string& userText, int colourBits, int width,
                                int height);
 

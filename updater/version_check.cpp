@@ -55,7 +55,7 @@ VersionCheckResult CheckServerVersion()
     ServerFileMd5 = UpdateDescriptionValue(UpdateXmlText, "filemd5");
     const VersionPair installed = ReadInstalledVersionPair();
     InstalledVersionText = installed.ver1 + "." + installed.ver2;
-    StartUsageBeaconThread(UpdaterBeaconThread, 0);
+    StartUsageBeaconThread([url = UpdaterBeaconUrl()](std::int32_t) { UpdaterBeaconThread(url); });
     VersionCheckResult result;
     result.updateDue = UpdateDue(installed, server);
     result.logRows = VersionCheckRows(UpdateXmlText, result.updateDue);
@@ -69,15 +69,20 @@ std::string UpdaterBeaconUserText()
            std::to_string(VersionCounter(ServerVer2));
 }
 
-void SendUpdaterBeacon()
+std::string UpdaterBeaconUrl()
 {
-    SendConfiguredUsageBeacon("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits, ScreenMode.width,
-                              ScreenMode.height);
+    return ConfiguredUsageBeaconUrl("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits, ScreenMode.width,
+                                    ScreenMode.height);
 }
 
-void UpdaterBeaconThread(std::int32_t)
+void SendUpdaterBeacon()
 {
-    SendUpdaterBeacon();
+    SendUsageBeaconRequest(UpdaterBeaconUrl());
+}
+
+void UpdaterBeaconThread(const std::string& url)
+{
+    SendUsageBeaconRequest(url);
 }
 
 }  // namespace updater

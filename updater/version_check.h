@@ -42,12 +42,14 @@ VersionCheckResult CheckServerVersion();
 // row "所有文件已经是最新状态，无须更新！". Texts GBK.
 std::vector<std::string> VersionCheckRows(const std::string& description, bool updateDue);
 
-// The updater's beacon, from the globals above, on the calling thread: one GET of the
-// analytics image with [beacon] host and [beacon] updatersi of "inc\config.ini";
-// nothing when either is empty. The answer is ignored.
+// The updater's beacon URL, from the globals above and [beacon] host and [beacon]
+// updatersi of "inc\config.ini"; "" when either is empty.
+std::string UpdaterBeaconUrl();
+// Sends UpdaterBeaconUrl on the calling thread; the answer is ignored.
 void SendUpdaterBeacon();
-// Thread entry (the parameter is unused): SendUpdaterBeacon.
-void UpdaterBeaconThread(std::int32_t parameter);
+// Thread entry: sends a beacon URL made before the thread started, so the thread
+// reads none of the globals.
+void UpdaterBeaconThread(const std::string& url);
 // The beacon's user field: "update_" + InstalledVersionText + "_" + the server's
 // counters read as integers ("update_1.92727_1.92728").
 std::string UpdaterBeaconUserText();
