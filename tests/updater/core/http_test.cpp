@@ -217,18 +217,20 @@ TEST_F(HttpTest, BlankProxyConnectsDirectlyAndAGivenProxyIsUsed)
 {
     server_.Serve("/d", {200, "direct", {}, {}});
     testing_support::LocalHttpServer proxy;
+    const std::string target = testing_support::UnreachableBaseUrl() + "/d";
     {
         ScopedEnvironment environment;
         environment.Set("http_proxy", testing_support::UnreachableBaseUrl());
         environment.Set("no_proxy", "");
         environment.Set("NO_PROXY", "");
         EXPECT_EQ(updater::HttpRequestWithTimeout(server_.BaseUrl() + "/d", "", "   "), "direct");
-        // Also a host that the environment exempts from proxies goes through the given one.
+        // Also a host that the environment exempts from proxies goes through the given one
+        // (a closed loopback port, so a request that skipped the proxy would stay local).
         environment.Set("no_proxy", "*");
-        updater::HttpRequestWithTimeout("http://example.invalid/d", "", "127.0.0.1:" + std::to_string(proxy.Port()));
+        updater::HttpRequestWithTimeout(target, "", "127.0.0.1:" + std::to_string(proxy.Port()));
     }
     ASSERT_EQ(proxy.Requests().size(), 1u);
-    EXPECT_EQ(proxy.Requests()[0].target, "http://example.invalid/d");
+    EXPECT_EQ(proxy.Requests()[0].target, target);
 }
 
 TEST(UrlPartsTest, HostPathAndPort)
