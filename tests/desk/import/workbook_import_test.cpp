@@ -35,7 +35,7 @@ TEST_F(ImportTest, RowsAreStoredThroughTheMappingAndKnownKeysAreSkipped)
     const std::string path = WriteCsv("orders.csv", {
                                                         kHeader,
                                                         "张三,北京路1号,,  K1　,13800000000,A1",
-                                                        "O'Brien,x'y,0,K2,,A2",
+                                                        "O'Brien,x'y,0,K'2,,A2",
                                                         "李四,南京路2号,3,k1,,A3",
                                                         "王五,'); DROP TABLE bpt; --,2,,,A4",
                                                     });
@@ -53,6 +53,7 @@ TEST_F(ImportTest, RowsAreStoredThroughTheMappingAndKnownKeysAreSkipped)
     EXPECT_EQ(Column(orders[0].hid, "hpno"), "A1");
     EXPECT_EQ(orders[1].hbaddress, "x'y");
     EXPECT_EQ(orders[1].hpnum, 1);
+    EXPECT_EQ(orders[1].hkey, "K'2");
     EXPECT_EQ(orders[2].hbaddress, "'); DROP TABLE bpt; --");
     EXPECT_EQ(orders[2].hpnum, 2);
     EXPECT_EQ(orders[2].hkey, "");
