@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
+#include "platform/gbk_case.h"
 #include "platform/native_path.h"
 #include "platform/process.h"
 #include "report/class_ids.h"
@@ -20,7 +21,6 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <fcntl.h>
 #include <filesystem>
 #include <json-c/json.h>
@@ -36,6 +36,7 @@ namespace updater {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::GbkAsciiLower;
 
 // GBK texts.
 const char kDownloadFailed[] =  // 阿里云服务器文件下载失败，请打开网站主页下载！
@@ -62,13 +63,6 @@ constexpr const char* kWorkFolder = "update/";
 constexpr const char* kArchiveName = "tmp.zip";
 constexpr const char* kUnpackFolder = "update/tmp/";
 constexpr const char* kManifestName = "update.json";
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string Trimmed(const std::string& text)
 {
@@ -297,7 +291,7 @@ std::string NewFilePath(const std::string& relative)
 bool NewFileVerified(const std::string& relative, const std::string& mmd5)
 {
     const std::string md5 = FileMd5(NewFilePath(relative));
-    return !md5.empty() && md5 == Lower(mmd5);
+    return !md5.empty() && md5 == GbkAsciiLower(mmd5);
 }
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -311,7 +305,8 @@ bool NamesOwnExecutable(const std::string& target)
 {
     const std::string own = OwnExecutablePath();
     const std::string ownInFolder = ProgramDirectory() + FileNameOfPath(own);
-    return Lower(target) == Lower(own) || Lower(target) == Lower(ownInFolder) || SameFile(target, own);
+    const std::string lowered = GbkAsciiLower(target);
+    return lowered == GbkAsciiLower(own) || lowered == GbkAsciiLower(ownInFolder) || SameFile(target, own);
 }
 
 // Downloads on a worker while the calling thread keeps processing events (when it is
@@ -422,7 +417,7 @@ void EndProgramsOfInstallation(const std::string& programDirectory, const std::s
     std::vector<ListedProcess> processes;
     ListProcessesInDirectory(processes, programDirectory, true);
     for (const ListedProcess& process : processes) {
-        if (Lower(FileNameOfPath(process.executablePath)) != Lower(ownExecutableName)) {
+        if (GbkAsciiLower(FileNameOfPath(process.executablePath)) != GbkAsciiLower(ownExecutableName)) {
             platform::TerminateProcess(process.id);
         }
     }
@@ -460,7 +455,7 @@ int InstallUpdateFile(const std::string& mdir, const std::string& mfile, const s
     const std::string target = InstalledPath(relative);
     // A file that cannot be read (or is missing) is never the same as the new one.
     const std::string installedMd5 = FileMd5(target);
-    if (!installedMd5.empty() && installedMd5 == Lower(mmd5)) {
+    if (!installedMd5.empty() && installedMd5 == GbkAsciiLower(mmd5)) {
         return kFileIdentical;
     }
     if (!NewFileVerified(relative, mmd5)) {
@@ -487,11 +482,11 @@ bool ScheduleReplaceAtReboot(const std::string& mdir, const std::string& mfile, 
         return false;
     }
     const std::string installedMd5 = FileMd5(InstalledPath(relative));
-    if (!installedMd5.empty() && installedMd5 == Lower(mmd5)) {
+    if (!installedMd5.empty() && installedMd5 == GbkAsciiLower(mmd5)) {
         return true;
     }
     return NewFileVerified(relative, mmd5) &&
-           SchedulePendingReplacement(NewFilePath(relative), InstalledPath(relative), Lower(mmd5));
+           SchedulePendingReplacement(NewFilePath(relative), InstalledPath(relative), GbkAsciiLower(mmd5));
 }
 
 bool RenameMainProgram()
@@ -537,8 +532,8 @@ UpdateOutcome RunUpdate(UpdateView& view)
 
     // An update server reached over https must not hand out an archive over plain http.
     const std::string url = Trimmed(UpdateDescriptionValue(UpdateXmlText, "alifile"));
-    const bool secureServer = Lower(UpdateDescriptionUrl()).rfind("https://", 0) == 0;
-    const bool urlAllowed = !secureServer || Lower(url).rfind("https://", 0) == 0;
+    const bool secureServer = GbkAsciiLower(UpdateDescriptionUrl()).rfind("https://", 0) == 0;
+    const bool urlAllowed = !secureServer || GbkAsciiLower(url).rfind("https://", 0) == 0;
 
     std::error_code error;
     fs::create_directories(platform::FsPath(programDirectory + kWorkFolder), error);
@@ -548,7 +543,7 @@ UpdateOutcome RunUpdate(UpdateView& view)
         DownloadArchive(url, view);
     }
     const std::string md5 = FileMd5(archive);
-    if (!urlAllowed || md5.empty() || md5 != Lower(ServerFileMd5)) {
+    if (!urlAllowed || md5.empty() || md5 != GbkAsciiLower(ServerFileMd5)) {
         view.AppendLogRow(kDownloadFailed);
         ProcessPendingEvents();
         return UpdateOutcome::DownloadFailed;

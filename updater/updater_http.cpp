@@ -1,10 +1,10 @@
 #include "updater/updater_http.h"
 
 #include "common/http_client.h"
+#include "platform/gbk_case.h"
 #include "platform/native_path.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <climits>
 #include <fcntl.h>
@@ -14,15 +14,10 @@ namespace updater {
 
 namespace {
 
+using platform::GbkAsciiLower;
+
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
 constexpr int kDefaultTimeoutSeconds = 90;
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool Blank(const std::string& text)
 {
@@ -33,7 +28,7 @@ bool Blank(const std::string& text)
 // Otherwise the proxy serves http URLs only, as the proxy text names an http proxy.
 std::optional<std::string> ProxyFor(const std::string& url, const std::string& proxy)
 {
-    if (Blank(proxy) || Lower(url.substr(0, 7)) != "http://") {
+    if (Blank(proxy) || GbkAsciiLower(url.substr(0, 7)) != "http://") {
         return std::string();
     }
     return proxy;
@@ -64,9 +59,9 @@ std::vector<std::string> HeaderLines(const std::string& text)
 
 bool HasHeader(const std::vector<std::string>& lines, const std::string& name)
 {
-    const std::string wanted = Lower(name) + ":";
+    const std::string wanted = GbkAsciiLower(name) + ":";
     return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return Lower(line.substr(0, wanted.size())) == wanted; });
+                       [&](const std::string& line) { return GbkAsciiLower(line.substr(0, wanted.size())) == wanted; });
 }
 
 class FileDescriptor {
@@ -147,7 +142,7 @@ std::string HttpRequestWithTimeout(const std::string& url, const std::string& ve
                                    std::string* rawHeaders, const std::string& user, const std::string& password,
                                    const std::string& cookies)
 {
-    const std::string method = Lower(verb);
+    const std::string method = GbkAsciiLower(verb);
     if (!method.empty() && method != "get" && method != "post") {
         return "";
     }
@@ -211,13 +206,13 @@ std::string UrlHost(const std::string& url, bool keepPort)
     if (!keepPort) {
         host = host.substr(0, host.find(':'));
     }
-    return Lower(host);
+    return GbkAsciiLower(host);
 }
 
 std::string UrlPath(const std::string& url)
 {
     const std::string host = UrlHost(url);
-    const auto at = Lower(url).find(host);
+    const auto at = GbkAsciiLower(url).find(host);
     const auto slash = url.find('/', at == std::string::npos ? 0 : at);
     return slash == std::string::npos ? "/" : url.substr(slash);
 }
