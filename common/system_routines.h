@@ -53,6 +53,14 @@ std::string SaveNameWithExtension(const std::string& name, const std::string& de
 // have no counterpart in the opener and are not used.
 bool ShellOpen(const std::string& file, const std::string& parameters = "", int showMode = 0);
 
+// Colour bits, width, height and refresh rate of the display, as the programs keep it.
+struct ScreenModeRecord {
+    std::int16_t colourBits = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::int16_t refreshRate = 0;
+};
+
 // Colour bits, width, height (device pixels) and refresh rate (Hz, rounded) of the
 // primary screen, each cut to 16 bits; all 0 without a screen.
 void GetDisplayMode(int16_t& colourBits, int16_t& width, int16_t& height, int16_t& refreshRate);

@@ -6,6 +6,7 @@
 // objects may be null: they are created from the report class before the launcher
 // has had a chance to register it.
 
+#include "common/system_routines.h"
 #include "desk/printer_config.h"
 
 #include <cstdint>
@@ -20,14 +21,6 @@ class Viewer;
 }  // namespace report
 
 namespace desk {
-
-// Colour bits, width, height and refresh rate of the display.
-struct ScreenModeRecord {
-    std::int16_t colourBits = 0;
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    std::int16_t refreshRate = 0;
-};
 
 // hid of each ticked order, in the order of ticking; a hid occurs at most once.
 extern std::vector<int> TickedOrders;

@@ -93,7 +93,7 @@ void MainWindow::InitialiseMainWindow()
                          *Find<QComboBox>((prefix + "区").c_str()), placeholder, placeholder, placeholder);
     }
     FillSenderList(*this);
-    desk::ScreenModeRecord& mode = desk::ScreenMode;
+    ScreenModeRecord& mode = desk::ScreenMode;
     GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
     StartUsageBeacon();
 }

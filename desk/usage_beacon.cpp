@@ -6,7 +6,7 @@
 
 void SendUsageBeacon()
 {
-    const desk::ScreenModeRecord& screen = desk::ScreenMode;
+    const ScreenModeRecord& screen = desk::ScreenMode;
     SendConfiguredUsageBeacon("si", "MainUI_" + desk::ProgramVer2 + "_", screen.colourBits, screen.width,
                               screen.height);
 }

@@ -3,19 +3,13 @@
 // version pair with the installed one, decides the log rows, and sends the updater's
 // usage beacon. The window shows the rows and enables Next when an update is due.
 
+#include "common/system_routines.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace updater {
-
-// Colour bits, width, height and refresh rate of the display.
-struct ScreenModeRecord {
-    std::int16_t colourBits = 0;
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    std::int16_t refreshRate = 0;
-};
 
 // Set by CheckServerVersion, read by RunUpdate (all texts GBK).
 extern std::string UpdateXmlText;         // the whole update description
