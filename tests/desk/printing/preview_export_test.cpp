@@ -165,6 +165,7 @@ TEST_F(ExportTest, WritesTheListAndOpensItOnYes)
     for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
         boxes_.boxes.clear();
         starter_.starts.clear();
+        std::filesystem::remove_all(dir_.File("output"));  // the minute may turn between the two rounds
         boxes_.script = {answer};
         const std::set<std::string> names{platform::GbkToUtf8(ExportFilePath(QDateTime::currentDateTime()))};
         Click("按钮_导出");
