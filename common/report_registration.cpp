@@ -4,9 +4,8 @@
 #include "platform/class_registry.h"
 #include "platform/session_control.h"
 #include "report/class_ids.h"
-#include "report/object.h"
+#include "report/create.h"
 
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -18,13 +17,19 @@ const char kRegistrationFailed[] = "DllRegisterServer\xCA\xA7\xB0\xDC";    // Dl
 
 bool ClassAvailable(const char* progId)
 {
-    std::unique_ptr<report::Object> object(static_cast<report::Object*>(platform::CreateClassObject(progId)));
-    return object != nullptr;
+    return report::CreateObject(progId) != nullptr;
 }
 
-std::string DefaultLibrary(const char* stem)
+// Registers the library (default: the program directory's library of that stem)
+// unless the class can already be created.
+bool RegisterIfUnavailable(const char* progId, const char* stem, const std::string& libraryPath)
 {
-    return ProgramDirectory() + stem + platform::kLibrarySuffix;
+    if (ClassAvailable(progId)) {
+        return true;
+    }
+    std::string ignored;
+    return RegisterComServer(libraryPath.empty() ? ProgramDirectory() + stem + platform::kLibrarySuffix : libraryPath,
+                             ignored);
 }
 
 std::mutex privilegesMutex;
@@ -44,20 +49,12 @@ bool ReportDesignerAvailable()
 
 bool RegisterReportEngine(const std::string& libraryPath)
 {
-    if (ReportEngineAvailable()) {
-        return true;
-    }
-    std::string ignored;
-    return RegisterComServer(libraryPath.empty() ? DefaultLibrary(report::kEngineLibraryStem) : libraryPath, ignored);
+    return RegisterIfUnavailable(report::kReportProgId, report::kEngineLibraryStem, libraryPath);
 }
 
 bool RegisterReportDesigner(const std::string& libraryPath)
 {
-    if (ReportDesignerAvailable()) {
-        return true;
-    }
-    std::string ignored;
-    return RegisterComServer(libraryPath.empty() ? DefaultLibrary(report::kDesignerLibraryStem) : libraryPath, ignored);
+    return RegisterIfUnavailable(report::kDesignerProgId, report::kDesignerLibraryStem, libraryPath);
 }
 
 bool RegisterComServer(const std::string& libraryPath, std::string& errorText)

@@ -5,7 +5,6 @@
 #include "report/engine/null_objects.h"
 #include "report/engine/record_source.h"
 
-
 namespace report::engine {
 namespace {
 

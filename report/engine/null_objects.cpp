@@ -74,8 +74,10 @@ public:
     void Remove(const std::string&) override {}
 };
 
-// One inert object serves as section, title row and content row.
-class InertRow final : public ColumnContent {
+// The title row and the content row share the inert section reads; the content row
+// also serves as the inert section.
+template <typename Row>
+class InertRowOf : public Row {
 public:
     bool IsNull() const override { return true; }
     int SectionType() const override { return 0; }
@@ -85,20 +87,14 @@ public:
     void SetVisible(bool) override {}
     report::Controls& Controls() override { return NullControls(); }
     uint32_t BackColor() const override { return 0; }
-    uint32_t CellsBackColor() const override { return 0; }
-    void SetCellsBackColor(uint32_t) override {}
 };
 
-class InertTitleRow final : public ColumnTitle {
+class InertTitleRow final : public InertRowOf<ColumnTitle> {};
+
+class InertRow final : public InertRowOf<ColumnContent> {
 public:
-    bool IsNull() const override { return true; }
-    int SectionType() const override { return 0; }
-    std::string Name() const override { return {}; }
-    double Height() const override { return 0; }
-    bool Visible() const override { return false; }
-    void SetVisible(bool) override {}
-    report::Controls& Controls() override { return NullControls(); }
-    uint32_t BackColor() const override { return 0; }
+    uint32_t CellsBackColor() const override { return 0; }
+    void SetCellsBackColor(uint32_t) override {}
 };
 
 class InertCell final : public Cell {

@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "report/engine/barcode_painter.h"
+#include "report/engine/qt_looks.h"
 
 #include <QImage>
 #include <QPageSize>
@@ -12,11 +13,6 @@ namespace report::engine {
 namespace {
 
 constexpr double kCentimetresPerInch = 2.54;
-
-QColor ColourOf(uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 class PagePainter {
 public:
@@ -96,16 +92,11 @@ public:
     }
 
 private:
-    QFont FontOf(const ControlImpl& control) const
+    static QFont FontOf(const ControlImpl& control)
     {
-        QFont font;
-        if (!control.font.name.empty()) {
-            font.setFamily(platform::GbkToQString(control.font.name));
-        }
-        font.setPointSizeF(control.font.size > 0 ? control.font.size : 9);
-        font.setBold(control.font.bold);
-        font.setItalic(control.font.italic);
-        return font;
+        QFont base;
+        base.setPointSizeF(9);
+        return QtFont(control.font, base);
     }
 
     void Text(const ControlImpl& control, const QRectF& box, const std::string& gbk)

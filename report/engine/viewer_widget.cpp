@@ -1,6 +1,7 @@
 #include "report/engine/viewer_widget.h"
 
 #include "platform/gbk.h"
+#include "report/engine/qt_looks.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,25 +11,6 @@
 
 namespace report::engine {
 namespace {
-
-QColor Colour(uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
-}
-
-QFont QtFont(const report::Font& font, const QFont& base)
-{
-    QFont result = base;
-    if (!font.name.empty()) {
-        result.setFamily(platform::GbkToQString(font.name));
-    }
-    if (font.size > 0) {
-        result.setPointSizeF(font.size);
-    }
-    result.setBold(font.bold);
-    result.setItalic(font.italic);
-    return result;
-}
 
 Qt::Alignment QtAlign(int align)
 {
@@ -334,7 +316,7 @@ void ViewerWidget::DrawCell(QPainter& painter, const QRect& rect, const CellImpl
             }
         } else if (!look.text.empty()) {
             painter.setFont(QtFont(control.font, font()));
-            painter.setPen(Colour(control.foreColor));
+            painter.setPen(ColourOf(control.foreColor));
             painter.drawText(place, QtAlign(control.textAlign), platform::GbkToQString(look.text));
         }
     }
@@ -371,7 +353,7 @@ void ViewerWidget::paintEvent(QPaintEvent*)
                 continue;
             }
             const QRect cell(columnLeft_[c] - xOffset, y, columnWidth_[c], rowHeight);
-            painter.fillRect(cell, Colour(look.backColour));
+            painter.fillRect(cell, ColourOf(look.backColour));
             if (selected && (rowSelection_ || static_cast<int>(c) == selectedColumn_)) {
                 QColor highlight = palette().color(QPalette::Highlight);
                 highlight.setAlpha(70);
@@ -395,7 +377,7 @@ void ViewerWidget::paintEvent(QPaintEvent*)
                 continue;
             }
             const QRect cell(columnLeft_[c] - xOffset, 0, columnWidth_[c], headerHeight);
-            painter.fillRect(cell, Colour(grid->title.backColor));
+            painter.fillRect(cell, ColourOf(grid->title.backColor));
             const CellImpl& title = grid->columns.items[c]->title;
             DrawCell(painter, cell, title, title.text, nullptr);
             painter.setPen(lines);
