@@ -50,31 +50,6 @@ bool AdoConnection::OpenConnectionString(const std::string& connectionString)
     return OpenWith(DatabaseKind::Generic, connectionString, std::nullopt);
 }
 
-bool AdoConnection::OpenAccess(const std::string& file, std::optional<std::string> password,
-                               std::optional<int> openMode)
-{
-    const std::string pw = password.value_or("");
-    const int mode = openMode.value_or(0);
-    std::optional<std::string> built;
-    if (mode == 0) {
-        built = "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:DataBase Password=" + pw + ";Data Source=" + file +
-                ";Persist Security Info=False";
-    } else if (mode == 1) {
-        built = "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + file + ";Pwd=" + pw + ";";
-    }
-    std::optional<DataSource> source;
-    if (built) {
-        // The file and password are handed over as they are, so that a ";" or a quote
-        // inside them cannot change what the string names.
-        source = DataSource{};
-        source->kind = DataSource::Kind::SqliteFile;
-        source->provider = mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1";
-        source->path = file;
-        source->password = pw;
-    }
-    return OpenWith(DatabaseKind::Access, std::move(built), std::move(source));
-}
-
 void AdoConnection::SetTraceMode(std::optional<int> traceFlag)
 {
     traceMode_ = traceFlag.value_or(0);

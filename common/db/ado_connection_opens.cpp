@@ -1,4 +1,4 @@
-// The opens of workbooks, delimited text, SQLite, Access 2007 and server databases.
+// The opens of Access, workbooks, delimited text, SQLite, Access 2007 and server databases.
 // Each builds the connection string its kind is known by; files and folders are
 // handed to the engine field by field, so that a ";" or quote inside a path cannot
 // change what the string names.
@@ -6,22 +6,13 @@
 #include "common/db/ado_connection.h"
 #include "common/db/schema_ini.h"
 #include "common/paths.h"
+#include "platform/gbk_case.h"
 
 #include <QCoreApplication>
 
 namespace {
 
 using platform::ado::DataSource;
-
-std::string Lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 DataSource FileSource(DataSource::Kind kind, std::string provider, std::string path, std::string extended = "",
                       std::string password = "")
@@ -43,6 +34,23 @@ bool AdoConnection::OpenSource(DatabaseKind kind, std::optional<std::string> bui
         return OpenWith(kind, std::nullopt, std::nullopt);
     }
     return OpenWith(kind, std::move(builtString), std::move(source));
+}
+
+bool AdoConnection::OpenAccess(const std::string& file, std::optional<std::string> password,
+                               std::optional<int> openMode)
+{
+    const std::string pw = password.value_or("");
+    const int mode = openMode.value_or(0);
+    std::optional<std::string> built;
+    if (mode == 0) {
+        built = "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:DataBase Password=" + pw + ";Data Source=" + file +
+                ";Persist Security Info=False";
+    } else if (mode == 1) {
+        built = "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + file + ";Pwd=" + pw + ";";
+    }
+    return OpenSource(DatabaseKind::Access, std::move(built),
+                      FileSource(DataSource::Kind::SqliteFile, mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1",
+                                 file, "", pw));
 }
 
 bool AdoConnection::OpenDelimitedText(const std::string& file, std::optional<std::vector<FieldDefinition>> columns,
@@ -163,7 +171,7 @@ bool AdoConnection::OpenExcel2007(const std::string& file, std::optional<int> op
         built = "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + file + ";";
     } else if (mode == 0) {
         const size_t dot = file.rfind('.');
-        const std::string extension = Lower(dot == std::string::npos ? file : file.substr(dot + 1));
+        const std::string extension = platform::GbkAsciiLower(dot == std::string::npos ? file : file.substr(dot + 1));
         if (extension == "xlsb") {
             format = "Excel 12.0";
         } else if (extension == "xlsx") {

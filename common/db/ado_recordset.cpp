@@ -1,5 +1,7 @@
 #include "common/db/ado_recordset.h"
 
+#include "common/text.h"
+
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -8,32 +10,6 @@
 namespace {
 
 using platform::ado::Recordset;
-
-// ASCII and GBK full-width (A1 A1) spaces at both ends, on character boundaries.
-std::string TrimSpaces(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-        } else if (text.compare(i, 2, "\xA1\xA1") == 0) {
-            i += 2;
-        } else {
-            break;
-        }
-    }
-    const size_t begin = i;
-    size_t end = i;
-    while (i < text.size()) {
-        const size_t length = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
-        const bool space = (length == 1 && text[i] == ' ') || (length == 2 && text.compare(i, 2, "\xA1\xA1") == 0);
-        i += length;
-        if (!space) {
-            end = i;
-        }
-    }
-    return text.substr(begin, end - begin);
-}
 
 int Truncated(double value)
 {
@@ -91,7 +67,7 @@ bool AdoRecordset::OpenQuery(const std::string& statement)
 bool AdoRecordset::Open(const std::string& source, std::optional<int> mode, std::optional<int> cursorType,
                         std::optional<int> lockType)
 {
-    const std::string trimmed = TrimSpaces(source);
+    const std::string trimmed = TextTrim(source);
     const int cursor = cursorType.value_or(1);
     const int lock = lockType.value_or(3);
     if (mode.value_or(1) == 3) {
@@ -110,7 +86,7 @@ bool AdoRecordset::Open(const std::string& source, std::optional<int> mode, std:
 
 bool AdoRecordset::Open(const std::string& statement, const std::vector<AdoValue>& parameters)
 {
-    return OpenCounted(TrimSpaces(statement), parameters, 1, 3);
+    return OpenCounted(TextTrim(statement), parameters, 1, 3);
 }
 
 bool AdoRecordset::ExecuteCommand(const std::string& statement, std::optional<int> option,
@@ -128,7 +104,7 @@ bool AdoRecordset::ExecuteCommand(const std::string& statement, std::optional<in
     const int cursor = comObject_ ? comObject_->CursorType() : 1;
     const int lock = comObject_ ? comObject_->LockType() : 3;
     std::int64_t ignored = -1;
-    return OpenStatement(TrimSpaces(statement), bound, cursor, lock, ignored) != Recordset::OpenOutcome::Failed;
+    return OpenStatement(TextTrim(statement), bound, cursor, lock, ignored) != Recordset::OpenOutcome::Failed;
 }
 
 int AdoRecordset::RecordsAffected() const

@@ -312,15 +312,13 @@ bool Recordset::Update()
     if (!open_) {
         return Fail(kClosed);
     }
-    switch (editMode_) {
-    case EditMode::None:
+    if (editMode_ == EditMode::None) {
         return OnRecord() || Fail(kNoCurrentRecord);
-    case EditMode::Edit:
-        return WriteEdit();
-    case EditMode::Add:
-        return WriteAdd();
     }
-    return false;
+    // The pending values are dropped whether or not the write succeeds.
+    const bool written = editMode_ == EditMode::Edit ? WriteEdit() : WriteAdd();
+    CancelUpdate();
+    return written;
 }
 
 bool Recordset::UpdateBatch()
@@ -342,6 +340,9 @@ bool Recordset::FlushPendingEdit()
 
 bool Recordset::WriteTarget(std::string& table, std::vector<int>& keys)
 {
+    if (!ConnectionReady()) {
+        return false;
+    }
     table.clear();
     keys.clear();
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -382,8 +383,7 @@ bool Recordset::WriteEdit()
     if (!disconnected_) {
         std::string table;
         std::vector<int> keys;
-        if (!ConnectionReady() || !WriteTarget(table, keys)) {
-            CancelUpdate();
+        if (!WriteTarget(table, keys)) {
             return false;
         }
         std::string sql = "UPDATE " + connection_->QuoteIdentifier(table) + " SET ";
@@ -395,11 +395,9 @@ bool Recordset::WriteEdit()
             }
         }
         if (parameters.empty()) {
-            CancelUpdate();
             return true;
         }
         if (!RunOnRow(std::move(sql), std::move(parameters), rowIndex, keys)) {
-            CancelUpdate();
             return false;
         }
     }
@@ -408,7 +406,6 @@ bool Recordset::WriteEdit()
             rows_[rowIndex][i] = pending_[i];
         }
     }
-    CancelUpdate();
     return true;
 }
 
@@ -418,8 +415,7 @@ bool Recordset::WriteAdd()
     if (!disconnected_) {
         std::string table;
         std::vector<int> keys;
-        if (!ConnectionReady() || !WriteTarget(table, keys)) {
-            CancelUpdate();
+        if (!WriteTarget(table, keys)) {
             return false;
         }
         const std::string quotedTable = connection_->QuoteIdentifier(table);
@@ -438,7 +434,6 @@ bool Recordset::WriteAdd()
                                     : "INSERT INTO " + quotedTable + " (" + names + ") VALUES (" + marks + ")";
         const StatementResult result = connection_->Run(sql, parameters);
         if (!result.ok) {
-            CancelUpdate();
             return Fail(result.error);
         }
         // Read the new row back, so that ids and defaults the database assigned show.
@@ -459,7 +454,6 @@ bool Recordset::WriteAdd()
     visible_.push_back(rows_.size() - 1);
     position_ = static_cast<long>(visible_.size()) - 1;
     currentDeleted_ = false;
-    CancelUpdate();
     return true;
 }
 
@@ -468,7 +462,7 @@ bool Recordset::DeleteRow(size_t rowIndex)
     if (!disconnected_) {
         std::string table;
         std::vector<int> keys;
-        if (!ConnectionReady() || !WriteTarget(table, keys)) {
+        if (!WriteTarget(table, keys)) {
             return false;
         }
         if (!RunOnRow("DELETE FROM " + connection_->QuoteIdentifier(table), {}, rowIndex, keys)) {

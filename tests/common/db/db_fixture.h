@@ -29,10 +29,11 @@ protected:
         return target;
     }
 
-    // A new database file made by running sql (UTF-8).
+    // A new database file made by running sql (UTF-8), replacing one of that name.
     std::string MakeDatabase(const std::string& name, const std::string& sql)
     {
         const std::string target = Path(name);
+        std::filesystem::remove(target);
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(target.c_str(), &db), SQLITE_OK);
         char* message = nullptr;

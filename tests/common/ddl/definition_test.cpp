@@ -1,14 +1,11 @@
 // Data definition statements by dialect, their refusal on a generic connection, the
 // export to delimited text and the compaction of a database file.
 
-#include "common/db/ado_connection.h"
 #include "platform/atomic_file.h"
+#include "tests/common/db/db_fixture.h"
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -25,21 +22,8 @@ FieldDefinition Column(const std::string& name, int type, int attributes = 0, in
     return column;
 }
 
-class DefinitionTest : public ::testing::Test {
+class DefinitionTest : public db_test::DbFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
-
-    std::string MakeDatabase(const std::string& name, const std::string& sql)
-    {
-        std::filesystem::remove(Path(name));
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(Path(name).c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-        return Path(name);
-    }
-
     // A connection of the kind; server kinds stay closed, which keeps the statement.
     void OpenKind(AdoConnection& connection, DatabaseKind kind)
     {
@@ -64,7 +48,6 @@ protected:
         ASSERT_EQ(connection.Kind(), kind);
     }
 
-    QTemporaryDir dir_;
 };
 
 TEST_F(DefinitionTest, StatementsFollowTheDialectOfTheKind)
