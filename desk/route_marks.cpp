@@ -11,18 +11,13 @@ namespace desk {
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // Ends in 市 or 县. Both are double-byte characters, so comparing the last two bytes
 // never matches the tail of another character.
 bool EndsInPlaceSuffix(const std::string& name)
 {
     static const std::string city = platform::Utf8ToGbk("市");
     static const std::string county = platform::Utf8ToGbk("县");
-    return EndsWith(name, city) || EndsWith(name, county);
+    return name.ends_with(city) || name.ends_with(county);
 }
 
 std::string CutSuffix(const std::string& name)
@@ -54,7 +49,7 @@ std::string ShortProvince(const std::string& province)
             return shortForm;
         }
     }
-    return EndsWith(province, provinceSuffix) ? CutSuffix(province) : province;
+    return province.ends_with(provinceSuffix) ? CutSuffix(province) : province;
 }
 
 }  // namespace

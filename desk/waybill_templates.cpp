@@ -107,8 +107,7 @@ bool LoadTemplateFile(report::Report& report, const std::string& path)
 {
     report.Clear();
     const std::optional<std::string> bytes = platform::ReadWholeFile(platform::FsPath(path));
-    if (!bytes || bytes->size() < kTemplateHeader.size() ||
-        std::string_view(*bytes).substr(0, kTemplateHeader.size()) != kTemplateHeader) {
+    if (!bytes || !bytes->starts_with(kTemplateHeader)) {
         return false;
     }
     return report.LoadFromFile(path);

@@ -35,11 +35,6 @@ jpeg_error_mgr* JumpingErrors(JpegErrorJump& error)
     return manager;
 }
 
-bool StartsWith(std::string_view bytes, std::string_view signature)
-{
-    return bytes.substr(0, signature.size()) == signature;
-}
-
 // Decodes into image, which must be null on entry; the jump target of libjpeg's
 // errors keeps no objects with destructors of its own.
 void DecodeJpegInto(std::string_view bytes, QImage* image)
@@ -134,13 +129,13 @@ QImage DecodeJpeg(std::string_view bytes)
 
 QImage DecodePicture(std::string_view bytes)
 {
-    if (StartsWith(bytes, "\xFF\xD8\xFF")) {
+    if (bytes.starts_with("\xFF\xD8\xFF")) {
         return DecodeJpeg(bytes);
     }
-    if (StartsWith(bytes, "\x89PNG\r\n\x1A\n")) {
+    if (bytes.starts_with("\x89PNG\r\n\x1A\n")) {
         return DecodePng(bytes);
     }
-    if (StartsWith(bytes, "BM")) {
+    if (bytes.starts_with("BM")) {
         return QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP");
     }
     return {};
