@@ -133,7 +133,6 @@ std::vector<PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, con
 
 void LoadPrinterConfigs(std::vector<PrinterConfig>& configs)
 {
-    configs.clear();
     const std::string bytes = platform::ReadWholeFile(platform::FsPath(ProgramFile("prints.cfg"))).value_or("");
     configs = ParsePrinterConfigs(bytes, CurrentPrinterList().PrinterNames());
 }
