@@ -4,8 +4,7 @@
 #include "common/text.h"
 #include "platform/ini_file.h"
 
-#include <cstdint>
-#include <limits>
+#include <cctype>
 
 namespace {
 
@@ -15,26 +14,12 @@ constexpr const char* kConfigFile = "inc\\config.ini";
 
 int VersionCounter(const std::string& text)
 {
-    std::size_t at = text.find_first_not_of(" \t");
-    if (at == std::string::npos) {
+    // Only blanks and tabs may lead a counter; one that starts on other white space reads as 0.
+    const std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos || std::isspace(static_cast<unsigned char>(text[at]))) {
         return 0;
     }
-    const bool negative = text[at] == '-';
-    if (text[at] == '-' || text[at] == '+') {
-        ++at;
-    }
-    constexpr std::int64_t limit = std::numeric_limits<int>::max();
-    std::int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        value = value * 10 + (text[at] - '0');
-        if (value > limit + 1) {
-            value = limit + 1;
-        }
-    }
-    if (negative) {
-        return static_cast<int>(-value);
-    }
-    return static_cast<int>(value > limit ? limit : value);
+    return TextToInteger(text.substr(at));
 }
 
 VersionPair ReadInstalledVersionPair()

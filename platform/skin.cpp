@@ -131,11 +131,6 @@ bool SetSkinDefaultFont(const std::string& familyGbk)
     return true;
 }
 
-std::string SkinDefaultFont()
-{
-    return TheEngine().defaultFont;
-}
-
 struct SkinnedWindow::Control {
     SkinControlKind kind;
     QWidget* widget;

@@ -38,7 +38,6 @@ std::uint32_t SkinWindowColour();
 // The family the kit draws its texts in (GBK). Taken only when a font of the family
 // exists; false (and the family unchanged) otherwise.
 bool SetSkinDefaultFont(const std::string& familyGbk);
-std::string SkinDefaultFont();
 // True when a font family of that name (ASCII case ignored) is installed.
 bool FontFamilyUsable(const std::string& familyGbk);
 

@@ -1,5 +1,7 @@
 #include "tests/support/local_http_server.h"
 
+#include "platform/gbk_case.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -7,19 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace testing_support {
 namespace {
 
 constexpr std::size_t kMaxRequestBytes = 1 << 20;
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // A listening socket on 127.0.0.1 with a free port, or -1.
 int Listen(int* port)
@@ -100,13 +95,13 @@ void WriteAll(int connection, const std::string& data)
 
 std::string RecordedRequest::Header(const std::string& name) const
 {
-    const std::string wanted = Lower(name) + ":";
+    const std::string wanted = name + ":";
     std::size_t lineStart = head.find("\r\n");
     while (lineStart != std::string::npos) {
         lineStart += 2;
         const std::size_t lineEnd = std::min(head.find("\r\n", lineStart), head.size());
         const std::string line = head.substr(lineStart, lineEnd - lineStart);
-        if (Lower(line.substr(0, wanted.size())) == wanted) {
+        if (platform::GbkEqualsIgnoreAsciiCase(std::string_view(line).substr(0, wanted.size()), wanted)) {
             const std::size_t valueStart = line.find_first_not_of(' ', wanted.size());
             return valueStart == std::string::npos ? "" : line.substr(valueStart);
         }

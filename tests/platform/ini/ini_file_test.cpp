@@ -1,11 +1,11 @@
 // INI files: profile-API reading and writing over GBK files, every other byte kept.
 #include "platform/ini_file.h"
+#include "platform/atomic_file.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace {
 
@@ -28,8 +28,7 @@ protected:
 
     static std::string Read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::ReadWholeFile(path).value_or("");
     }
 
     QTemporaryDir folder;

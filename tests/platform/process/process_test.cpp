@@ -1,10 +1,10 @@
 // Starting programs from argument lists, the process list and ending a process.
 #include "platform/process.h"
+#include "platform/atomic_file.h"
 
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -45,9 +45,7 @@ TEST(ProcessTest, ArgumentsReachTheProgramUnchanged)
                                       "\xCA\xD5\xBB\xF5"},  // 收货 in GBK
                                      true);
     ASSERT_TRUE(result.started);
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, tricky + "|" + "收货");  // GBK arguments arrive as UTF-8
+    EXPECT_EQ(platform::ReadWholeFile(out).value_or(""), tricky + "|" + "收货");  // GBK arguments arrive as UTF-8
     EXPECT_FALSE(std::filesystem::exists(folder.path().toStdString() + "/pwned"));
 }
 

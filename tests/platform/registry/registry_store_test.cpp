@@ -1,12 +1,12 @@
 // The file-backed registry store.
 #include "platform/registry_store.h"
+#include "platform/atomic_file.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,8 +28,7 @@ protected:
     std::string FileIn(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
     static std::string Read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::ReadWholeFile(path).value_or("");
     }
 
     QTemporaryDir folder;

@@ -1,12 +1,12 @@
 // Session control: the recording double every test process runs with, the log used
 // by programs started from tests, and the commands of the real control.
+#include "platform/atomic_file.h"
 #include "platform/process.h"
 #include "platform/session_control.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace {
 
@@ -37,9 +37,7 @@ TEST(SessionControlTest, WithTheLogVariableTheRealControlOnlyLogs)
     EXPECT_TRUE(real.Request(SessionAction::Shutdown, false));
     EXPECT_TRUE(real.Request(SessionAction::Reboot, true));
     EXPECT_TRUE(real.Request(SessionAction::LogOff, true));
-    std::ifstream in(log);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-              "shutdown\nreboot force\nlogoff force\n");
+    EXPECT_EQ(platform::ReadWholeFile(log).value_or(""), "shutdown\nreboot force\nlogoff force\n");
     EXPECT_TRUE(starter.starts.empty());
 }
 
