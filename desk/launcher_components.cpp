@@ -1,10 +1,11 @@
 #include "desk/launcher_components.h"
 
 #include "common/report_registration.h"
+#include "platform/replaceable.h"
 
 namespace {
 
-LauncherComponents* installed = nullptr;
+platform::Replaceable<LauncherComponents, SystemLauncherComponents> componentsInUse;
 
 }  // namespace
 
@@ -30,13 +31,10 @@ bool SystemLauncherComponents::RegisterDesigner()
 
 LauncherComponents& CurrentLauncherComponents()
 {
-    static SystemLauncherComponents real;
-    return installed != nullptr ? *installed : real;
+    return componentsInUse.Current();
 }
 
 LauncherComponents* SetLauncherComponents(LauncherComponents* components)
 {
-    LauncherComponents* previous = installed;
-    installed = components;
-    return previous;
+    return componentsInUse.Install(components);
 }

@@ -105,12 +105,17 @@ QComboBox* DropList(QWidget* parent, QWidget* reference, const char* name, std::
     return combo;
 }
 
-QComboBox* EditableCombo(QWidget* parent, QWidget* reference, const char* name, QRect rect)
+// Makes a combo editable without inserting what the user types into its list.
+QComboBox* MakeEditable(QComboBox* combo)
 {
-    auto* combo = Place<QComboBox>(parent, reference, name, rect);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
+}
+
+QComboBox* EditableCombo(QWidget* parent, QWidget* reference, const char* name, QRect rect)
+{
+    return MakeEditable(Place<QComboBox>(parent, reference, name, rect));
 }
 
 QTreeWidget* ListView(QWidget* parent, QWidget* reference, const char* name, QRect rect)
@@ -153,10 +158,7 @@ Box* LabelledBox(QWidget* page, QWidget* tab, const char* name, const char* labe
 
 QComboBox* LabelledCombo(QWidget* page, QWidget* tab, const char* name, const char* labelText, QRect rect)
 {
-    auto* combo = LabelledBox<QComboBox>(page, tab, name, labelText, rect);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
+    return MakeEditable(LabelledBox<QComboBox>(page, tab, name, labelText, rect));
 }
 
 // A multi-line box of a tab page with its label above it.

@@ -6,6 +6,7 @@
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
+#include "desk/region_combos.h"
 #include "desk/workbook_import.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -86,7 +87,7 @@ void MainWindow::InitialiseMainWindow()
     desk::TickedOrders.clear();
 
     FillPrinterConfigList(*this);
-    const std::string placeholder = platform::Utf8ToGbk("请选择");
+    const std::string placeholder = desk::RegionPlaceholder();
     for (const char* group : {"发件信息", "收件信息"}) {
         const std::string prefix = std::string("组合框_") + group + "_";
         FillRegionCombos(*Find<QComboBox>((prefix + "省").c_str()), *Find<QComboBox>((prefix + "市").c_str()),
