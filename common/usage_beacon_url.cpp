@@ -52,6 +52,15 @@ BeaconFlights& Flights()
     return flights;
 }
 
+// The current time and nine random digits filled in.
+UsageBeaconFields CurrentUsageBeaconFields()
+{
+    UsageBeaconFields fields;
+    fields.unixTime = UnixTime(QDateTime::currentDateTime());
+    fields.randomDigits = RandomText(9, 1);
+    return fields;
+}
+
 }  // namespace
 
 std::string UsageBeaconUrl(std::string host, const UsageBeaconFields& fields)
@@ -67,14 +76,6 @@ std::string UsageBeaconUrl(std::string host, const UsageBeaconFields& fields)
            "&v=wap-0-0.2&rnd=1" + fields.randomDigits + "&u=" + fields.userText +
            "&cl=" + std::to_string(fields.colourBits) + "-bit&ds=" + std::to_string(fields.width) + "x" +
            std::to_string(fields.height);
-}
-
-UsageBeaconFields CurrentUsageBeaconFields()
-{
-    UsageBeaconFields fields;
-    fields.unixTime = UnixTime(QDateTime::currentDateTime());
-    fields.randomDigits = RandomText(9, 1);
-    return fields;
 }
 
 void SendUsageBeaconRequest(const std::string& url)

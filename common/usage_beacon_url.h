@@ -21,9 +21,6 @@ struct UsageBeaconFields {
 // the values as they stand; "" when host (trailing "/" removed) or siteId is empty.
 std::string UsageBeaconUrl(std::string host, const UsageBeaconFields& fields);
 
-// The current time and nine random digits filled in.
-UsageBeaconFields CurrentUsageBeaconFields();
-
 // The beacon URL of "inc\config.ini" [beacon] host with the site id of [beacon]
 // siteIdKey, the current time and random digits; "" when host or site id is empty.
 std::string ConfiguredUsageBeaconUrl(const std::string& siteIdKey, const std::string& userText, int colourBits,

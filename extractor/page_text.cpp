@@ -42,21 +42,6 @@ std::string RemoveAsciiChars(const std::string& text, std::initializer_list<char
     return out;
 }
 
-// Removes every occurrence of what, ASCII case ignored.
-std::string RemoveIgnoringCase(const std::string& text, const std::string& what)
-{
-    std::string out;
-    int from = 1;
-    for (int hit = TextFind(text, what, from, true); hit > 0; hit = TextFind(text, what, from, true)) {
-        out.append(text, static_cast<size_t>(from - 1), static_cast<size_t>(hit - from));
-        from = hit + static_cast<int>(what.size());
-    }
-    if (static_cast<size_t>(from - 1) < text.size()) {
-        out.append(text, static_cast<size_t>(from - 1), std::string::npos);
-    }
-    return out;
-}
-
 // The same removal as the tag expression, by a linear scan: a "<" that has a ">" after
 // it starts a tag ending at the nearest ">".
 std::string RemoveTagsByScan(const std::string& text)
@@ -112,7 +97,7 @@ std::string HtmlToText(const std::string& html, bool removeLineBreaks)
         // quadratic time); the scan gives the same result.
         text = RemoveTagsByScan(html);
     }
-    text = RemoveIgnoringCase(text, "&nbsp;");
+    text = TextReplace(text, "&nbsp;", "", -1, true);
     text = RemoveAsciiChars(text, {'\t', '<', '>', '\'', '"', '\\'});
     if (removeLineBreaks) {
         text = RemoveAsciiChars(text, {'\n', '\r'});

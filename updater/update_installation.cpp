@@ -288,10 +288,16 @@ std::string NewFilePath(const std::string& relative)
     return ProgramDirectory() + kUnpackFolder + relative;
 }
 
+// The file's MD5 is the listed one (in any case); a missing or unreadable file's never is.
+bool Md5Matches(const std::string& path, const std::string& mmd5)
+{
+    const std::string md5 = FileMd5(path);
+    return !md5.empty() && md5 == GbkAsciiLower(mmd5);
+}
+
 bool NewFileVerified(const std::string& relative, const std::string& mmd5)
 {
-    const std::string md5 = FileMd5(NewFilePath(relative));
-    return !md5.empty() && md5 == GbkAsciiLower(mmd5);
+    return Md5Matches(NewFilePath(relative), mmd5);
 }
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -453,9 +459,7 @@ int InstallUpdateFile(const std::string& mdir, const std::string& mfile, const s
         return kFileNotReplaced;
     }
     const std::string target = InstalledPath(relative);
-    // A file that cannot be read (or is missing) is never the same as the new one.
-    const std::string installedMd5 = FileMd5(target);
-    if (!installedMd5.empty() && installedMd5 == GbkAsciiLower(mmd5)) {
+    if (Md5Matches(target, mmd5)) {
         return kFileIdentical;
     }
     if (!NewFileVerified(relative, mmd5)) {
@@ -481,8 +485,7 @@ bool ScheduleReplaceAtReboot(const std::string& mdir, const std::string& mfile, 
     if (relative.empty()) {
         return false;
     }
-    const std::string installedMd5 = FileMd5(InstalledPath(relative));
-    if (!installedMd5.empty() && installedMd5 == GbkAsciiLower(mmd5)) {
+    if (Md5Matches(InstalledPath(relative), mmd5)) {
         return true;
     }
     return NewFileVerified(relative, mmd5) &&
@@ -507,20 +510,17 @@ bool RenameMainProgram()
 bool UnregisterReportDlls(const std::string& enginePath, const std::string& designerPath)
 {
     bool ok = true;
-    std::string ignored;
-    if (ReportEngineAvailable()) {
-        ok = UnregisterComDll(enginePath.empty()
-                                  ? ProgramDirectory() + report::kEngineLibraryStem + platform::kLibrarySuffix
-                                  : enginePath,
-                              ignored) &&
+    // The given library, by default the program directory's library of that stem.
+    const auto unregister = [&ok](const std::string& path, const char* stem) {
+        std::string ignored;
+        ok = UnregisterComDll(path.empty() ? ProgramDirectory() + stem + platform::kLibrarySuffix : path, ignored) &&
              ok;
+    };
+    if (ReportEngineAvailable()) {
+        unregister(enginePath, report::kEngineLibraryStem);
     }
     if (ReportDesignerAvailable()) {
-        ok = UnregisterComDll(designerPath.empty()
-                                  ? ProgramDirectory() + report::kDesignerLibraryStem + platform::kLibrarySuffix
-                                  : designerPath,
-                              ignored) &&
-             ok;
+        unregister(designerPath, report::kDesignerLibraryStem);
     }
     return ok;
 }
