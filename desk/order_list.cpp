@@ -38,12 +38,12 @@ constexpr std::pair<const char*, const char*> kRowCopy[] = {
 };
 
 // Sets every row's tick field and picture to ticked or not, appending or removing the
-// rows' hids in list order.
-void WalkTicks(report::Viewer* viewer, bool tick)
+// rows' hids in list order. False when the list has no report or no tick field.
+bool WalkTicks(report::Viewer* viewer, bool tick)
 {
     report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
     if (report == nullptr || report->FieldByName(TickFieldName()).IsNull()) {
-        return;
+        return false;
     }
     report::Recordset& records = report->DetailGrid().Recordset();
     records.First();
@@ -61,6 +61,7 @@ void WalkTicks(report::Viewer* viewer, bool tick)
         records.Next();
         LetPendingMessagesRun();
     }
+    return true;
 }
 
 }  // namespace
@@ -175,12 +176,9 @@ void RefreshOrderListKeepRow(report::Viewer* viewer)
 
 void UntickAllOrders(report::Viewer* viewer)
 {
-    report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
-    if (report == nullptr || report->FieldByName(TickFieldName()).IsNull()) {
-        return;
+    if (WalkTicks(viewer, false)) {
+        desk::TickedOrders.clear();
     }
-    WalkTicks(viewer, false);
-    desk::TickedOrders.clear();
 }
 
 void TickAllOrders(report::Viewer* viewer)
