@@ -59,22 +59,32 @@ bool RegisterReportDesigner(const std::string& libraryPath)
 
 bool RegisterComServer(const std::string& libraryPath, std::string& errorText)
 {
+    int result = 0;
+    if (!RunComServerExport(libraryPath, platform::kRegisterServerExport, result, errorText)) {
+        return false;
+    }
+    // A registration that reports a failure (a negative result) did not register.
+    if (result < 0) {
+        errorText = kRegistrationFailed;
+        return false;
+    }
+    return true;
+}
+
+bool RunComServerExport(const std::string& libraryPath, const char* exportName, int& result, std::string& errorText)
+{
     errorText.clear();
     const platform::LoadedLibrary library(libraryPath);
     if (!library.Loaded()) {
         errorText = kLoadFailed;
         return false;
     }
-    auto registerServer = reinterpret_cast<platform::RegisterServerFunction>(library.Export(platform::kRegisterServerExport));
-    if (registerServer == nullptr) {
+    auto serverExport = reinterpret_cast<platform::RegisterServerFunction>(library.Export(exportName));
+    if (serverExport == nullptr) {
         errorText = kExportMissing;
         return false;
     }
-    // A registration that reports a failure (a negative result) did not register.
-    if (registerServer() < 0) {
-        errorText = kRegistrationFailed;
-        return false;
-    }
+    result = serverExport();
     return true;
 }
 

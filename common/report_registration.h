@@ -26,6 +26,12 @@ bool RegisterReportDesigner(const std::string& libraryPath = "");
 // failure; "" on success.
 bool RegisterComServer(const std::string& libraryPath, std::string& errorText);
 
+// Loads the library (an absolute GBK path), runs the named export (an int() such as
+// DllRegisterServer or DllUnregisterServer) and unloads it; result receives what the
+// export returned. False with errorText "LoadLibrary失败" or "GetProcAddress失败" when
+// the export could not be run; errorText "" when it ran.
+bool RunComServerExport(const std::string& libraryPath, const char* exportName, int& result, std::string& errorText);
+
 // mode 3 logs off, 2 reboots, anything else shuts down; with force the request is
 // forced. A forced shutdown or reboot enables "SeShutdownPrivilege" first.
 void EndWindowsSession(int mode = 1, bool force = false);

@@ -53,8 +53,6 @@ const char kIdentical[] =                                             // 文件�
 const char kScheduled[] =  // 需要重启更新文件！
     "\xD0\xE8\xD2\xAA\xD6\xD8\xC6\xF4\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE\xA3\xA1";
 const char kFailed[] = "\xB8\xFC\xD0\xC2\xCA\xA7\xB0\xDC\xA3\xA1";  // 更新失败！
-const char kLoadFailed[] = "LoadLibrary\xCA\xA7\xB0\xDC";          // LoadLibrary失败
-const char kExportMissing[] = "GetProcAddress\xCA\xA7\xB0\xDC";    // GetProcAddress失败
 
 // The system's executables; the platform has no executable suffix.
 constexpr const char* kDeskExecutable = "vellumprint";
@@ -343,19 +341,8 @@ int DownloadArchive(const std::string& url, UpdateView& view)
 
 bool UnregisterComDll(const std::string& path, std::string& errorText)
 {
-    errorText.clear();
-    const platform::LoadedLibrary library(path);
-    if (!library.Loaded()) {
-        errorText = kLoadFailed;
-        return false;
-    }
-    auto unregister = reinterpret_cast<platform::RegisterServerFunction>(library.Export(platform::kUnregisterServerExport));
-    if (unregister == nullptr) {
-        errorText = kExportMissing;
-        return false;
-    }
-    unregister();
-    return true;
+    int ignored = 0;  // the unregistration's own result is not examined
+    return RunComServerExport(path, platform::kUnregisterServerExport, ignored, errorText);
 }
 
 bool SystemFolder(const fs::path& folder)
