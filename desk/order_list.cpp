@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <charconv>
+#include <chrono>
 #include <string_view>
 
 namespace {
@@ -37,30 +38,49 @@ constexpr std::pair<const char*, const char*> kRowCopy[] = {
     {"hnote1", "编辑框_收件信息_自定义备注"},  {"hpno", "编辑框_打印编号"},
 };
 
+// How long a walk over the rows goes on before pending window messages run: short
+// enough for the window to stay responsive, long enough for them to cost little per
+// row.
+constexpr auto kMessagesInterval = std::chrono::milliseconds(50);
+
 // Sets every row's tick field and picture to ticked or not, appending or removing the
-// rows' hids in list order. False when the list has no report or no tick field.
+// rows' hids in list order. The tick list takes the rows walked so far before pending
+// window messages run, so that whatever runs then finds them ticked or unticked.
+// False when the list has no report or no tick field.
 bool WalkTicks(report::Viewer* viewer, bool tick)
 {
     report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
     if (report == nullptr || report->FieldByName(TickFieldName()).IsNull()) {
         return false;
     }
+    report::Field& tickField = report->FieldByName(TickFieldName());
+    report::Field& hidField = report->FieldByName("hid");
+    std::vector<int> walked;
+    const auto takeWalked = [&walked, tick] {
+        if (tick) {
+            AddTickedOrders(desk::TickedOrders, walked);
+        } else {
+            RemoveTickedOrders(desk::TickedOrders, walked);
+        }
+        walked.clear();
+    };
+    auto messagesDue = std::chrono::steady_clock::now() + kMessagesInterval;
     report::Recordset& records = report->DetailGrid().Recordset();
     records.First();
     while (!records.Eof()) {
         records.Edit();
-        report->FieldByName(TickFieldName()).SetAsInteger(tick ? 1 : 0);
+        tickField.SetAsInteger(tick ? 1 : 0);
         report->ControlByName(RowPictureName()).AsPictureBox().SetImageIndex(tick ? 2 : 1);
-        const int hid = report->FieldByName("hid").AsInteger();
-        if (tick) {
-            AddTickedOrder(desk::TickedOrders, hid);
-        } else {
-            RemoveTickedOrder(desk::TickedOrders, hid);
-        }
+        walked.push_back(hidField.AsInteger());
         records.Post();
         records.Next();
-        LetPendingMessagesRun();
+        if (std::chrono::steady_clock::now() >= messagesDue) {
+            takeWalked();
+            LetPendingMessagesRun();
+            messagesDue = std::chrono::steady_clock::now() + kMessagesInterval;
+        }
     }
+    takeWalked();
     return true;
 }
 
@@ -119,14 +139,16 @@ std::optional<double> ListColumnWidth(const std::string& setting)
 
 void QueryOrderList(MainWindow& window)
 {
-    report::Viewer* viewer = desk::OrderListViewer();
-    report::Report* report = desk::OrderListReport();
+    const auto* filter = window.Find<QComboBox>("组合框_显示数据");
+    RunOrderListQuery(desk::OrderListViewer(), desk::OrderListReport(),
+                      OrderListStatement(filter != nullptr ? filter->currentIndex() : -1,
+                                         window.ControlText("编辑框_搜索关键词")));
+}
+
+void RunOrderListQuery(report::Viewer* viewer, report::Report* report, OrderListQuery query)
+{
     UntickAllOrders(viewer);
     ResetTicks(desk::TickedOrders, report);
-
-    const auto* filter = window.Find<QComboBox>("组合框_显示数据");
-    OrderListQuery query =
-        OrderListStatement(filter != nullptr ? filter->currentIndex() : -1, window.ControlText("编辑框_搜索关键词"));
     if (report != nullptr && !query.statement.empty()) {
         report::Recordset& records = report->DetailGrid().Recordset();
         records.SetQuerySQL(query.statement);

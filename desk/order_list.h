@@ -42,6 +42,9 @@ std::optional<double> ListColumnWidth(const std::string& setting);
 
 // Rebuilds the list with the current filter and keyword; empties the ticks.
 void QueryOrderList(MainWindow& window);
+// Rebuilds the list of the viewer showing the report with a query (an empty statement
+// runs the report's query as it was); empties the ticks.
+void RunOrderListQuery(report::Viewer* viewer, report::Report* report, OrderListQuery query);
 // Refreshes the list keeping the ticks and the selected order (found again by its
 // hid; no row is selected when the order is no longer listed).
 void RefreshOrderListKeepRow(report::Viewer* viewer);

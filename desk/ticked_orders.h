@@ -14,6 +14,10 @@ int AddTickedOrder(std::vector<int>& ticks, int hid);
 int RemoveTickedOrder(std::vector<int>& ticks, int hid);
 // 1 when hid is present, else 0.
 int IsOrderTicked(const std::vector<int>& ticks, int hid);
+// AddTickedOrder and RemoveTickedOrder for each of hids in turn, in time linear in the
+// lengths of both lists.
+void AddTickedOrders(std::vector<int>& ticks, const std::vector<int>& hids);
+void RemoveTickedOrders(std::vector<int>& ticks, const std::vector<int>& hids);
 // Empties the list and shows the list header's picture as "not all ticked" (report
 // may be null).
 void ResetTicks(std::vector<int>& ticks, report::Report* report);

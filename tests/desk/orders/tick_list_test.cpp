@@ -1,0 +1,85 @@
+// The tick list kept in the order of ticking: changes of many orders at once give what
+// changing them one at a time gives, and a list of thousands of orders keeps the ticks
+// made by hand first when all are ticked.
+#include "desk/desk_globals.h"
+#include "desk/ticked_orders.h"
+#include "tests/desk/orders/desk_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTickColumn = 1;
+
+TEST(TickList, ManyAtOnceMatchOneAtATime)
+{
+    struct {
+        const char* name;
+        std::vector<int> ticks;
+        std::vector<int> hids;
+        std::vector<int> added;
+        std::vector<int> removed;
+    } const cases[] = {
+        {"empty list", {}, {4, 2, 9}, {4, 2, 9}, {}},
+        {"earlier ticks stay first", {7, 3}, {1, 3, 5, 7}, {7, 3, 1, 5}, {}},
+        {"a hid given twice", {8}, {6, 6, 2}, {8, 6, 2}, {8}},
+        {"removing closes the gaps", {5, 3, 9, 1}, {3, 1, 8}, {5, 3, 9, 1, 8}, {5, 9}},
+        {"nothing given", {5, 3}, {}, {5, 3}, {5, 3}},
+    };
+    for (const auto& tickCase : cases) {
+        SCOPED_TRACE(tickCase.name);
+        std::vector<int> added = tickCase.ticks;
+        std::vector<int> removed = tickCase.ticks;
+        AddTickedOrders(added, tickCase.hids);
+        RemoveTickedOrders(removed, tickCase.hids);
+        EXPECT_EQ(added, tickCase.added);
+        EXPECT_EQ(removed, tickCase.removed);
+
+        std::vector<int> addedOneByOne = tickCase.ticks;
+        std::vector<int> removedOneByOne = tickCase.ticks;
+        for (const int hid : tickCase.hids) {
+            AddTickedOrder(addedOneByOne, hid);
+            RemoveTickedOrder(removedOneByOne, hid);
+        }
+        EXPECT_EQ(addedOneByOne, added);
+        EXPECT_EQ(removedOneByOne, removed);
+    }
+}
+
+TEST_F(DeskTest, TickAllOnThousandsOfOrdersKeepsTheTicksMadeByHandFirst)
+{
+    constexpr int kOrders = 3000;
+    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kOrders) +
+        ") INSERT INTO bpt (hbname, hpnum, hprinted) SELECT 'o' || i, 1, 0 FROM n");
+    StartDesk();
+    ASSERT_EQ(ListedIds().size(), static_cast<size_t>(kOrders));
+
+    // 2 is ticked, unticked and ticked again: it goes to the end.
+    for (const int hid : {6, 2, 9, 2, 2}) {
+        ClickCell(hid - 1, kTickColumn);
+    }
+    std::vector<int> expected{6, 9, 2};
+    EXPECT_EQ(desk::TickedOrders, expected);
+
+    ClickTitle(kTickColumn);
+    for (int hid = 1; hid <= kOrders; ++hid) {
+        if (std::find(expected.begin(), expected.end(), hid) == expected.end()) {
+            expected.push_back(hid);
+        }
+    }
+    EXPECT_EQ(desk::TickedOrders, expected);
+    EXPECT_EQ(HeaderImage(), 2);
+
+    // Every row now reads as ticked: a click on one unticks it.
+    ClickCell(8, kTickColumn);
+    expected.erase(std::find(expected.begin(), expected.end(), 9));
+    EXPECT_EQ(desk::TickedOrders, expected);
+
+    ClickTitle(kTickColumn);
+    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_EQ(HeaderImage(), 1);
+    ClickCell(4, kTickColumn);
+    EXPECT_EQ(desk::TickedOrders, std::vector<int>{5});
+}
+
+}  // namespace
