@@ -1,7 +1,14 @@
-// Refresh of the order list with 100,000 orders beside the raw query of the same
-// rows: the viewer reads the rows once and formats only the rows it draws, so a
-// refresh should cost little more than the query itself.
+// The order list with 100,000 orders, driven through the desk's own routines: the raw
+// query of the rows beside the list query that the refresh button runs (with nothing
+// ticked and with every row ticked) and the refresh that keeps the selected row; then
+// a click on the header picture that ticks every row, at 10,000 and at 100,000 rows,
+// whose time per row stays the same when ticking is linear. Each time is the median
+// of three runs.
 
+#include "desk/desk_globals.h"
+#include "desk/main_window.h"
+#include "desk/order_list.h"
+#include "desk/order_list_names.h"
 #include "platform/ado/connection.h"
 #include "platform/native_path.h"
 #include "report/engine/factory.h"
@@ -13,15 +20,19 @@
 #include <QWidget>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
 
 constexpr int kOrders = 100000;
-const char kQuery[] = "select * from [bpt] where hid>0 order by hid asc";
+constexpr int kFewerOrders = 10000;
+constexpr int kRuns = 3;
 
 bool CreateOrders(const std::string& path)
 {
@@ -53,9 +64,28 @@ bool CreateOrders(const std::string& path)
     return ok;
 }
 
-double Milliseconds(std::chrono::steady_clock::time_point since)
+// Milliseconds of one run of timed; prepare runs untimed before it.
+double TimeOnce(const std::function<void()>& prepare, const std::function<void()>& timed)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+    prepare();
+    const auto started = std::chrono::steady_clock::now();
+    timed();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+double MedianTime(const std::function<void()>& prepare, const std::function<void()>& timed)
+{
+    std::array<double, kRuns> times{};
+    for (double& time : times) {
+        time = TimeOnce(prepare, timed);
+    }
+    std::sort(times.begin(), times.end());
+    return times[kRuns / 2];
+}
+
+OrderListQuery FirstOrders(int count)
+{
+    return {"select * from [bpt] where hid>0 and hid<=" + std::to_string(count) + " order by hid asc", {}};
 }
 
 }  // namespace
@@ -73,50 +103,76 @@ int main(int argc, char* argv[])
         return 1;
     }
     const std::string connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + platform::GbkPathOf(path);
-    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
-    const std::string layout = std::string(source != nullptr ? source : ".") + "/install/grs/bp1f.grf";
+    const std::string layout = std::string(ORDWELL_SOURCE_DIR) + "/install/grs/bp1f.grf";
+    const OrderListQuery allOrders = OrderListStatement(0, "");
 
-    auto started = std::chrono::steady_clock::now();
-    platform::ado::Connection raw;
-    raw.SetMode(platform::ado::Connection::kModeRead);
-    const bool opened = raw.Open(connection);
-    const auto rows = raw.Run(kQuery);
-    const double queryTime = Milliseconds(started);
-    if (!opened || !rows.ok) {
+    bool rawOk = true;
+    const double rawTime = MedianTime([] {}, [&] {
+        platform::ado::Connection raw;
+        raw.SetMode(platform::ado::Connection::kModeRead);
+        rawOk = rawOk && raw.Open(connection) && raw.Run(allOrders.statement).rows.size() == kOrders;
+    });
+    if (!rawOk) {
         std::fprintf(stderr, "raw query failed\n");
         return 1;
     }
 
-    auto report = report::engine::NewReport();
+    // The list as the desk sets it up: the layout, the engine's connection, the viewer
+    // inside the main window and the desk's handlers of the list events.
+    std::unique_ptr<report::Report> report = report::engine::NewReport();
     if (!report->LoadFromFile(layout)) {
-        std::fprintf(stderr, "cannot load %s (set ORDWELL_SOURCE_DIR): %s\n", layout.c_str(), report->LastError().c_str());
+        std::fprintf(stderr, "cannot load %s: %s\n", layout.c_str(), report->LastError().c_str());
         return 1;
     }
     report->DetailGrid().Recordset().SetConnectionString(connection);
-    report->DetailGrid().Recordset().SetQuerySQL(kQuery);
-    int formatted = 0;
-    report->BindEvent23([&formatted](report::Section&) { ++formatted; });
-    auto viewer = report::engine::NewViewer();
+    MainWindow window;
+    report::Viewer* viewer = report::engine::NewViewer().release();  // the window owns its widget
+    viewer->Widget()->setParent(&window);
+    viewer->Widget()->setGeometry(9, 97, 748, 390);
     viewer->SetReport(report.get());
-    viewer->Widget()->resize(748, 390);
-    viewer->Widget()->show();
+    BindOrderListEvents(window, report.get(), viewer);
+    window.show();
+    report::Control& header = report->ControlByName(HeaderPictureName());
 
-    started = std::chrono::steady_clock::now();
-    viewer->Refresh();
-    const double refreshTime = Milliseconds(started);
-    started = std::chrono::steady_clock::now();
-    viewer->Widget()->grab();
-    const double paintTime = Milliseconds(started);
-    started = std::chrono::steady_clock::now();
-    viewer->SetSelRowNo(kOrders - 1);
-    viewer->Widget()->grab();
-    const double scrollTime = Milliseconds(started);
+    const auto query = [&](const OrderListQuery& rows) { return [&, rows] { RunOrderListQuery(viewer, report.get(), rows); }; };
+    const auto tickAll = [&] {
+        header.AsPictureBox().SetImageIndex(1);
+        HandleHeaderTickClick(viewer, header);
+    };
+    const double refreshTime = MedianTime(query(allOrders), query(allOrders));
+    const double refreshTickedTime = MedianTime(tickAll, query(allOrders));
+    const double keepRowTime = MedianTime([&] { viewer->SetSelRowNo(kOrders - 1); },
+                                          [&] { RefreshOrderListKeepRow(viewer); });
+    const bool keptRow = viewer->SelRowNo() == kOrders - 1;
+    const double fewTickTime = MedianTime(query(FirstOrders(kFewerOrders)), tickAll);
+    const bool fewTicked = desk::TickedOrders.size() == kFewerOrders;
+    const double tickTime = MedianTime(query(allOrders), tickAll);
+    const bool allTicked = desk::TickedOrders.size() == kOrders;
 
-    std::printf("orders:                    %d (held: %d)\n", static_cast<int>(rows.rows.size()),
-                report->DetailGrid().Recordset().RecordCount());
-    std::printf("raw query:                 %8.1f ms\n", queryTime);
-    std::printf("viewer Refresh:            %8.1f ms\n", refreshTime);
-    std::printf("first paint:               %8.1f ms (%d sections formatted)\n", paintTime, formatted);
-    std::printf("jump to last row + paint:  %8.1f ms\n", scrollTime);
+    RunOrderListQuery(viewer, report.get(), allOrders);
+    const double paintTime = MedianTime([] {}, [&] { viewer->Widget()->grab(); });
+    const double scrollTime = MedianTime([&] { viewer->SetSelRowNo(0); }, [&] {
+        viewer->SetSelRowNo(kOrders - 1);
+        viewer->Widget()->grab();
+    });
+    if (!keptRow || !fewTicked || !allTicked || report->DetailGrid().Recordset().RecordCount() != kOrders) {
+        std::fprintf(stderr, "the list did not hold the orders, the ticks or the selected row\n");
+        return 1;
+    }
+
+    std::printf("orders:                                %d\n", kOrders);
+    std::printf("raw query:                             %8.1f ms\n", rawTime);
+    std::printf("list query, nothing ticked:            %8.1f ms (%.2fx the raw query)\n", refreshTime,
+                refreshTime / rawTime);
+    std::printf("list query, every row ticked:          %8.1f ms (%.2fx the raw query)\n", refreshTickedTime,
+                refreshTickedTime / rawTime);
+    std::printf("refresh keeping the last row selected: %8.1f ms (%.2fx the raw query)\n", keepRowTime,
+                keepRowTime / rawTime);
+    std::printf("tick all, %6d rows:                  %8.1f ms (%.2f us per row)\n", kFewerOrders, fewTickTime,
+                fewTickTime * 1000 / kFewerOrders);
+    std::printf("tick all, %6d rows:                  %8.1f ms (%.2f us per row, %.2fx the smaller list)\n", kOrders,
+                tickTime, tickTime * 1000 / kOrders, (tickTime / kOrders) / (fewTickTime / kFewerOrders));
+    std::printf("first paint:                           %8.1f ms\n", paintTime);
+    std::printf("jump to last row + paint:              %8.1f ms\n", scrollTime);
     return 0;
 }
