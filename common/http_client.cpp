@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <algorithm>
+#include <charconv>
 #include <curl/curl.h>
 #include <memory>
 #include <system_error>
@@ -16,29 +18,84 @@ struct BodySink {
     CURL* curl = nullptr;
     const std::function<bool(std::string_view, long long)>* stream = nullptr;
     std::string* rawHeaders = nullptr;
+    bool refuseExcess = false;
+    // The Content-Length header of the answer being received; -1 when it has none.
+    long long announced = -1;
+    std::size_t received = 0;
+    // Why the body was refused; "" while it is not.
+    const char* refusal = "";
 };
+
+constexpr const char* kBodyTooLarge = "the body is larger than allowed";
+constexpr const char* kBodyBeyondLength = "the body is longer than its Content-Length";
+
+// The reason to refuse the body once it has reached sink->received bytes, or "".
+const char* BodyRefusal(const BodySink& sink)
+{
+    const bool announcedTooLarge =
+        sink.refuseExcess && sink.announced >= 0 && static_cast<unsigned long long>(sink.announced) > sink.limit;
+    if (sink.received > sink.limit || announcedTooLarge) {
+        return kBodyTooLarge;
+    }
+    if (sink.refuseExcess && sink.announced >= 0 && sink.received > static_cast<std::size_t>(sink.announced)) {
+        return kBodyBeyondLength;
+    }
+    return "";
+}
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<BodySink*>(user);
     const size_t bytes = size * count;
+    sink->received += bytes;
+    if (*sink->refusal == '\0') {
+        sink->refusal = BodyRefusal(*sink);
+    }
+    if (*sink->refusal != '\0') {
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
     if (sink->stream != nullptr && *sink->stream) {
         curl_off_t length = -1;
         curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         return (*sink->stream)(std::string_view(data, bytes), static_cast<long long>(length)) ? bytes : 0;
     }
-    if (sink->body->size() + bytes > sink->limit) {
-        return 0;  // ends the transfer with CURLE_WRITE_ERROR
-    }
     sink->body->append(data, bytes);
     return bytes;
+}
+
+// Notes the Content-Length of each answer (a status line starts the next answer).
+void NoteAnnouncedLength(BodySink& sink, std::string_view line)
+{
+    constexpr std::string_view kName = "content-length:";
+    if (line.size() >= 5 && curl_strnequal(line.data(), "HTTP/", 5) != 0) {
+        sink.announced = -1;
+    } else if (line.size() > kName.size() && curl_strnequal(line.data(), kName.data(), kName.size()) != 0) {
+        line.remove_prefix(kName.size());
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        long long length = -1;
+        if (std::from_chars(line.data(), line.data() + line.size(), length).ec == std::errc()) {
+            sink.announced = length;
+        }
+    }
 }
 
 size_t AppendHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<BodySink*>(user);
     sink->rawHeaders->append(data, size * count);
+    NoteAnnouncedLength(*sink, std::string_view(data, size * count));
     return size * count;
+}
+
+// libcurl stops reading at the announced length and drops what came beyond it in the
+// same read, telling only its debug output ("Excess found ..."); that refuses the body.
+int NoteDroppedExcess(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    constexpr std::string_view kNotice = "Excess found";
+    if (type == CURLINFO_TEXT && std::string_view(data, size).substr(0, kNotice.size()) == kNotice) {
+        static_cast<BodySink*>(user)->refusal = kBodyBeyondLength;
+    }
+    return 0;
 }
 
 int CheckAbandon(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -114,6 +171,10 @@ bool ConfigureHandle(CURL* curl, const HttpRequest& request, BodySink* sink, cha
            curl_easy_setopt(curl, CURLOPT_HEADERDATA, sink) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
            ConfigureExtras(curl, request, headers) &&
+           (!request.refuseExcessBody ||
+            (curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, NoteDroppedExcess) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_DEBUGDATA, sink) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L) == CURLE_OK)) &&
            (request.abandon == nullptr ||
             (curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbandon) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.abandon) == CURLE_OK &&
@@ -132,14 +193,17 @@ HttpResponse HttpPerform(const HttpRequest& request)
     }
     char errorBuffer[CURL_ERROR_SIZE] = "";
     BodySink sink{&response.body, request.maxBodyBytes, curl.get(), &request.sink, &response.rawHeaders};
+    sink.refuseExcess = request.refuseExcessBody;
     HeaderList headers(nullptr, curl_slist_free_all);
     if (!ConfigureHandle(curl.get(), request, &sink, errorBuffer, headers)) {
         response.error = errorBuffer[0] ? errorBuffer : "the request could not be prepared";
         return response;
     }
     const CURLcode code = curl_easy_perform(curl.get());
-    if (code != CURLE_OK) {
-        response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    if (code != CURLE_OK || *sink.refusal != '\0') {
+        response.error = *sink.refusal != '\0' ? sink.refusal
+                         : errorBuffer[0]      ? errorBuffer
+                                               : curl_easy_strerror(code);
         response.body.clear();
         return response;
     }

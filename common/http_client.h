@@ -25,8 +25,14 @@ struct HttpRequest {
     std::chrono::seconds connectTimeout{10};
     // 0: no total limit (give lowSpeedTime instead).
     std::chrono::seconds totalTimeout{30};
-    // A larger body ends the transfer as a failure.
+    // A larger body ends the transfer as a failure (also a body streamed to sink).
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    // The body is held to its Content-Length: one that announces more than
+    // maxBodyBytes fails before any of it is taken, and one longer than it announced
+    // fails, also where libcurl would stop at the announced length and drop the rest
+    // or ignore the length of a chunked answer. Counts the bytes as sent, so it goes
+    // with decodeContent false.
+    bool refuseExcessBody = false;
     // When given, setting it abandons the transfer (noticed within about a second).
     const std::atomic<bool>* abandon = nullptr;
 

@@ -45,7 +45,7 @@ bool SchedulePendingReplacement(const std::string& source, const std::string& ta
            store.SetString(kRoot, key, "md5", md5);
 }
 
-int ApplyPendingReplacements(const std::string& programDirectory)
+int ApplyPendingReplacements(const std::string& programDirectory, std::vector<std::string>* stillPending)
 {
     platform::RegistryStore store;
     int replaced = 0;
@@ -60,6 +60,9 @@ int ApplyPendingReplacements(const std::string& programDirectory)
         if (FileMd5Hex(source) == md5 && !md5.empty()) {
             const auto bytes = platform::ReadWholeFile(platform::FsPath(source));
             if (!bytes || !platform::ReplaceFileAtomically(platform::FsPath(target), *bytes)) {
+                if (stillPending != nullptr) {
+                    stillPending->push_back(target);
+                }
                 continue;  // kept for the next start
             }
             ++replaced;

@@ -5,6 +5,7 @@
 // anything else.
 
 #include <string>
+#include <vector>
 
 // Records that target is to be replaced by source (absolute GBK paths). False when it
 // cannot be recorded.
@@ -14,5 +15,6 @@ bool SchedulePendingReplacement(const std::string& source, const std::string& ta
 // ending in "/"): a source that still exists and still has its MD5 replaces its
 // target atomically, keeping the target's permissions. Entries applied, and entries
 // whose source is gone or changed, are removed; one that fails stays for the next
-// start. Returns the number of files replaced.
-int ApplyPendingReplacements(const std::string& programDirectory);
+// start, and its target goes into stillPending when that is given. Returns the
+// number of files replaced.
+int ApplyPendingReplacements(const std::string& programDirectory, std::vector<std::string>* stillPending = nullptr);

@@ -1,18 +1,17 @@
 // vellumprint, the waybill desk.
-#include "common/paths.h"
-#include "common/pending_replacements.h"
 #include "common/winsock_startup.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
+#include "desk/pending_update_files.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    // Files left in use by the last update take their new contents first.
-    ApplyPendingReplacements(ProgramDirectory());
     StartWinsockModule();
     QApplication app(argc, argv);
+    // Files left in use by the last update take their new contents first.
+    ApplyPendingUpdateFiles();
     desk::CreateReportObjects();
     int result = 0;
     {

@@ -1,7 +1,9 @@
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -10,6 +12,17 @@
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 {
@@ -36,7 +49,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = path.string() + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        temporary = path.string() + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" +
+                    std::to_string(counter++);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;
@@ -71,6 +85,24 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
     }
     std::remove(temporary.c_str());
     return false;
+}
+
+std::optional<int> TemporaryFileWriter(std::string_view fileName)
+{
+    const std::size_t mark = fileName.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) {
+        return std::nullopt;
+    }
+    const std::string_view numbers = fileName.substr(mark + kTemporaryMark.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !AllDigits(numbers.substr(0, dash)) || !AllDigits(numbers.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    int writer = 0;
+    if (std::from_chars(numbers.data(), numbers.data() + dash, writer).ec != std::errc()) {
+        return std::nullopt;
+    }
+    return writer;
 }
 
 }  // namespace platform

@@ -17,4 +17,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // False, with the file unchanged, when that fails.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// When fileName has the form of ReplaceFileAtomically's temporary files (the file's
+// name, ".tmp", the writing process's id, "-", a counter: "main.tmp1234-0"), the id
+// of the process that wrote it; otherwise nothing.
+std::optional<int> TemporaryFileWriter(std::string_view fileName);
+
 }  // namespace platform

@@ -114,6 +114,12 @@ std::string ProcessExecutablePath(int processId)
     return Utf8ToGbk(path);
 }
 
+bool ProcessRunning(int processId)
+{
+    // The signal 0 checks only; a process of another user refuses it with EPERM.
+    return processId > 0 && (kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM);
+}
+
 bool TerminateProcess(int processId)
 {
     if (processId <= 0) {

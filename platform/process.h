@@ -74,6 +74,9 @@ std::vector<ProcessRecord> ListProcesses();
 // file was replaced or deleted while running is given without the " (deleted)" mark.
 std::string ProcessExecutablePath(int processId);
 
+// Whether a process of that id exists (of any user); false for an id of 0 or below.
+bool ProcessRunning(int processId);
+
 // Ends the process at once (SIGKILL). False for an id of 0 or below (which would
 // address process groups) and when the signal cannot be sent.
 bool TerminateProcess(int processId);

@@ -345,6 +345,79 @@ bool UnregisterComDll(const std::string& path, std::string& errorText)
     return RunComServerExport(path, platform::kUnregisterServerExport, ignored, errorText);
 }
 
+// A report library of the program directory: its class, and its registration.
+struct ReportLibrary {
+    const char* stem;
+    bool (*available)();
+    bool (*registerIfUnavailable)(const std::string& libraryPath);
+};
+
+const ReportLibrary kReportLibraries[] = {
+    {report::kEngineLibraryStem, ReportEngineAvailable, RegisterReportEngine},
+    {report::kDesignerLibraryStem, ReportDesignerAvailable, RegisterReportDesigner},
+};
+
+// The report library installed at relative (a path of the program directory), or
+// nullptr.
+const ReportLibrary* ReportLibraryAt(const std::string& relative)
+{
+    for (const ReportLibrary& library : kReportLibraries) {
+        if (relative == std::string(library.stem) + platform::kLibrarySuffix) {
+            return &library;
+        }
+    }
+    return nullptr;
+}
+
+// Installs one manifest entry: replaced now, or recorded for the next start. Returns
+// the status text of its row, or "" when it could not be done. A report library is
+// unregistered only when its file is about to be replaced and registered again right
+// after, so no interruption leaves the classes of untouched libraries unregistered.
+std::string InstallEntry(const ManifestEntry& entry, const std::string& relative, bool& rebootNeeded)
+{
+    const std::string target = InstalledPath(relative);
+    const ReportLibrary* library = ReportLibraryAt(relative);
+    const bool replacingLibrary = library != nullptr && !Md5Matches(target, entry.mmd5);
+    if (replacingLibrary && library->available()) {
+        std::string ignored;
+        UnregisterComDll(target, ignored);
+    }
+    std::error_code error;
+    fs::create_directories(platform::FsPath(target).parent_path(), error);
+    std::string status;
+    const int result = InstallUpdateFile(entry.mdir, entry.mfile, entry.mmd5);
+    if (result == kFileReplaced) {
+        status = kReplaced;
+    } else if (result == kFileIdentical) {
+        status = kIdentical;
+    } else if (ScheduleReplaceAtReboot(entry.mdir, entry.mfile, entry.mmd5)) {
+        status = kScheduled;
+        rebootNeeded = true;
+    }
+    if (replacingLibrary) {
+        library->registerIfUnavailable(target);
+    }
+    return status;
+}
+
+// Removes the temporary files that an interrupted earlier run left in the program
+// directory (and below): those whose writer no longer runs, or is this process, which
+// writes none at this point.
+void RemoveLeftoverTemporaryFiles(const std::string& programDirectory)
+{
+    std::error_code error;
+    fs::recursive_directory_iterator walk(platform::FsPath(programDirectory),
+                                          fs::directory_options::skip_permission_denied, error);
+    for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+        const std::optional<int> writer = platform::TemporaryFileWriter(walk->path().filename().string());
+        std::error_code ignored;
+        if (writer && walk->symlink_status(ignored).type() == fs::file_type::regular &&
+            (*writer == static_cast<int>(getpid()) || !platform::ProcessRunning(*writer))) {
+            fs::remove(walk->path(), ignored);
+        }
+    }
+}
+
 bool SystemFolder(const fs::path& folder)
 {
     static const char* const kFolders[] = {"/", "/bin", "/sbin", "/usr", "/usr/bin", "/usr/sbin", "/usr/local/bin",
@@ -494,28 +567,11 @@ bool RenameMainProgram()
     return !error;
 }
 
-bool UnregisterReportDlls(const std::string& enginePath, const std::string& designerPath)
-{
-    bool ok = true;
-    // The given library, by default the program directory's library of that stem.
-    const auto unregister = [&ok](const std::string& path, const char* stem) {
-        std::string ignored;
-        ok = UnregisterComDll(path.empty() ? ProgramDirectory() + stem + platform::kLibrarySuffix : path, ignored) &&
-             ok;
-    };
-    if (ReportEngineAvailable()) {
-        unregister(enginePath, report::kEngineLibraryStem);
-    }
-    if (ReportDesignerAvailable()) {
-        unregister(designerPath, report::kDesignerLibraryStem);
-    }
-    return ok;
-}
-
 UpdateOutcome RunUpdate(UpdateView& view)
 {
     const std::string programDirectory = ProgramDirectory();
     EndProgramsOfInstallation(programDirectory, FileNameOfPath(OwnExecutablePath()));
+    RemoveLeftoverTemporaryFiles(programDirectory);
 
     // An update server reached over https must not hand out an archive over plain http.
     const std::string url = Trimmed(UpdateDescriptionValue(UpdateXmlText, "alifile"));
@@ -526,11 +582,10 @@ UpdateOutcome RunUpdate(UpdateView& view)
     fs::create_directories(platform::FsPath(programDirectory + kWorkFolder), error);
     const std::string archive = programDirectory + kWorkFolder + kArchiveName;
     fs::remove(platform::FsPath(archive), error);
-    if (urlAllowed) {
-        DownloadArchive(url, view);
-    }
+    // A refused download fails even when the bytes it kept have the right MD5.
+    const bool downloaded = urlAllowed && DownloadArchive(url, view) == 0;
     const std::string md5 = FileMd5(archive);
-    if (!urlAllowed || md5.empty() || md5 != GbkAsciiLower(ServerFileMd5)) {
+    if (!downloaded || md5.empty() || md5 != GbkAsciiLower(ServerFileMd5)) {
         view.AppendLogRow(kDownloadFailed);
         ProcessPendingEvents();
         return UpdateOutcome::DownloadFailed;
@@ -560,7 +615,6 @@ UpdateOutcome RunUpdate(UpdateView& view)
         return UpdateOutcome::ArchiveInvalid;
     }
 
-    UnregisterReportDlls();
     bool rebootNeeded = false;
     bool failed = false;
     const int count = static_cast<int>(entries.size());
@@ -569,19 +623,9 @@ UpdateOutcome RunUpdate(UpdateView& view)
         const std::string relative = ManifestRelativePath(entry.mdir, entry.mfile);
         if (!NamesOwnExecutable(InstalledPath(relative))) {
             const int row = view.AppendLogRow("");
-            fs::create_directories(platform::FsPath(InstalledPath(relative)).parent_path(), error);
-            const int result = InstallUpdateFile(entry.mdir, entry.mfile, entry.mmd5);
-            if (result == kFileReplaced) {
-                view.SetLogRow(row, entry.mfile, kReplaced);
-            } else if (result == kFileIdentical) {
-                view.SetLogRow(row, entry.mfile, kIdentical);
-            } else if (ScheduleReplaceAtReboot(entry.mdir, entry.mfile, entry.mmd5)) {
-                view.SetLogRow(row, entry.mfile, kScheduled);
-                rebootNeeded = true;
-            } else {
-                view.SetLogRow(row, entry.mfile, kFailed);
-                failed = true;
-            }
+            const std::string status = InstallEntry(entry, relative, rebootNeeded);
+            view.SetLogRow(row, entry.mfile, status.empty() ? kFailed : status);
+            failed = status.empty() || failed;
         }
         view.OnInstallProgress(i + 1, count);
     }

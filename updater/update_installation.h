@@ -81,10 +81,6 @@ bool ScheduleReplaceAtReboot(const std::string& mdir, const std::string& mfile, 
 // the desk stays as it is. False when main exists but cannot be moved.
 bool RenameMainProgram();
 
-// Unregisters the report libraries whose classes are registered now (default paths:
-// the program directory's libraries); true when every unregistration tried ran.
-bool UnregisterReportDlls(const std::string& enginePath = "", const std::string& designerPath = "");
-
 // Lower-case hexadecimal MD5 of a file's bytes; "" when it cannot be read.
 std::string FileMd5(const std::string& gbkPath);
 

@@ -97,7 +97,7 @@ bool WriteAll(int fd, std::string_view bytes)
 
 int HttpDownloadToFile(const std::string& url, const std::string& directory, const std::string& fileName,
                        const DownloadProgressCallback& progress, int startOffset, bool resume,
-                       const std::string& proxy)
+                       const std::string& proxy, long long maxBytes)
 {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? O_APPEND : O_TRUNC);
     const FileDescriptor file(open(platform::FsPath(directory + fileName).c_str(), flags, 0666));
@@ -117,6 +117,11 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
     request.failOnHttpError = true;
     const long long offset = resume ? std::max(startOffset, 0) : 0;
     request.resumeFrom = offset;
+    if (offset > maxBytes) {
+        return -1;
+    }
+    request.maxBodyBytes = static_cast<std::size_t>(maxBytes - offset);
+    request.refuseExcessBody = true;
     long long received = offset;
     const auto started = std::chrono::steady_clock::now();
     request.sink = [&](std::string_view block, long long contentLength) {

@@ -11,6 +11,9 @@
 
 namespace updater {
 
+// The largest file a download stores: far beyond any update of this system.
+constexpr long long kMaxDownloadBytes = 256LL * 1024 * 1024;
+
 // Progress of a download, after every block: total length (Content-Length of the
 // answer, 0 when the server sends none), bytes received so far (counting from the
 // start offset when resuming), milliseconds since the transfer began (10 instead of
@@ -23,11 +26,13 @@ using DownloadProgressCallback = std::function<void(int total, int received, int
 // keeps the bytes it had. Without resume the file is created or truncated. proxy:
 // blank means a direct connection (also ignoring proxy variables of the environment),
 // anything else is the proxy for http URLs. Runs on the calling thread; the callback
-// is called there. A stalled transfer (under 1 byte/s for 60 s) fails. 0 when the
-// body was stored completely, -1 on any failure (a partial file may stay).
+// is called there. A stalled transfer (under 1 byte/s for 60 s) fails, and so does a
+// body longer than its Content-Length or a file that would grow beyond maxBytes
+// (refused at once when the Content-Length announces it). 0 when the body was stored
+// completely, -1 on any failure (a partial file may stay, never beyond maxBytes).
 int HttpDownloadToFile(const std::string& url, const std::string& directory, const std::string& fileName,
                        const DownloadProgressCallback& progress = {}, int startOffset = 0, bool resume = false,
-                       const std::string& proxy = "");
+                       const std::string& proxy = "", long long maxBytes = kMaxDownloadBytes);
 
 // One request on a worker thread; the calling thread waits (processing events when it
 // is the application's thread) for at most timeoutSeconds (0 or less: 90) in all.

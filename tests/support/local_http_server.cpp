@@ -144,6 +144,12 @@ void LocalHttpServer::Serve(const std::string& path, const CannedResponse& respo
     responses_[path] = response;
 }
 
+void LocalHttpServer::ServeRaw(const std::string& path, const std::string& answer)
+{
+    std::lock_guard lock(mutex_);
+    rawAnswers_[path] = answer;
+}
+
 void LocalHttpServer::OnRequest(std::function<void(const RecordedRequest&)> hook)
 {
     std::lock_guard lock(mutex_);
@@ -190,12 +196,18 @@ void LocalHttpServer::Answer(int connection)
         return;
     }
     CannedResponse response{404, "not found", {}, {}};
+    std::string raw;
     std::function<void(const RecordedRequest&)> hook;
     {
         std::lock_guard lock(mutex_);
-        const auto found = responses_.find(request.target.substr(0, request.target.find('?')));
+        const std::string path = request.target.substr(0, request.target.find('?'));
+        const auto found = responses_.find(path);
         if (found != responses_.end()) {
             response = found->second;
+        }
+        const auto foundRaw = rawAnswers_.find(path);
+        if (foundRaw != rawAnswers_.end()) {
+            raw = foundRaw->second;
         }
         hook = hook_;
     }
@@ -210,6 +222,10 @@ void LocalHttpServer::Answer(int connection)
         if (changed_.wait_for(lock, response.delay, [&] { return stopping_; })) {
             return;
         }
+    }
+    if (!raw.empty()) {
+        WriteAll(connection, raw);
+        return;
     }
     std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " Canned\r\n";
     answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n";

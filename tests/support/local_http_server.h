@@ -47,6 +47,9 @@ public:
     // Answers requests whose path (the target before any "?") is path; any other
     // path gets 404.
     void Serve(const std::string& path, const CannedResponse& response);
+    // Answers requests for path with these bytes as they are (status line, header
+    // lines, body), for answers that break the rules.
+    void ServeRaw(const std::string& path, const std::string& answer);
     // Runs on the server's thread for each request, before it is answered.
     void OnRequest(std::function<void(const RecordedRequest&)> hook);
 
@@ -63,6 +66,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;  // a request arrived, or stopping
     std::map<std::string, CannedResponse> responses_;
+    std::map<std::string, std::string> rawAnswers_;
     std::function<void(const RecordedRequest&)> hook_;
     std::vector<RecordedRequest> requests_;
     bool stopping_ = false;

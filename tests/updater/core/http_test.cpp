@@ -87,6 +87,36 @@ TEST_F(HttpTest, DownloadFailures)
     EXPECT_EQ(updater::HttpDownloadToFile(server_.BaseUrl() + "/a.zip", program_.Path() + "no/such/", "x"), -1);
 }
 
+TEST_F(HttpTest, DownloadRefusesABodyBeyondItsLengthOrTheCap)
+{
+    const std::string body = Bytes(3000);
+    const std::string chunked = "Transfer-Encoding: chunked\r\n\r\nbb8\r\n" + body + "\r\n0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string answer;
+        bool stored;
+        std::size_t kept;  // the most the file may hold afterwards
+    };
+    const Case cases[] = {
+        {"more than announced", "Content-Length: 1000\r\n\r\n" + body, false, 1000},
+        {"chunked, more than announced", "Content-Length: 1000\r\n" + chunked, false, 0},
+        {"no length, beyond the cap", "Connection: close\r\n\r\n" + body, false, 2000},
+        {"announced beyond the cap", "Content-Length: 3000\r\n\r\n" + body, false, 0},
+        {"no length, within the cap", "Connection: close\r\n\r\n" + body.substr(0, 2000), true, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.ServeRaw("/raw.zip", "HTTP/1.1 200 OK\r\n" + c.answer);
+        const int result = updater::HttpDownloadToFile(server_.BaseUrl() + "/raw.zip", program_.Path(), "tmp.zip",
+                                                       {}, 0, false, "", 2000);
+        EXPECT_EQ(result, c.stored ? 0 : -1);
+        EXPECT_LE(ReadFile(Target()).size(), c.kept);
+        if (c.stored) {
+            EXPECT_EQ(ReadFile(Target()), body.substr(0, 2000));
+        }
+    }
+}
+
 TEST_F(HttpTest, ResumeAppendsTheRestWhenTheServerHonoursTheRange)
 {
     const std::string body = Bytes(50000);

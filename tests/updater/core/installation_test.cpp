@@ -9,6 +9,7 @@
 #include "report/class_ids.h"
 #include "tests/updater/core/updater_fixture.h"
 #include "updater/update_installation.h"
+#include "updater/updater_http.h"
 #include "updater/version_check.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -32,11 +34,6 @@ const std::string kReplaced = platform::Utf8ToGbk("更新成功！");
 const std::string kIdentical = platform::Utf8ToGbk("文件相同，无需更新！");
 const std::string kScheduled = platform::Utf8ToGbk("需要重启更新文件！");
 
-std::string ManifestEntry(const std::string& mdir, const std::string& mfile, const std::string& bytes)
-{
-    return R"({"mdir":")" + mdir + R"(","mfile":")" + mfile + R"(","mmd5":")" + Md5(bytes) + R"("})";
-}
-
 class InstallationTest : public UpdaterTest {
 protected:
     InstallationTest()
@@ -45,23 +42,6 @@ protected:
         WriteFile(File("vellumprint"), "desk-v1");
         fs::permissions(File("vellumprint"), fs::perms(0755));
         WriteFile(File("inc/a.ini"), "old a");
-    }
-
-    // Serves an archive and a description pointing at it (pair 1/92728).
-    void Publish(const std::vector<ZipEntry>& entries, const std::string& md5Override = "")
-    {
-        const std::string bytes = BuildZip(File("built.zip"), entries);
-        fs::remove(File("built.zip"));
-        server_.Serve("/a.zip", {200, bytes, {}, {}});
-        ServeDescription("1", "92728", md5Override.empty() ? Md5(bytes) : md5Override, "/a.zip");
-        const updater::VersionCheckResult check = updater::CheckServerVersion();
-        ASSERT_TRUE(check.updateDue);
-    }
-
-    std::string InstalledPair() const
-    {
-        const std::string config = platform::Utf8ToGbk(File("inc/config.ini"));
-        return platform::ReadIniText(config, "update", "ver1") + "/" + platform::ReadIniText(config, "update", "ver2");
     }
 
     RecordingView view_;
@@ -232,7 +212,8 @@ TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
     }
 }
 
-// Notes, at every row, whether the report classes are registered.
+// Notes, at every row and at every row's result, whether the report classes are
+// registered.
 class RegistrationWatchingView : public RecordingView {
 public:
     int AppendLogRow(const std::string& info, const std::string& progress) override
@@ -240,31 +221,102 @@ public:
         registeredAtRow.push_back(ReportEngineAvailable() && ReportDesignerAvailable());
         return RecordingView::AppendLogRow(info, progress);
     }
+    void SetLogRow(int row, const std::string& info, const std::string& progress) override
+    {
+        registeredAtSetRow.push_back(ReportEngineAvailable() && ReportDesignerAvailable());
+        RecordingView::SetLogRow(row, info, progress);
+    }
     std::vector<bool> registeredAtRow;
+    std::vector<bool> registeredAtSetRow;
 };
 
-TEST_F(InstallationTest, ReportLibrariesAreUnregisteredOnlyOnceTheArchiveIsAcceptedAndBeforeAnyFileChanges)
+TEST_F(InstallationTest, OnlyAReportLibraryBeingReplacedIsUnregisteredAndItIsRegisteredRightAfter)
 {
+    std::string engineBytes;
     for (const char* stem : {report::kEngineLibraryStem, report::kDesignerLibraryStem}) {
         const std::string name = std::string(stem) + platform::kLibrarySuffix;
         fs::copy_file(testing_support::DistDirectory() + "/" + name, File(name));
+        engineBytes = engineBytes.empty() ? ReadFile(File(name)) : engineBytes;
     }
     ASSERT_TRUE(RegisterReportEngine());
     ASSERT_TRUE(RegisterReportDesigner());
 
-    Publish({{"inc/a.ini", "new a"}});
-    RegistrationWatchingView refused;
-    ASSERT_EQ(updater::RunUpdate(refused), updater::UpdateOutcome::ArchiveInvalid);
+    // An update that leaves the libraries alone never unregisters them.
+    Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
+    RegistrationWatchingView untouched;
+    ASSERT_EQ(updater::RunUpdate(untouched), updater::UpdateOutcome::Done);
+    EXPECT_EQ(untouched.registeredAtRow, (std::vector<bool>{true, true}));
+
+    // A new engine library (still loadable: bytes after an ELF file are ignored) is
+    // in place and registered again by the time its row shows its result.
+    const std::string engineName = std::string(report::kEngineLibraryStem) + platform::kLibrarySuffix;
+    const std::string newEngine = engineBytes + "v2";
+    WriteConfig("1", "92727");
+    Publish({{"update.json", "[" + ManifestEntry("", engineName, newEngine) + "]"}, {engineName, newEngine}});
+    RegistrationWatchingView replacing;
+    ASSERT_EQ(updater::RunUpdate(replacing), updater::UpdateOutcome::Done);
+    EXPECT_EQ(ReadFile(File(engineName)), newEngine);
+    EXPECT_EQ(replacing.registeredAtSetRow, (std::vector<bool>{true}));
     EXPECT_TRUE(ReportEngineAvailable());
     EXPECT_TRUE(ReportDesignerAvailable());
+}
 
+TEST_F(InstallationTest, ADownloadBeyondItsLengthOrTheCapEndsInTheDownloadFailedRow)
+{
+    const std::string bytes = BuildZip(File("built.zip"), {{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"},
+                                                           {"inc/a.ini", "new a"}});
+    fs::remove(File("built.zip"));
+    ServeDescription("1", "92728", Md5(bytes), "/a.zip");
+    ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+    struct Case {
+        const char* what;
+        std::string head;
+        std::size_t kept;  // the most update/tmp.zip may hold afterwards
+    };
+    const Case cases[] = {
+        // The announced part alone is the right archive; what follows is refused.
+        {"more than announced", "Content-Length: " + std::to_string(bytes.size()), bytes.size()},
+        {"announced beyond the cap", "Content-Length: " + std::to_string(updater::kMaxDownloadBytes + 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_ = RecordingView();
+        server_.ServeRaw("/a.zip", "HTTP/1.1 200 OK\r\n" + c.head + "\r\n\r\n" + bytes + "trailing bytes");
+        EXPECT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::DownloadFailed);
+        ASSERT_EQ(view_.rows.size(), 1u);
+        EXPECT_EQ(view_.rows[0].info, kDownloadFailed);
+        EXPECT_LE(ReadFile(File("update/tmp.zip")).size(), c.kept);
+        EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
+        EXPECT_EQ(InstalledPair(), "1/92727");
+    }
+}
+
+TEST_F(InstallationTest, TemporaryFilesThatAnInterruptedRunLeftAreRemovedByTheNextUpdate)
+{
+    const std::string deadWriter = "999999999";  // above any process id the system hands out
+    const std::string self = std::to_string(getpid());
+    const std::vector<std::string> leftovers = {"main.tmp" + deadWriter + "-1", "inc/a.ini.tmp" + deadWriter + "-0",
+                                                "sub/deep/b.dat.tmp" + self + "-7"};
+    // Another process still writing (process 1 always runs), and names of other forms.
+    const std::vector<std::string> kept = {"main.tmp1-1", "notes.tmp", ".tmp" + deadWriter + "-1",
+                                           "a.tmp" + deadWriter + "-", "a.tmp" + deadWriter + "-1x",
+                                           "a.tmp-1", "inc/a.ini.tmp" + deadWriter};
+    for (const std::string& name : leftovers) {
+        WriteFile(File(name), std::string(33, 'x'));
+    }
+    for (const std::string& name : kept) {
+        WriteFile(File(name), "keep");
+    }
     Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
-    RegistrationWatchingView accepted;
-    ASSERT_EQ(updater::RunUpdate(accepted), updater::UpdateOutcome::Done);
-    // Rows: the download row while registered, then the file's row after unregistering.
-    EXPECT_EQ(accepted.registeredAtRow, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(ReportEngineAvailable());
-    EXPECT_FALSE(ReportDesignerAvailable());
+
+    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    for (const std::string& name : leftovers) {
+        EXPECT_FALSE(Exists(File(name))) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadFile(File(name)), "keep") << name;
+    }
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
 }
 
 TEST_F(InstallationTest, AnHttpsServerMayNotHandOutAPlainHttpArchive)

@@ -1,5 +1,7 @@
 #include "tests/updater/core/updater_fixture.h"
 
+#include "platform/gbk.h"
+#include "platform/ini_file.h"
 #include "updater/version_check.h"
 
 #include <QCryptographicHash>
@@ -33,6 +35,11 @@ std::string BuildZip(const std::string& path, const std::vector<ZipEntry>& entri
 std::string Md5(const std::string& bytes)
 {
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
+}
+
+std::string ManifestEntry(const std::string& mdir, const std::string& mfile, const std::string& bytes)
+{
+    return R"({"mdir":")" + mdir + R"(","mfile":")" + mfile + R"(","mmd5":")" + Md5(bytes) + R"("})";
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -92,6 +99,21 @@ void UpdaterTest::ServeDescription(const std::string& ver1, const std::string& v
                        archivePath + "</alifile></root>",
                    {},
                    {}});
+}
+
+void UpdaterTest::Publish(const std::vector<ZipEntry>& entries, const std::string& md5Override)
+{
+    const std::string bytes = BuildZip(File("built.zip"), entries);
+    std::filesystem::remove(File("built.zip"));
+    server_.Serve("/a.zip", {200, bytes, {}, {}});
+    ServeDescription("1", "92728", md5Override.empty() ? Md5(bytes) : md5Override, "/a.zip");
+    ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+}
+
+std::string UpdaterTest::InstalledPair() const
+{
+    const std::string config = platform::Utf8ToGbk(File("inc/config.ini"));
+    return platform::ReadIniText(config, "update", "ver1") + "/" + platform::ReadIniText(config, "update", "ver2");
 }
 
 }  // namespace updater_testing

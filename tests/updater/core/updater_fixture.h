@@ -23,6 +23,9 @@ struct ZipEntry {
 std::string BuildZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
 std::string Md5(const std::string& bytes);
+// One element of update.json naming the file mdir + mfile with these new bytes (mdir
+// as written inside the JSON text, e.g. "inc\\\\").
+std::string ManifestEntry(const std::string& mdir, const std::string& mfile, const std::string& bytes);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
@@ -67,6 +70,12 @@ protected:
     // Serves the description for the given pair, archive MD5 and archive URL path.
     void ServeDescription(const std::string& ver1, const std::string& ver2, const std::string& md5,
                           const std::string& archivePath, const std::string& updatelog = "");
+    // Serves an archive of these entries and a description pointing at it (pair
+    // 1/92728, with the archive's MD5 unless md5Override is given), and checks that the
+    // update is due against the installed pair.
+    void Publish(const std::vector<ZipEntry>& entries, const std::string& md5Override = "");
+    // The installed pair "ver1/ver2" of inc/config.ini.
+    std::string InstalledPair() const;
 
     testing_support::TempProgramDirectory program_{false};
     testing_support::LocalHttpServer server_;

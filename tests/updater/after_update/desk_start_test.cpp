@@ -1,0 +1,147 @@
+// A desk start after an update: after one interrupted at any step, and after one that
+// left a file it could not replace.
+#include "common/report_registration.h"
+#include "desk/desk_globals.h"
+#include "desk/launcher_window.h"
+#include "desk/pending_update_files.h"
+#include "desk/start_sequence.h"
+#include "platform/class_registry.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "platform/session_control.h"
+#include "report/class_ids.h"
+#include "tests/updater/core/updater_fixture.h"
+#include "updater/update_installation.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace updater_testing;
+namespace fs = std::filesystem;
+
+const std::string kRegistered = platform::Utf8ToGbk("已完成组件注册，请重新启动打印软件。");
+
+class DeskStartAfterUpdateTest : public UpdaterTest {
+protected:
+    DeskStartAfterUpdateTest()
+    {
+        previousSession_ = platform::SetSessionControl(&session_);
+        boxes_.defaultAnswer = platform::Answer::Cancel;  // the update offer is declined
+        for (const char* stem : {report::kEngineLibraryStem, report::kDesignerLibraryStem}) {
+            const std::string name = std::string(stem) + platform::kLibrarySuffix;
+            fs::copy_file(testing_support::DistDirectory() + "/" + name, File(name));
+        }
+    }
+    ~DeskStartAfterUpdateTest() override { platform::SetSessionControl(previousSession_); }
+
+    // The installed version 1/92727: its files, and its report classes registered.
+    void InstallVersionOne()
+    {
+        WriteConfig("1", "92727");
+        WriteFile(File("vellumprint"), "desk-v1");
+        WriteFile(File("inc/a.ini"), "old a");
+        fs::remove_all(File("sub"));
+        ASSERT_TRUE(RegisterReportEngine());
+        ASSERT_TRUE(RegisterReportDesigner());
+    }
+
+    // The desk's start up to the end of its launcher, as the desk of this version.
+    void StartDesk(const char* version2)
+    {
+        desk::ProgramVer1 = "1";
+        desk::ProgramVer2 = version2;
+        desk::QuitAfterLauncher = 0;
+        ApplyPendingUpdateFiles();
+        RunLauncher();
+    }
+
+    platform::RecordingMessageBoxes boxes_;
+    platform::ScopedMessageBoxes scopedBoxes_{boxes_};
+    platform::RecordingProcessStarter starter_;
+    platform::ScopedProcessStarter scopedStarter_{starter_};
+    platform::RecordingSessionControl session_;
+    platform::SessionControl* previousSession_ = nullptr;
+};
+
+// Runs the update in a process of its own that kills itself at its nth report; true
+// when it was killed, false when the update ended first.
+bool RunUpdateKilledAt(const std::string& programDirectory, int n)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + "/interrupted_update",
+                  {QString::fromStdString(programDirectory), QString::number(n)});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    if (process.exitStatus() == QProcess::NormalExit) {
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+TEST_F(DeskStartAfterUpdateTest, AKillAtAnyStepOfAnUpdateNeverLeavesTheDeskAskingForARegistration)
+{
+    const std::string manifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "," +
+                                 ManifestEntry("sub\\\\", "b.dat", "new b") + "," +
+                                 ManifestEntry("", "main", "desk-v2") + "]";
+    InstallVersionOne();
+    Publish({{"update.json", manifest}, {"inc/a.ini", "new a"}, {"sub/b.dat", "new b"}, {"main", "desk-v2"}});
+
+    int kills = 0;
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE("killed at report " + std::to_string(n));
+        InstallVersionOne();
+        const bool killed = RunUpdateKilledAt(program_.Path(), n);
+        boxes_.boxes.clear();
+        StartDesk("92727");
+        EXPECT_EQ(desk::ComponentsRegistered, 0);
+        for (const auto& box : boxes_.boxes) {
+            EXPECT_NE(box.text, kRegistered);
+        }
+        if (!killed) {
+            break;
+        }
+        ++kills;
+    }
+    // Every report of the update was a kill point: download, unpacking, each file's
+    // row and result, the progress after it, and the final box.
+    EXPECT_GE(kills, 12);
+    EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v2");
+    EXPECT_EQ(ReadFile(File("sub/b.dat")), "new b");
+}
+
+TEST_F(DeskStartAfterUpdateTest, AFileStillNotReplaceableIsNamedAtTheDeskStartAndStaysWaiting)
+{
+    InstallVersionOne();
+    // A folder in the file's place: no one, root included, can replace it by a file.
+    fs::create_directories(File("busy.dat/inside"));
+    const std::string manifest =
+        "[" + ManifestEntry("", "busy.dat", "new busy") + "," + ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
+    Publish({{"update.json", manifest}, {"busy.dat", "new busy"}, {"inc/a.ini", "new a"}});
+    RecordingView view;
+    ASSERT_EQ(updater::RunUpdate(view), updater::UpdateOutcome::Done);
+    ASSERT_EQ(view.rebootQuestions, 1);
+    EXPECT_EQ(InstalledPair(), "1/92728");
+
+    // The new desk starts: the file is named, and the desk goes on.
+    StartDesk("92728");
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].title, platform::Utf8ToGbk("信息："));
+    EXPECT_EQ(boxes_.boxes[0].text,
+              platform::Utf8ToGbk("以下文件未能更新，仍是旧版本：\r\nbusy.dat\r\n请排除原因后重新运行升级程序。"));
+    EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::Ok);
+    EXPECT_EQ(desk::QuitAfterLauncher, 0);
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+
+    // Once the cause is gone, the next start replaces it without a word.
+    fs::remove_all(File("busy.dat"));
+    StartDesk("92728");
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(ReadFile(File("busy.dat")), "new busy");
+}
+
+}  // namespace
