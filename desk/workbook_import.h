@@ -50,7 +50,7 @@ std::string WorkbookTableSource(const std::string& table);
 std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recordset);
 // UTF-16LE bytes with every no-break space (U+00A0) made a plain space.
 AdoBytes ReplaceNoBreakSpaces(const AdoBytes& bytes);
-// UTF-16LE bytes as GBK, up to the first NUL; characters GBK lacks become "?".
+// UTF-16LE bytes as GBK, up to the first NUL.
 std::string Utf16ToGbkText(const AdoBytes& bytes);
 
 // The copies value of an imported row: "" and "0" give 1; otherwise the whole number

@@ -7,17 +7,37 @@
 namespace platform {
 namespace {
 
+// The system's code page gives the single byte 0x80 to the euro sign, which GB18030
+// leaves undefined (its euro sign is A2 E3). The byte keeps that meaning both ways, so
+// that stored texts read and write back as before.
+constexpr std::string_view kEuroGbk = "\x80";
+constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
+
 enum class Source { Gbk, Utf8 };
 
-// Length of the character that starts at p, so that a bad one is replaced whole. A GBK
-// lead byte takes the next byte only when that can be a second byte (0x40-0xFE but
-// 0x7F), so an ASCII character after a broken one is kept.
+bool IsLead(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool IsDigit(unsigned char c)
+{
+    return c >= 0x30 && c <= 0x39;
+}
+
+// Length of the bad character that starts at p, so that it is replaced whole. In GBK
+// a lead byte takes a digit with it (half a four-byte code, or all four bytes when the
+// other half follows) or a byte that can be a second byte (0x40-0xFE but 0x7F); else it
+// stands alone, so that an ASCII character after a broken one is kept.
 size_t CharacterLength(const unsigned char* p, size_t left, Source source)
 {
     size_t length = 1;
     if (source == Source::Gbk) {
-        const bool lead = p[0] >= 0x81 && p[0] <= 0xFE;
-        length = lead && left > 1 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F ? 2 : 1;
+        if (IsLead(p[0]) && left > 1 && IsDigit(p[1])) {
+            length = left > 3 && IsLead(p[2]) && IsDigit(p[3]) ? 4 : 2;
+        } else if (IsLead(p[0]) && left > 1 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) {
+            length = 2;
+        }
     } else if (p[0] >= 0xF0) {
         length = 4;
     } else if (p[0] >= 0xE0) {
@@ -47,6 +67,12 @@ std::string Convert(std::string_view input, const char* from, const char* to, So
         if (rc != static_cast<size_t>(-1) || errno == E2BIG) {
             continue;
         }
+        if (source == Source::Gbk && std::string_view(in, 1) == kEuroGbk) {
+            out.append(kEuroUtf8);
+            ++in;
+            --inLeft;
+            continue;
+        }
         size_t skip = CharacterLength(reinterpret_cast<unsigned char*>(in), inLeft, source);
         out.push_back('?');
         in += skip;
@@ -60,12 +86,18 @@ std::string Convert(std::string_view input, const char* from, const char* to, So
 
 std::string GbkToUtf8(std::string_view gbk)
 {
-    return Convert(gbk, "CP936", "UTF-8", Source::Gbk);
+    return Convert(gbk, "GB18030", "UTF-8", Source::Gbk);
 }
 
 std::string Utf8ToGbk(std::string_view utf8)
 {
-    return Convert(utf8, "UTF-8", "CP936", Source::Utf8);
+    std::string out;
+    for (size_t euro = utf8.find(kEuroUtf8); euro != std::string_view::npos; euro = utf8.find(kEuroUtf8)) {
+        out += Convert(utf8.substr(0, euro), "UTF-8", "GB18030", Source::Utf8);
+        out += kEuroGbk;
+        utf8.remove_prefix(euro + kEuroUtf8.size());
+    }
+    return out + Convert(utf8, "UTF-8", "GB18030", Source::Utf8);
 }
 
 QString GbkToQString(std::string_view gbk)

@@ -1,6 +1,9 @@
 #pragma once
-// Conversion between the system's GBK (code page 936) texts and UTF-8, used only at
-// the boundaries: widgets, file-system names, SQLite, the clipboard, printer names.
+// Conversion between the system's GBK texts and UTF-8, used only at the boundaries:
+// widgets, file-system names, SQLite, the clipboard, printer names. The conversion is
+// GB18030: byte for byte GBK for every GBK character, and four bytes (walked as two
+// double-byte units) for every other character, so that no character is lost. The
+// single byte 0x80 stays the euro sign, as in the system's code page.
 
 #include <QString>
 #include <string>
@@ -8,7 +11,7 @@
 
 namespace platform {
 
-// Characters that the target encoding cannot hold become "?"; invalid input bytes too.
+// Invalid input becomes "?", one for each broken character.
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 

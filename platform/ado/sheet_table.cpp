@@ -32,8 +32,8 @@ const char* Declaration(ColumnKind kind)
     return "TEXT";
 }
 
-// A cell text as GBK. GBK has no no-break space (U+00A0), which shop exports are
-// full of; it becomes a plain space rather than "?".
+// A cell text as GBK, with every no-break space (U+00A0), which shop exports are full
+// of, made a plain space.
 std::string GbkOfCellText(const std::string& utf8)
 {
     std::string text;

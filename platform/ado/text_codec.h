@@ -1,7 +1,7 @@
 #pragma once
 // GBK <-> UTF-8 for the many small texts that cross into and out of SQLite. Same
-// results as platform::GbkToUtf8 / Utf8ToGbk ("?" for what cannot be converted), but
-// ASCII passes through untouched and the converters are kept open per thread.
+// results as platform::GbkToUtf8 / Utf8ToGbk, but ASCII passes through untouched and
+// every other character is converted by table lookups.
 
 #include <string>
 #include <string_view>

@@ -23,15 +23,16 @@ bool IsLeadByte(unsigned char c)
     return c >= 0x81 && c <= 0xFE;
 }
 
-// A GBK double-byte character at text[i]; such a pair is copied whole, so that its
-// second byte is never taken for a quote or a backslash.
+// A GBK double-byte character, or half of a four-byte one (second byte a digit), at
+// text[i]; such a pair is copied whole, so that its second byte is never taken for a
+// quote or a backslash.
 bool IsGbkPair(std::string_view text, size_t i)
 {
     if (i + 1 >= text.size() || !IsLeadByte(static_cast<unsigned char>(text[i]))) {
         return false;
     }
     const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
-    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+    return (trail >= 0x30 && trail <= 0x39) || (trail >= 0x40 && trail <= 0xFE && trail != 0x7F);
 }
 
 bool NeedsQuotes(std::string_view value)

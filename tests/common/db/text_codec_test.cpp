@@ -1,49 +1,62 @@
 #include "platform/ado/text_codec.h"
 #include "platform/gbk.h"
 
+#include <QString>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
-// The fast converters must give exactly what the general ones give.
+std::string FourByteCode(unsigned index)
+{
+    std::string code(4, '\0');
+    for (int i = 3; i >= 0; --i) {
+        const unsigned base = i % 2 == 0 ? 126 : 10;
+        code[static_cast<size_t>(i)] = static_cast<char>((i % 2 == 0 ? 0x81 : 0x30) + index % base);
+        index /= base;
+    }
+    return code;
+}
+
+// The fast converters must give exactly what the general ones give, code by code (a
+// text that the tables cannot take goes whole to the general routine).
 TEST(TextCodec, MatchesTheGeneralConversionOnEveryCharacter)
 {
-    std::string allGbk;
+    std::vector<std::string> gbk;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        gbk.push_back(std::string(1, static_cast<char>(byte)));
+    }
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            allGbk.push_back(static_cast<char>(lead));
-            allGbk.push_back(static_cast<char>(trail));
-            allGbk.push_back('a');
+            gbk.push_back({static_cast<char>(lead), static_cast<char>(trail)});
         }
     }
-    EXPECT_EQ(platform::ado::Utf8Of(allGbk), platform::GbkToUtf8(allGbk));
+    // The four-byte BMP part, a gap, then the planes above the BMP (sampled), and beyond.
+    for (unsigned index = 0; index < 1237600; index += index < 40000 ? 1 : 97) {
+        gbk.push_back(FourByteCode(index));
+    }
+    for (const std::string& code : gbk) {
+        const std::string text = "a" + code + "b";
+        ASSERT_EQ(platform::ado::Utf8Of(text), platform::GbkToUtf8(text)) << text;
+    }
 
-    std::string allUtf8;
-    for (unsigned cp = 0x20; cp <= 0xFFFF; ++cp) {
+    for (char32_t cp = 0x80; cp <= 0x10FFFF; cp += cp < 0x10000 ? 1 : 89) {
         if (cp >= 0xD800 && cp <= 0xDFFF) {
             continue;
         }
-        if (cp < 0x80) {
-            allUtf8.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            allUtf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            allUtf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            allUtf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            allUtf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            allUtf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        const std::string text = "a" + QString::fromUcs4(&cp, 1).toStdString() + "b";
+        ASSERT_EQ(platform::ado::GbkOf(text), platform::Utf8ToGbk(text)) << static_cast<unsigned>(cp);
     }
-    EXPECT_EQ(platform::ado::GbkOf(allUtf8), platform::Utf8ToGbk(allUtf8));
 }
 
 TEST(TextCodec, BadInputFallsBackToQuestionMarks)
 {
-    const char* gbk[] = {"a\xFF" "b", "a\xB6", "\x80", "\xB6\x20x", "\xA1\xA1"};
+    const char* gbk[] = {"a\xFF" "b", "a\xB6", "\xB6\x20x", "\xA1\xA1", "\x95\x32x", "\x84\x31\xA5\x30", "\xE3\x32\x9A\x36"};
     for (const char* text : gbk) {
         EXPECT_EQ(platform::ado::Utf8Of(text), platform::GbkToUtf8(text)) << text;
     }
-    const char* utf8[] = {"a\xF0\x9F\x98\x80" "b", "\xE8\xAE", "\xC0\x80", "\xED\xA0\x80", "\xE2\x82\xAC", "x\x80y"};
+    const char* utf8[] = {"\xE8\xAE", "\xC0\x80", "\xED\xA0\x80", "x\x80y", "\xF0\x9F\x98", "\xF4\x90\x80\x80", "\xF0\x80\x80\x80"};
     for (const char* text : utf8) {
         EXPECT_EQ(platform::ado::GbkOf(text), platform::Utf8ToGbk(text)) << text;
     }

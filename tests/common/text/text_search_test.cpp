@@ -8,6 +8,7 @@
 // GBK bytes used below:
 //   啊 B0 A1   “ A1 B0   乗 81 5C (trail byte looks like "\")   乕 81 5B (like "[")
 //   丄 81 41 (like "A")   乤 81 61 (like "a")   中文 D6 D0 CE C4   full-width space A1 A1
+//   𠀀 95 32 82 36 and 😀 94 39 FC 36 (four bytes, walked as two units; "2", "6", "9")
 namespace {
 
 struct FindCase {
@@ -53,6 +54,12 @@ TEST(TextFind, WalksCharactersAndFoldsOnlyAsciiLetters)
         {"ignore case, candidate on a trail byte", "\x81[x[X", "[x", 1, true, 4},
         {"ignore case, from start", "AbAB", "ab", 2, true, 3},
         {"ignore case, at the very end", "xxAB", "ab", 1, true, 3},
+        {"four-byte character found whole", "a\x95\x32\x82\x36", "\x95\x32\x82\x36", 1, false, 2},
+        {"digits inside a four-byte character", "\x95\x32\x82\x36" "62", "2", 1, false, 6},
+        {"start on a digit of a four-byte character", "\x95\x32\x82\x36" "6", "6", 4, false, 5},
+        {"across the halves of a four-byte character", "\x95\x32\x82\x36", "\x32\x82", 1, false, -1},
+        {"marker after a four-byte character", "\x94\x39\xFC\x36\\", "\\", 1, false, 5},
+        {"ignore case, letters after a four-byte character", "\x94\x39\xFC\x36" "aB", "Ab", 1, true, 5},
     };
     for (const FindCase& c : cases) {
         EXPECT_EQ(TextFind(c.text, c.what, c.start, c.ignoreCase), c.expected) << c.name;
@@ -114,6 +121,7 @@ TEST(TextSplit, KeepsEmptyFirstAndMiddlePiecesDropsEmptyLast)
     EXPECT_EQ(TextSplit("abc", ""), Pieces{"abc"});
     EXPECT_EQ(TextSplit("a<tr>b<TR>c<tr>", "<tr>"), (Pieces{"a", "b<TR>c"}));
     EXPECT_EQ(TextSplit("\x81\x5C\\x", "\\"), (Pieces{"\x81\x5C", "x"}));
+    EXPECT_EQ(TextSplit("\x95\x32\x82\x36" "6x", "6"), (Pieces{"\x95\x32\x82\x36", "x"}));
 }
 
 }  // namespace

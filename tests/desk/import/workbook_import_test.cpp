@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "tests/common/workbooks/workbook_fixture.h"
 #include "tests/desk/import/import_fixture.h"
+#include "tests/support/round_trip_texts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -193,6 +194,34 @@ TEST_F(ImportTest, AnXlsxWorkbookOffersItsColumnsAndImportsUpToABlankRow)
     EXPECT_EQ(orders[0].hkey, "K1");
     EXPECT_EQ(Column(orders[0].hid, "hnote1"), "a b") << "a no-break space becomes a space";
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ImportTest, EveryCharacterOfAWorkbookReachesTheRow)
+{
+    const auto cell = [](const std::string& text) { return "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>"; };
+    std::vector<std::string> lines = {"姓名,地址"};
+    std::string rows = "<row r=\"1\">" + cell("姓名") + cell("地址") + "</row>";
+    std::vector<std::string> expected;
+    for (const std::string& text : testing_support::kRoundTripTexts) {
+        lines.push_back(text + "," + text + "路");
+        rows += "<row r=\"" + std::to_string(lines.size()) + "\">" + cell(text) + cell(text + "路") + "</row>";
+        expected.push_back(text + "/" + text + "路");
+    }
+    XlsxWriter writer;
+    const std::string xlsx = platform::Utf8ToGbk(writer.WriteXlsx("订单.xlsx", {{"订单", rows}}));
+    StoreMapping({{"hbname", "姓名"}, {"hbaddress", "地址"}});
+    StartDesk();
+    for (const std::string& path : {WriteCsv("orders.csv", lines), xlsx}) {
+        SCOPED_TRACE(path);
+        Sql("DELETE FROM bpt");
+        OpenWorkbook(*window_, path);
+        Click("按钮_刷新显示");
+        std::vector<std::string> stored;
+        for (const StoredOrder& order : Orders()) {
+            stored.push_back(order.hbname + "/" + order.hbaddress);
+        }
+        EXPECT_EQ(stored, expected);
+    }
 }
 
 TEST_F(ImportTest, AutoApplyImportsRightAfterTheOpen)

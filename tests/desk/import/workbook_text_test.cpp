@@ -75,10 +75,10 @@ TEST(CellText, NoBreakSpacesBecomeSpacesAndTheTextBecomesGbk)
         {u"张\u00A0三", "张 三"},
         {u"\u00A0\u00A0", "  "},
         // The pair A0 00 across two characters belongs to neither.
-        {u"\uA0A0\u4E00", "?一"},
+        {u"\uA0A0\u4E00", "\uA0A0一"},
         {u"O'Brien", "O'Brien"},
         {std::u16string(u"ab\0cd", 5), "ab"},
-        {u"\u2603x", "?x"},
+        {u"\u2603x\U0001F600\U00020000", "\u2603x😀𠀀"},  // beyond GBK, and beyond the BMP
         {u"", ""},
     };
     for (const auto& c : cases) {

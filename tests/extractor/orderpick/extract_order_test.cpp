@@ -1,7 +1,9 @@
 // Storing the order of a page into the order database, also while the desk holds it.
+#include "common/text.h"
 #include "extractor/extractor_window.h"
 #include "order_database.h"
 #include "platform/gbk.h"
+#include "tests/support/round_trip_texts.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -103,6 +105,24 @@ TEST_F(ExtractOrderTest, QuotesInThePageAreStoredNotLost)
     EXPECT_EQ(rows[0].at("hbuyer_nick"), "O'Neil_shop");
     EXPECT_EQ(rows[0].at("hgoods"), "口红 #01 正红 5&quot;装 # 1;");
     EXPECT_EQ(rows[0].at("hpnum"), "1");
+}
+
+TEST_F(ExtractOrderTest, EveryCharacterOfThePageReachesTheRow)
+{
+    const std::string page = Fixture("taobao_two_items.htm");
+    for (const std::string& text : testing_support::kRoundTripTexts) {
+        const std::string gbk = platform::Utf8ToGbk(text);
+        std::string changed = page;
+        for (const char* original : {"李丽", "周末送货", "送赠品", "帆布袋"}) {
+            changed = TextReplace(changed, platform::Utf8ToGbk(original), gbk);
+        }
+        ASSERT_TRUE(ExtractOrder(changed, database)) << text;
+        const auto row = ReadOrders(database).back();
+        EXPECT_EQ(row.at("hbname"), text);
+        EXPECT_EQ(row.at("hbuyer_message"), "请" + text + " &amp; 打电话");
+        EXPECT_EQ(row.at("hseller_memo"), text);
+        EXPECT_EQ(row.at("hgoods"), text + " # 2;纯棉T恤 白色 L # 1;");
+    }
 }
 
 TEST_F(ExtractOrderTest, EachRunStoresARowOfItsOwn)

@@ -1,8 +1,10 @@
 // orderpick as the browser starts it: a separate process that reads the clipboard of
 // an X display (owned by another client), stores the order in its program directory's
 // database and leaves the clipboard empty.
+#include "common/text.h"
 #include "order_database.h"
 #include "platform/gbk.h"
+#include "tests/support/round_trip_texts.h"
 #include "tests/support/temp_program_directory.h"
 #include "virtual_display.h"
 
@@ -103,6 +105,24 @@ TEST_F(OrderpickProcessTest, StoresTheClipboardsOrderAndEmptiesTheClipboard)
     EXPECT_EQ(rows[0].at("hexpno"), "SF1234567890");
     EXPECT_EQ(rows[0].at("hpnum") + rows[0].at("hkey") + rows[0].at("hprinted"), "110");
     EXPECT_EQ(ClipboardText(), "");
+}
+
+TEST_F(OrderpickProcessTest, TheClipboardsCharactersReachTheRowWhole)
+{
+    std::string name;
+    for (const std::string& text : testing_support::kRoundTripTexts) {
+        name += text;
+    }
+    const std::string page = TextReplace(FileBytes(order_test::FixturePath("tmall_address_block.htm")),
+                                         platform::Utf8ToGbk("王强"), platform::Utf8ToGbk(name));
+    const std::string file = programDirectory.Path() + "page.htm";
+    std::ofstream(file, std::ios::binary) << page;
+    OwnClipboard(QString::fromStdString(file));
+    ASSERT_EQ(Run(programDirectory.Path() + "orderpick", {"//exportfileorder/"}, display.Environment()), 0);
+
+    const auto rows = ReadOrders(database);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("hbname"), name);
 }
 
 TEST_F(OrderpickProcessTest, TheUrlOfTheProtocolCarriesTheSwitch)

@@ -53,9 +53,9 @@ ReportContent RichContent()
     auto tricky = std::make_unique<ParameterImpl>();
     tricky->name = Gbk("收件人地址");
     // Leading blank, line break, quotes, backslashes, a GBK character whose second
-    // byte is "\", a tab, and lead bytes without a second byte (before a line break
-    // and at the very end, next to the closing quote).
-    tricky->value = std::string(" a\r\nb \"q\" C:\\x\\ ") + "\x81\x5C" + "\tend " + "\x81\n" + "y\x81";
+    // byte is "\", four-byte characters, a tab, and lead bytes without a second byte
+    // (before a line break and at the very end, next to the closing quote).
+    tricky->value = std::string(" a\r\nb \"q\" C:\\x\\ ") + "\x81\x5C" + Gbk("𠀀😀") + "\tend " + "\x81\n" + "y\x81";
     content.parameters.push_back(std::move(tricky));
 
     auto section = std::make_unique<SectionImpl>();
@@ -128,6 +128,7 @@ TEST(LayoutFormat, WhatIsWrittenReadsBackTheSame)
     std::string error;
     ASSERT_TRUE(ParseLayout(written, read, error)) << error;
     EXPECT_EQ(WriteLayout(read), written);
+    EXPECT_NE(written.find("\x81\x5C" + Gbk("𠀀😀")), std::string::npos);  // written as they are
 
     EXPECT_EQ(read.title, original.title);
     EXPECT_EQ(read.backImage, original.backImage);

@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
@@ -14,6 +15,20 @@ namespace report_output_testing {
 std::string GbkPath(const QTemporaryDir& dir, const char* nameUtf8)
 {
     return platform::Utf8ToGbk((dir.path() + "/").toStdString() + nameUtf8);
+}
+
+void InsertNames(const std::string& databaseUtf8, const std::vector<std::string>& names)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseUtf8.c_str(), &db), SQLITE_OK);
+    for (const std::string& name : names) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "insert into bpt (hbname) values (?)", -1, &insert, nullptr);
+        sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(insert);
+    }
+    sqlite3_close(db);
 }
 
 std::unique_ptr<report::engine::ReportImpl> LoadLayout(const QTemporaryDir& dir, const std::string& layoutUtf8)

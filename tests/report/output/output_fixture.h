@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace report_output_testing {
 
@@ -29,5 +30,9 @@ bool IsWhite(QRgb pixel);
 
 // GBK path of name inside dir.
 std::string GbkPath(const QTemporaryDir& dir, const char* nameUtf8);
+
+// Adds rows to [bpt] of the database file (UTF-8 path) with these names (UTF-8), in
+// order, through bound values.
+void InsertNames(const std::string& databaseUtf8, const std::vector<std::string>& names);
 
 }  // namespace report_output_testing

@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/native_path.h"
 #include "report/engine/xls_writer.h"
+#include "tests/support/round_trip_texts.h"
 
 #include <QFile>
 
@@ -192,6 +193,24 @@ TEST_F(ExportTest, WithoutTitlesTheRowsStartTheSheetAndTheCurrentRecordStays)
     ASSERT_TRUE(list_->ExportDirect(1, path, false, false)) << list_->LastError();
     EXPECT_EQ(ReadXls(platform::GbkToUtf8(path)), kRows);
     EXPECT_EQ(list_->DetailGrid().Recordset().RecordNo(), 1);
+}
+
+TEST_F(ExportTest, EveryCharacterOfTheRowsReachesTheSheet)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_.path() + "/orders.db").toUtf8().constData(), &db), SQLITE_OK);
+    Exec(db, "delete from bpt");
+    sqlite3_close(db);
+    InsertNames((dir_.path() + "/orders.db").toStdString(), testing_support::kRoundTripTexts);
+    ASSERT_TRUE(list_->DetailGrid().Recordset().Open());
+
+    const std::string path = Target("list.xls");
+    ASSERT_TRUE(list_->ExportDirect(1, path, false, false)) << list_->LastError();
+    Sheet expected;
+    for (const std::string& text : testing_support::kRoundTripTexts) {
+        expected.insert(expected.begin(), {"n:" + std::to_string(expected.size() + 1), "t:" + text, "", ""});
+    }
+    EXPECT_EQ(ReadXls(platform::GbkToUtf8(path)), expected);
 }
 
 TEST_F(ExportTest, AFailedWriteLeavesTheOldFileAndSaysWhy)
