@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -146,12 +147,9 @@ std::vector<CellRow> ParseDelimited(std::string_view text, char separator)
     bool wasQuoted = false;
     bool lineHasContent = false;
     auto endField = [&]() {
-        Cell cell;
-        if (!field.empty()) {
-            cell.kind = Cell::Kind::Text;
-            cell.text = std::move(field);
-        }
-        row.push_back(std::move(cell));
+        const auto column = static_cast<unsigned>(row.size());
+        row.push_back(field.empty() ? Cell{Cell::Kind::Empty, column, 0, nullptr}
+                                    : TextCell(column, std::make_shared<const std::string>(std::move(field))));
         field.clear();
         wasQuoted = false;
     };
