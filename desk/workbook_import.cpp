@@ -12,6 +12,7 @@
 #include "desk/order_list.h"
 #include "desk/ticked_orders.h"
 #include "platform/ado/sql_text.h"
+#include "platform/ado/workbook_data.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
@@ -141,6 +142,11 @@ std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recor
     case 20:  // big integer
         recordset.FieldTextOrEmpty(column, text);
         return text;
+    case 7: {  // date: its date (and time of day) as text rather than nothing
+        const AdoValue value = recordset.FieldValue(column);
+        const std::optional<double> days = value.ToDate();
+        return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days) : "";
+    }
     default:
         break;
     }
