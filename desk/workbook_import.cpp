@@ -12,8 +12,10 @@
 #include "desk/order_list.h"
 #include "desk/ticked_orders.h"
 #include "platform/ado/sql_text.h"
+#include "platform/ado/text_source.h"
 #include "platform/ado/workbook_data.h"
 #include "platform/gbk.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
 
@@ -21,7 +23,6 @@
 #include <QPushButton>
 #include <QString>
 #include <array>
-#include <fstream>
 
 namespace {
 
@@ -86,15 +87,22 @@ CsvHeader ParseCsvHeader(const std::string& line)
 
 CsvHeader ReadCsvHeader(const std::string& path)
 {
-    std::ifstream file(platform::FsPath(path), std::ios::binary);
-    std::string line;
-    if (!file || !std::getline(file, line)) {
+    const std::optional<std::string> bytes = platform::ReadWholeFile(platform::FsPath(path));
+    if (!bytes) {
         return {};
     }
+    // The names are GBK like every text of the desk; the text source reads the rows
+    // by the same rule.
+    std::string_view text(*bytes);
+    const bool utf8 = platform::ado::ReadsAsUtf8(text);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    std::string line(text.substr(0, text.find('\n')));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    return ParseCsvHeader(line);
+    return ParseCsvHeader(utf8 ? platform::Utf8ToGbk(line) : line);
 }
 
 std::string WorkbookTableSource(const std::string& table)

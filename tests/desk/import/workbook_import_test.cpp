@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QTimer>
+#include <fstream>
 
 namespace {
 
@@ -121,6 +122,37 @@ TEST_F(ImportTest, AnUnnamedCsvColumnKeepsTheLaterColumnsInPlace)
     const std::vector<StoredOrder> orders = Orders();
     ASSERT_EQ(Names(orders), std::vector<std::string>{"甲"});
     EXPECT_EQ(Column(orders[0].hid, "hnote1"), "备注");
+}
+
+// CSV files as Linux programs write them: UTF-8 with and without a byte order mark,
+// beside GBK. Each gives the same columns and orders.
+TEST_F(ImportTest, Utf8AndGbkCsvFilesImportAlike)
+{
+    const std::string lines = "姓名,地址,份数,单号,手机,编号\r\n张三,北京路1号,2,K1,13800000000,A1\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"bom.csv", "\xEF\xBB\xBF" + lines},
+        {"plain.csv", lines},
+        {"gbk.csv", platform::Utf8ToGbk(lines)},
+    };
+    StoreMapping(kMapping);
+    StartDesk();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM bpt");
+        const std::string path = files_.filePath(c.name).toStdString();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        OpenWorkbook(*window_, platform::Utf8ToGbk(path));
+        EXPECT_EQ(desk::WorkbookColumns.front(), platform::Utf8ToGbk("姓名"));
+        Click("按钮_刷新显示");
+        EXPECT_TRUE(Messages().empty());
+        const std::vector<StoredOrder> orders = Orders();
+        ASSERT_EQ(Names(orders), std::vector<std::string>{"张三"});
+        EXPECT_EQ(orders[0].hbaddress, "北京路1号");
+        EXPECT_EQ(orders[0].hpnum, 2);
+    }
 }
 
 TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
