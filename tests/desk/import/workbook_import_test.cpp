@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -333,6 +335,17 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     StartDesk();
     const std::string missing = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
     OpenWorkbook(*window_, missing);
+    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
+
+    // A small file that would expand beyond what a workbook may take: the desk says
+    // so and goes on.
+    boxes_.boxes.clear();
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string bomb = files_.filePath("bomb.xlsx").toStdString();
+    std::filesystem::copy_file(std::string(source) + "/fuzz/regressions/xlsx/shared_string_20mb.xlsx", bomb);
+    OpenWorkbook(*window_, platform::Utf8ToGbk(bomb));
     EXPECT_EQ(desk::WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
 
