@@ -15,8 +15,8 @@
 #include "platform/ado/text_codec.h"
 #include "platform/ado/text_source.h"
 #include "platform/ado/workbook_data.h"
-#include "platform/gbk.h"
 #include "platform/atomic_file.h"
+#include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
 

@@ -298,8 +298,9 @@ std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::stri
             return nullptr;
         }
         std::string_view content(*bytes);
-        const bool asUtf8 = layout.utf8 || (layout.ansi && ReadsAsUtf8(content));
-        if (content.substr(0, 3) == kUtf8Bom) {
+        const bool bom = content.substr(0, 3) == kUtf8Bom;
+        const bool asUtf8 = bom || layout.utf8 || (layout.ansi && ReadsAsUtf8(content));
+        if (bom) {
             content.remove_prefix(3);
         }
         const std::string utf8 = asUtf8 ? std::string(content) : Utf8Of(content);
