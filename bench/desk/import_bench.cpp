@@ -1,7 +1,7 @@
 // Import of 10,000 orders through the desk's import path (workbook open, row set,
 // field reads, key check, bound insert in one transaction), from a GBK CSV file and
 // from an .xlsx workbook, beside the sqlite3 shell's .import of the same CSV into the
-// same table. Prints the times and the peak memory.
+// same table. Prints the fastest of three runs of each and the peak memory.
 
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
@@ -14,6 +14,7 @@
 #include <minizip/zip.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -118,10 +119,10 @@ double Milliseconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-long PeakKilobytes(int who)
+long PeakKilobytes()
 {
     rusage usage{};
-    getrusage(who, &usage);
+    getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
@@ -163,6 +164,57 @@ int Import(const std::string& orders, const std::string& workbookPath, const std
     return static_cast<int>(database.QueryNumber("select count(*) from bpt", 0));
 }
 
+// A fresh order database for the shell, with a view whose trigger fills the six
+// columns of [bpt] from the CSV's.
+bool CreateShellOrders(const std::string& orders)
+{
+    if (!CreateOrders(orders)) {
+        return false;
+    }
+    QProcess view;
+    view.start("sqlite3", {QString::fromStdString(orders),
+                           "CREATE VIEW incoming AS SELECT hbname, hbaddress, hpnum, hkey, hbmobile, hpno FROM bpt;"
+                           "CREATE TRIGGER incoming_row INSTEAD OF INSERT ON incoming BEGIN INSERT INTO bpt "
+                           "(hbname, hbaddress, hpnum, hkey, hbmobile, hpno, hprinted) VALUES (new.hbname, "
+                           "new.hbaddress, new.hpnum, new.hkey, new.hbmobile, new.hpno, 0); END;"});
+    return view.waitForFinished(60000) && view.exitCode() == 0;
+}
+
+// The shell's .import of the CSV; the orders stored, or -1.
+int ShellImport(const std::string& orders, const std::string& csv)
+{
+    QProcess shell;
+    shell.start("sqlite3", {QString::fromStdString(orders),
+                            ".import --csv --skip 1 " + QString::fromStdString(csv) + " incoming",
+                            "SELECT count(*) FROM bpt"});
+    return shell.waitForFinished(120000) ? shell.readAllStandardOutput().trimmed().toInt() : -1;
+}
+
+struct Timing {
+    double best = 0;  // ms, the fastest of the runs
+    int stored = 0;
+};
+
+// The fastest of a few runs, each into a fresh database that prepare makes before
+// the clock starts: the machine may be busy.
+template <typename Prepare, typename Run>
+Timing Fastest(const QTemporaryDir& dir, const char* name, Prepare prepare, Run run)
+{
+    constexpr int kRuns = 3;
+    Timing timing;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string database = dir.filePath(QString("%1%2.db").arg(name).arg(i)).toStdString();
+        if (!prepare(database)) {
+            return {0, -1};
+        }
+        const auto started = std::chrono::steady_clock::now();
+        timing.stored = run(database);
+        const double elapsed = Milliseconds(started);
+        timing.best = i == 0 ? elapsed : std::min(timing.best, elapsed);
+    }
+    return timing;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -175,53 +227,24 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot write the workbooks\n");
         return 1;
     }
-    const long baseline = PeakKilobytes(RUSAGE_SELF);
+    const long baseline = PeakKilobytes();
+    const Timing shell = Fastest(dir, "shell", CreateShellOrders,
+                                 [&](const std::string& db) { return ShellImport(db, csv); });
+    const Timing fromCsv = Fastest(dir, "csv", CreateOrders,
+                                   [&](const std::string& db) { return Import(db, csv, "orders#csv", true); });
+    const long csvPeak = PeakKilobytes();
+    const Timing fromXlsx = Fastest(dir, "xlsx", CreateOrders,
+                                    [&](const std::string& db) { return Import(db, xlsx, "订单$", false); });
+    const long xlsxPeak = PeakKilobytes();
 
-    // The shell imports the same rows into the same table through a view whose
-    // trigger fills the six columns.
-    const std::string shellDb = dir.filePath("shell.db").toStdString();
-    if (!CreateOrders(shellDb)) {
-        std::fprintf(stderr, "cannot create the order database (sqlite3 and %s)\n", ORDWELL_SOURCE_DIR);
-        return 1;
-    }
-    QProcess view;
-    view.start("sqlite3", {QString::fromStdString(shellDb),
-                           "CREATE VIEW incoming AS SELECT hbname, hbaddress, hpnum, hkey, hbmobile, hpno FROM bpt;"
-                           "CREATE TRIGGER incoming_row INSTEAD OF INSERT ON incoming BEGIN INSERT INTO bpt "
-                           "(hbname, hbaddress, hpnum, hkey, hbmobile, hpno, hprinted) VALUES (new.hbname, "
-                           "new.hbaddress, new.hpnum, new.hkey, new.hbmobile, new.hpno, 0); END;"});
-    view.waitForFinished(60000);
-    auto started = std::chrono::steady_clock::now();
-    QProcess shell;
-    shell.start("sqlite3", {QString::fromStdString(shellDb), ".import --csv --skip 1 " + QString::fromStdString(csv) +
-                                                                  " incoming",
-                            "SELECT count(*) FROM bpt"});
-    shell.waitForFinished(120000);
-    const double shellTime = Milliseconds(started);
-    const std::string shellCount = shell.readAllStandardOutput().trimmed().toStdString();
-
-    const std::string csvDb = dir.filePath("csv.db").toStdString();
-    const std::string xlsxDb = dir.filePath("xlsx.db").toStdString();
-    if (!CreateOrders(csvDb) || !CreateOrders(xlsxDb)) {
-        return 1;
-    }
-    started = std::chrono::steady_clock::now();
-    const int csvCount = Import(csvDb, csv, "orders#csv", true);
-    const double csvTime = Milliseconds(started);
-    const long csvPeak = PeakKilobytes(RUSAGE_SELF);
-    started = std::chrono::steady_clock::now();
-    const int xlsxCount = Import(xlsxDb, xlsx, "订单$", false);
-    const double xlsxTime = Milliseconds(started);
-    const long xlsxPeak = PeakKilobytes(RUSAGE_SELF);
-
-    std::printf("orders:                        %d\n", kOrders);
-    std::printf("sqlite3 .import of the CSV:    %8.1f ms (%s stored, shell peak %ld KB)\n", shellTime,
-                shellCount.c_str(), PeakKilobytes(RUSAGE_CHILDREN));
-    std::printf("desk import of the CSV:        %8.1f ms (%d stored, %.1fx the shell)\n", csvTime, csvCount,
-                csvTime / shellTime);
-    std::printf("desk import of the .xlsx:      %8.1f ms (%d stored, %.1fx the shell)\n", xlsxTime, xlsxCount,
-                xlsxTime / shellTime);
-    std::printf("peak memory: before %ld KB, after the CSV %ld KB, after the .xlsx %ld KB\n", baseline, csvPeak,
-                xlsxPeak);
-    return csvCount == kOrders && xlsxCount == kOrders ? 0 : 1;
+    std::printf("orders:                        %d (fastest of 3 runs, each into a fresh database)\n", kOrders);
+    std::printf("sqlite3 .import of the CSV:    %8.1f ms (%d stored)\n", shell.best, shell.stored);
+    std::printf("desk import of the CSV:        %8.1f ms (%d stored, %.1fx the shell)\n", fromCsv.best, fromCsv.stored,
+                fromCsv.best / shell.best);
+    std::printf("desk import of the .xlsx:      %8.1f ms (%d stored, %.1fx the shell)\n", fromXlsx.best,
+                fromXlsx.stored, fromXlsx.best / shell.best);
+    std::printf("peak memory of this process: before %ld KB, after the CSV imports %ld KB, after the .xlsx "
+                "imports %ld KB\n",
+                baseline, csvPeak, xlsxPeak);
+    return shell.stored == kOrders && fromCsv.stored == kOrders && fromXlsx.stored == kOrders ? 0 : 1;
 }
