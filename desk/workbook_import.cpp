@@ -12,6 +12,10 @@
 #include "desk/order_list.h"
 #include "desk/ticked_orders.h"
 #include "platform/ado/sql_text.h"
+#include "platform/ado/text_codec.h"
+#include "platform/ado/text_source.h"
+#include "platform/ado/workbook_data.h"
+#include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
@@ -20,7 +24,6 @@
 #include <QPushButton>
 #include <QString>
 #include <array>
-#include <fstream>
 
 namespace {
 
@@ -31,7 +34,8 @@ constexpr const char* InsertOrderStatement =
     "INSERT INTO [bpt] (hbname,hbuyer_nick,hbcom,hbmobile,hbphone,hbzip,hbstate,hbcity,hbdistrict,hbaddress,"
     "hgoods,hnote1,hpnum,hkey,hprinted,hpno) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?)";
 
-constexpr const char* KeyCheckStatement = "select top 1 * from [bpt] where hkey=?";
+// Only whether a row exists counts: one column is all the check reads.
+constexpr const char* KeyCheckStatement = "select top 1 hid from [bpt] where hkey=?";
 
 void Show(const char* utf8)
 {
@@ -85,15 +89,22 @@ CsvHeader ParseCsvHeader(const std::string& line)
 
 CsvHeader ReadCsvHeader(const std::string& path)
 {
-    std::ifstream file(platform::FsPath(path), std::ios::binary);
-    std::string line;
-    if (!file || !std::getline(file, line)) {
+    const std::optional<std::string> bytes = platform::ReadWholeFile(platform::FsPath(path));
+    if (!bytes) {
         return {};
     }
+    // The names are GBK like every text of the desk; the text source reads the rows
+    // by the same rule.
+    std::string_view text(*bytes);
+    const bool utf8 = platform::ado::ReadsAsUtf8(text);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    std::string line(text.substr(0, text.find('\n')));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    return ParseCsvHeader(line);
+    return ParseCsvHeader(utf8 ? platform::Utf8ToGbk(line) : line);
 }
 
 std::string WorkbookTableSource(const std::string& table)
@@ -125,7 +136,7 @@ std::string Utf16ToGbkText(const AdoBytes& bytes)
         }
         units.push_back(unit);
     }
-    return platform::QStringToGbk(QString::fromStdU16String(units));
+    return platform::ado::GbkOf(QString::fromStdU16String(units).toStdString());
 }
 
 std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recordset)
@@ -141,6 +152,11 @@ std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recor
     case 20:  // big integer
         recordset.FieldTextOrEmpty(column, text);
         return text;
+    case 7: {  // date: its date (and time of day) as text rather than nothing
+        const AdoValue value = recordset.FieldValue(column);
+        const std::optional<double> days = value.ToDate();
+        return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days) : "";
+    }
     default:
         break;
     }
@@ -210,48 +226,11 @@ void OnOpenExcelClicked(MainWindow& window)
     OpenWorkbook(window, path);
 }
 
-void ImportWorkbook(MainWindow& window)
+bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std::string, MappedFieldCount>& mapping)
 {
-    if (desk::WorkbookPath.empty()) {
-        QueryOrderList(window);
-        return;
-    }
-    ResetTicks(desk::TickedOrders, desk::OrderListReport());
-    const std::array<std::string, MappedFieldCount> mapping = ReadFieldMapping();
-
     bool success = true;
-    AdoConnection& orders = desk::OrdersConnection();
-    AdoConnection& workbook = desk::WorkbookConnection();
     AdoRecordset keyCheck;
     keyCheck.SetConnection(orders);
-    orders.BeginTrans();
-
-    const std::string& path = desk::WorkbookPath;
-    const std::string extension = FileExtension(path);
-    std::string table;
-    bool opened = false;
-    if (extension == ".xls" || extension == ".xlsx") {
-        opened = OpenExcelWorkbook(workbook, extension, path);
-        table = window.ControlText("组合框_表名");
-    } else if (extension == ".csv") {
-        desk::WorkbookColumns.clear();
-        opened = OpenCsvWorkbook(workbook, path);
-        table = FileNameOfPath(path, false) + "#csv";
-    } else {
-        orders.RollbackTrans();
-        return;
-    }
-    if (!opened) {
-        desk::WorkbookPath.clear();
-        ShowConnectionFailed();
-        orders.RollbackTrans();
-        return;
-    }
-
-    // A sheet that does not open leaves the set closed: its count is 0, no rows.
-    AdoRecordset rows;
-    rows.SetConnection(workbook);
-    rows.Open("select * from " + WorkbookTableSource(table));
     const int count = rows.RecordCount();
     for (int i = 1; i <= count; ++i, rows.MoveNext()) {
         std::array<std::string, MappedFieldCount> values;
@@ -290,6 +269,50 @@ void ImportWorkbook(MainWindow& window)
             break;
         }
     }
+    keyCheck.Close();
+    return success;
+}
+
+void ImportWorkbook(MainWindow& window)
+{
+    if (desk::WorkbookPath.empty()) {
+        QueryOrderList(window);
+        return;
+    }
+    ResetTicks(desk::TickedOrders, desk::OrderListReport());
+    const std::array<std::string, MappedFieldCount> mapping = ReadFieldMapping();
+
+    AdoConnection& orders = desk::OrdersConnection();
+    AdoConnection& workbook = desk::WorkbookConnection();
+    orders.BeginTrans();
+
+    const std::string& path = desk::WorkbookPath;
+    const std::string extension = FileExtension(path);
+    std::string table;
+    bool opened = false;
+    if (extension == ".xls" || extension == ".xlsx") {
+        opened = OpenExcelWorkbook(workbook, extension, path);
+        table = window.ControlText("组合框_表名");
+    } else if (extension == ".csv") {
+        desk::WorkbookColumns.clear();
+        opened = OpenCsvWorkbook(workbook, path);
+        table = FileNameOfPath(path, false) + "#csv";
+    } else {
+        orders.RollbackTrans();
+        return;
+    }
+    if (!opened) {
+        desk::WorkbookPath.clear();
+        ShowConnectionFailed();
+        orders.RollbackTrans();
+        return;
+    }
+
+    // A sheet that does not open leaves the set closed: its count is 0, no rows.
+    AdoRecordset rows;
+    rows.SetConnection(workbook);
+    rows.Open("select * from " + WorkbookTableSource(table));
+    const bool success = ImportRows(orders, rows, mapping);
     rows.Close();
     workbook.Close();
 
@@ -300,7 +323,6 @@ void ImportWorkbook(MainWindow& window)
         Show("打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
              "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！");
     }
-    keyCheck.Close();
     QueryOrderList(window);
 }
 

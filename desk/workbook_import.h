@@ -8,6 +8,9 @@
 
 #include "common/db/ado_types.h"
 #include "common/db/field_definition.h"
+#include "desk/field_mapping_window.h"
+
+#include <array>
 
 #include <optional>
 #include <string>
@@ -26,6 +29,13 @@ void OpenWorkbook(MainWindow& window, const std::string& path);
 // The list step and the import (按钮_刷新显示): with no workbook open only lists the
 // orders; otherwise imports the chosen sheet or the CSV file, then lists the orders.
 void ImportWorkbook(MainWindow& window);
+
+// The row loop of the import, inside the caller's transaction on orders: every row
+// of rows through the mapping (the fifteen [bulkprint] column names) into [bpt], up to
+// an empty name; rows whose key [bpt] already holds are skipped. False when the run
+// must be rolled back: no name in the first row, a failed key check or insert, or a
+// copies value that is no whole number.
+bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std::string, MappedFieldCount>& mapping);
 
 // Opens an Excel workbook through the provider by its extension (".xls" or ".xlsx"),
 // first row as column names.

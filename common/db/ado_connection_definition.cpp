@@ -29,15 +29,13 @@ std::string AdoConnection::ColumnConstraints(const FieldDefinition& definition) 
     std::string clause;
     if (definition.attributes == 16) {
         switch (kind_) {
-        case DatabaseKind::Access:
-            clause = "Counter ";
-            break;
         case DatabaseKind::SqlServer:
             clause = "IDENTITY (1, 1) ";
             break;
         case DatabaseKind::MySql:
             clause = "AUTO_INCREMENT ";
             break;
+        case DatabaseKind::Access:  // a SQLite file here
         case DatabaseKind::Sqlite:
             // SQLite numbers a column itself only as the table's integer primary key.
             return "PRIMARY KEY AUTOINCREMENT ";
@@ -51,11 +49,11 @@ std::string AdoConnection::ColumnConstraints(const FieldDefinition& definition) 
         }
     }
     if (definition.primaryKey == 1) {
-        if (kind_ == DatabaseKind::Access || kind_ == DatabaseKind::SqlServer) {
+        if (kind_ == DatabaseKind::SqlServer) {
             clause += "Primary Key ";
         } else if (kind_ == DatabaseKind::MySql) {
             clause += ",PRIMARY KEY (" + definition.name + ") ";
-        } else if (kind_ == DatabaseKind::Sqlite) {
+        } else if (kind_ == DatabaseKind::Sqlite || kind_ == DatabaseKind::Access) {
             clause += "PRIMARY KEY ";
         }
     }
@@ -64,33 +62,34 @@ std::string AdoConnection::ColumnConstraints(const FieldDefinition& definition) 
 
 std::string AdoConnection::ColumnTypeName(const FieldDefinition& definition) const
 {
-    // Columns: Access, SQL Server, SQLite, MySQL.
+    // Columns: SQL Server, SQLite, MySQL. An Access database is a SQLite file here
+    // and takes SQLite's names.
     static const struct {
         int type;
-        const char* names[4];
+        const char* names[3];
     } kTypes[] = {
-        {3, {"integer", "int", "Integer", "int"}},
-        {20, {"Long", "BigInt", "BigInt", "BigInt"}},
-        {4, {"Single", "Float", "Float", "Float"}},
-        {7, {"DateTime", "smalldatetime", "DateTime", "datetime"}},
-        {201, {"Memo", "Text", "Text", "LongText"}},
-        {11, {"Yes/No", "bit", "Bit", "Bool"}},
-        {205, {"OLE Object", "image", "Blob", "LongBlob"}},
+        {3, {"int", "Integer", "int"}},
+        {20, {"BigInt", "BigInt", "BigInt"}},
+        {4, {"Float", "Float", "Float"}},
+        {7, {"smalldatetime", "DateTime", "datetime"}},
+        {201, {"Text", "Text", "LongText"}},
+        {11, {"bit", "Bit", "Bool"}},
+        {205, {"image", "Blob", "LongBlob"}},
     };
     if (definition.type == 5) {
         return "Double";
     }
-    const int kind = static_cast<int>(kind_);
-    if (kind < 1 || kind > 4) {
+    const DatabaseKind kind = kind_ == DatabaseKind::Access ? DatabaseKind::Sqlite : kind_;
+    if (kind != DatabaseKind::SqlServer && kind != DatabaseKind::Sqlite && kind != DatabaseKind::MySql) {
         return "";
     }
     if (definition.type == 200) {
         const int size = definition.definedSize > 0 ? definition.definedSize : 100;
-        return std::string(kind_ == DatabaseKind::Access ? "Text" : "VarChar") + "(" + std::to_string(size) + ")";
+        return "VarChar(" + std::to_string(size) + ")";
     }
     for (const auto& entry : kTypes) {
         if (entry.type == definition.type) {
-            return entry.names[kind - 1];
+            return entry.names[static_cast<int>(kind) - static_cast<int>(DatabaseKind::SqlServer)];
         }
     }
     return "";

@@ -66,10 +66,7 @@ std::string AdoConnection::ListTables(std::optional<int> includeAll, std::option
         return names;
     }
     switch (kind_) {
-    case DatabaseKind::Access:
-        return ListByStatement(all ? "select name as title from MSysObjects where type=1"
-                                   : "select name as title from MSysObjects where type=1 and flags=0",
-                               "title");
+    case DatabaseKind::Access:  // a SQLite file here
     case DatabaseKind::Sqlite:
         return ListByStatement(all ? "select name as title from sqlite_master where type='table'"
                                    : "select name as title from sqlite_master where type='table' and name not "

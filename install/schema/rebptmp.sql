@@ -23,3 +23,6 @@ CREATE TABLE bpt (
     hseller_memo TEXT COLLATE NOCASE,
     hbuyer_message TEXT COLLATE NOCASE
 );
+
+-- The import looks every row's key up before inserting it.
+CREATE INDEX bpt_hkey ON bpt (hkey);

@@ -59,17 +59,29 @@ Value ValueOf(const Cell& cell)
     case Cell::Kind::Boolean:
         return Value(cell.number != 0);
     case Cell::Kind::Text:
-        return Value(GbkOfCellText(cell.text));
+        return Value(GbkOfCellText(cell.Text()));
     case Cell::Kind::Empty:
         break;
     }
     return Value::Null();
 }
 
+// A number that keeps its own digits reads as text: no floating column holds them.
+bool IsLongNumber(const Cell& cell)
+{
+    return cell.kind == Cell::Kind::Number && cell.text;
+}
+
 std::string TextOf(const Cell& cell)
 {
     if (cell.kind == Cell::Kind::Boolean) {
         return cell.number != 0 ? "TRUE" : "FALSE";
+    }
+    if (cell.kind == Cell::Kind::Date) {
+        return DateCellText(cell.number);
+    }
+    if (IsLongNumber(cell)) {
+        return cell.Text();
     }
     return ValueOf(cell).ToText().value_or("");
 }
@@ -90,7 +102,7 @@ Value ColumnValue(const Cell& cell, ColumnKind kind)
     case ColumnKind::Integer:
     case ColumnKind::Date:
         if (cell.kind == Cell::Kind::Text) {
-            const Value text(GbkOfCellText(cell.text));
+            const Value text(GbkOfCellText(cell.Text()));
             const auto number = kind == ColumnKind::Date ? text.ToDate() : text.ToDouble();
             if (number) {
                 return kind == ColumnKind::Date ? Value::Date(*number) : Value(*number);
@@ -111,10 +123,11 @@ ColumnKind GuessKind(const std::vector<const Cell*>& cells)
         if (cell->kind == Cell::Kind::Empty) {
             continue;
         }
-        if (seen && *seen != cell->kind) {
+        const Cell::Kind kind = IsLongNumber(*cell) ? Cell::Kind::Text : cell->kind;
+        if (seen && *seen != kind) {
             seen = Cell::Kind::Text;
         } else if (!seen) {
-            seen = cell->kind;
+            seen = kind;
         }
         longest = std::max(longest, TextOf(*cell).size());
     }
@@ -157,39 +170,33 @@ bool LoadTable(Session& session, const std::string& gbkTable, const std::vector<
                const TableLayout& layout, std::string& error)
 {
     static const Cell kEmpty;
-    // The range that holds cells.
-    size_t firstRow = rows.size();
-    size_t lastRow = 0;
-    size_t firstColumn = SIZE_MAX;
-    size_t lastColumn = 0;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-            if (rows[r][c].kind != Cell::Kind::Empty) {
-                firstRow = std::min(firstRow, r);
-                lastRow = std::max(lastRow, r);
-                firstColumn = std::min(firstColumn, c);
-                lastColumn = std::max(lastColumn, c);
-            }
-        }
-    }
-    const bool anyCell = firstRow < rows.size();
+    UsedRange range = UsedRangeOf(rows);
+    const bool anyCell = range.any;
     if (!layout.usedRangeOnly) {
-        firstRow = 0;
-        firstColumn = 0;
-        lastRow = rows.empty() ? 0 : rows.size() - 1;
-        while (lastRow > 0 && IsEmptyRow(rows[lastRow])) {
-            --lastRow;
+        range.firstRow = 0;
+        range.firstColumn = 0;
+        range.lastRow = rows.empty() ? 0 : rows.size() - 1;
+        while (range.lastRow > 0 && IsEmptyRow(rows[range.lastRow])) {
+            --range.lastRow;
         }
     }
-    size_t width = anyCell ? lastColumn - firstColumn + 1 : 1;
+    const size_t firstColumn = range.firstColumn;
+    size_t width = anyCell ? range.lastColumn - firstColumn + 1 : 1;
     width = std::max(width, layout.declared.size());
     auto cellAt = [&](size_t r, size_t c) -> const Cell& {
-        const size_t column = firstColumn + c;
-        return r < rows.size() && column < rows[r].size() ? rows[r][column] : kEmpty;
+        if (r >= rows.size()) {
+            return kEmpty;
+        }
+        const CellRow& row = rows[r];
+        const auto at = std::lower_bound(row.begin(), row.end(), firstColumn + c,
+                                         [](const Cell& cell, size_t column) { return cell.column < column; });
+        return at != row.end() && at->column == firstColumn + c ? *at : kEmpty;
     };
 
+    const size_t firstRow = range.firstRow;
+    // The used range ends within the rows, so every data row is one of them.
     const size_t dataBegin = anyCell ? firstRow + (layout.hasHeader ? 1 : 0) : 0;
-    const size_t dataEnd = anyCell ? lastRow + 1 : 0;
+    const size_t dataEnd = anyCell ? range.lastRow + 1 : 0;
 
     std::vector<std::string> names;
     std::vector<ColumnKind> kinds;
@@ -242,8 +249,12 @@ bool LoadTable(Session& session, const std::string& gbkTable, const std::vector<
     }
     std::vector<Value> values(width);
     for (size_t r = dataBegin; r < dataEnd; ++r) {
-        for (size_t c = 0; c < width; ++c) {
-            values[c] = ColumnValue(cellAt(r, c), kinds[c]);
+        std::fill(values.begin(), values.end(), Value::Null());
+        for (const Cell& cell : rows[r]) {
+            const size_t c = cell.column - firstColumn;
+            if (cell.column >= firstColumn && c < width) {
+                values[c] = ColumnValue(cell, kinds[c]);
+            }
         }
         StatementResult inserted = session.Run(insert, values);
         if (!inserted.ok) {

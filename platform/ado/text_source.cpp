@@ -12,16 +12,20 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 namespace platform::ado {
 namespace {
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 struct FileLayout {
     TableLayout table;
     char separator = ',';
     bool utf8 = false;
+    bool ansi = true;  // the system's code page, or UTF-8 where the text shows it
 };
 
 int TypeOfWord(const std::string& word)
@@ -112,6 +116,7 @@ FileLayout LayoutOf(const std::string& schemaFile, const std::string& section, b
     }
     const std::string characterSet = GbkAsciiLower(read("CharacterSet"));
     layout.utf8 = characterSet == "utf-8" || characterSet == "utf8" || characterSet == "65001";
+    layout.ansi = characterSet.empty() || characterSet == "ansi";
     for (int n = 1;; ++n) {
         const std::string key = "Col" + std::to_string(n);
         // A key written without a value still holds its column's place.
@@ -135,7 +140,54 @@ bool IsTextExtension(const std::string& lowerExtension)
            lowerExtension == ".txt";
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code
+// points beyond U+10FFFF) with at least one byte beyond ASCII.
+bool IsNonAsciiUtf8(std::string_view bytes)
+{
+    bool beyondAscii = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        beyondAscii = true;
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return beyondAscii;
+}
+
 }  // namespace
+
+bool ReadsAsUtf8(std::string_view bytes)
+{
+    return bytes.substr(0, 3) == kUtf8Bom || IsNonAsciiUtf8(bytes);
+}
 
 std::vector<CellRow> ParseDelimited(std::string_view text, char separator)
 {
@@ -146,12 +198,9 @@ std::vector<CellRow> ParseDelimited(std::string_view text, char separator)
     bool wasQuoted = false;
     bool lineHasContent = false;
     auto endField = [&]() {
-        Cell cell;
-        if (!field.empty()) {
-            cell.kind = Cell::Kind::Text;
-            cell.text = std::move(field);
-        }
-        row.push_back(std::move(cell));
+        const auto column = static_cast<unsigned>(row.size());
+        row.push_back(field.empty() ? Cell{Cell::Kind::Empty, column, 0, nullptr}
+                                    : TextCell(column, std::make_shared<const std::string>(std::move(field))));
         field.clear();
         wasQuoted = false;
     };
@@ -249,11 +298,12 @@ std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::stri
             return nullptr;
         }
         std::string_view content(*bytes);
-        const bool bom = content.substr(0, 3) == "\xEF\xBB\xBF";
+        const bool bom = content.substr(0, 3) == kUtf8Bom;
+        const bool asUtf8 = bom || layout.utf8 || (layout.ansi && ReadsAsUtf8(content));
         if (bom) {
             content.remove_prefix(3);
         }
-        const std::string utf8 = bom || layout.utf8 ? std::string(content) : Utf8Of(content);
+        const std::string utf8 = asUtf8 ? std::string(content) : Utf8Of(content);
         const std::string table = name.substr(0, name.rfind('.')) + "#" + name.substr(name.rfind('.') + 1);
         if (!LoadTable(*session, table, ParseDelimited(utf8, layout.separator), layout.table, error)) {
             return nullptr;

@@ -21,6 +21,11 @@ namespace platform::ado {
 std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::string_view extendedProperties,
                                          const std::string& onlyFile, std::string& error);
 
+// Whether delimited text of the ANSI character set reads as UTF-8 all the same: it
+// starts with a UTF-8 byte order mark, or all of it is valid UTF-8 holding bytes
+// beyond ASCII (as most files written on Linux are). Anything else is GBK.
+bool ReadsAsUtf8(std::string_view bytes);
+
 // Splits delimited text (already UTF-8) into rows of text cells: fields may be quoted
 // with '"' (a doubled quote is one, separators and line breaks inside are kept); CR LF,
 // LF and CR end lines; a last line without a line break counts, a trailing empty one

@@ -1,6 +1,7 @@
 #include "platform/ado/value.h"
 
 #include "platform/ado/sql_text.h"
+#include "platform/ado/text_codec.h"
 #include "platform/gbk.h"
 
 #include <QString>
@@ -342,7 +343,7 @@ std::optional<Bytes> Value::ToBytes() const
     case Type::Null:
         return Bytes();
     case Type::Text: {
-        const QString text = GbkToQString(std::get<std::string>(data_));
+        const QString text = QString::fromStdString(Utf8Of(std::get<std::string>(data_)));
         const auto* units = reinterpret_cast<const unsigned char*>(text.utf16());
         return Bytes(units, units + text.size() * 2);
     }

@@ -1,7 +1,11 @@
 #pragma once
-// The cells of a workbook as its readers deliver them, before they become tables.
+// The cells of a workbook as its readers deliver them, before they become tables,
+// and the limits on what one workbook may expand to.
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::ado {
@@ -9,20 +13,70 @@ namespace platform::ado {
 struct Cell {
     enum class Kind { Empty, Number, Text, Date, Boolean };
     Kind kind = Kind::Empty;
-    double number = 0;  // Number, Boolean (0 or 1), Date (days since 1899-12-30)
-    std::string text;   // Text, UTF-8
+    unsigned column = 0;  // 0-based
+    double number = 0;    // Number, Boolean (0 or 1), Date (days since 1899-12-30)
+    // Text: the text (UTF-8), one copy shared by every cell that shows it. Number:
+    // the digits of a whole number too long for the usual number form, or none.
+    std::shared_ptr<const std::string> text;
+
+    const std::string& Text() const;
 };
 
+// The cells of one row that hold something, by ascending column.
 using CellRow = std::vector<Cell>;
 
 struct Sheet {
     std::string name;  // UTF-8
-    std::vector<CellRow> rows;  // from row 1, column A; rows may be shorter than others
+    std::vector<CellRow> rows;  // from row 1
 };
 
 struct WorkbookData {
     std::vector<Sheet> sheets;  // in workbook order
 };
+
+// A text cell; an empty text gives an empty cell.
+Cell TextCell(unsigned column, std::shared_ptr<const std::string> text);
+
+// A number cell. A whole number of 16 digits or more keeps all its digits: those of
+// literal when it is written as a plain integer, else the exact ones of the value.
+Cell NumberCell(unsigned column, double value, std::string_view literal = {});
+
+// Puts a cell into its row (0-based) of the sheet, replacing one in the same place;
+// empty cells are left out. False beyond the largest worksheet (1,048,576 rows,
+// 16,384 columns).
+bool PlaceCell(Sheet& sheet, size_t row, Cell cell);
+
+// The rows and columns that hold cells; any is false when none does.
+struct UsedRange {
+    bool any = false;
+    size_t firstRow = 0;
+    size_t lastRow = 0;
+    size_t firstColumn = 0;
+    size_t lastColumn = 0;
+};
+UsedRange UsedRangeOf(const std::vector<CellRow>& rows);
+
+// What one workbook may expand to as tables, counted sheet by sheet as a reader
+// adds them: the cells of every used range, the rows held, the columns of one
+// sheet and the bytes of cell text counted once per cell.
+class WorkbookBudget {
+public:
+    // False with a message when the sheet takes the workbook beyond a limit.
+    bool Admit(const Sheet& sheet, std::string& error);
+
+private:
+    size_t grid_ = 0;
+    size_t rows_ = 0;
+    size_t text_ = 0;
+};
+
+// Whether a number format shows a date or time: the built-in ones by id, a custom
+// one by its code (date or time letters outside quotes and brackets, first section).
+bool IsBuiltInDateFormat(int id);
+bool IsDateFormatCode(std::string_view code);
+
+// "yyyy-mm-dd", with " hh:mm:ss" when there is a time of day, of an automation date.
+std::string DateCellText(double days);
 
 // Days since 1899-12-30 of a civil date (proleptic Gregorian).
 double SerialOfDate(int year, int month, int day);

@@ -1,5 +1,5 @@
 #pragma once
-// Excel 97-2003 workbooks (BIFF) through libfreexl.
+// Excel 97-2003 workbooks (BIFF8 inside a compound file), read by our own reader.
 
 #include "platform/ado/workbook_data.h"
 
@@ -7,8 +7,11 @@
 
 namespace platform::ado {
 
-// Reads every worksheet of the file (GBK path); false with a message when the file
-// is not a readable workbook (another format, damaged, password-protected).
+// Reads every worksheet of the file (GBK path): shared and inline texts, numbers
+// (also RK-packed), booleans, the cached results of formulas, and dates told by
+// their cell format (1900 and 1904 systems). False with a message when the file is
+// not such a workbook (another format, an older version, damaged, encrypted) or
+// expands beyond the workbook limits.
 bool ReadXlsWorkbook(const std::string& gbkPath, WorkbookData& workbook, std::string& error);
 
 }  // namespace platform::ado

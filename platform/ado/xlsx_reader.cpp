@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -19,6 +20,9 @@ namespace {
 constexpr unsigned long kPartLimit = 512UL * 1024 * 1024;
 
 const char* const kNotAWorkbook = "External table is not in the expected format.";
+
+// One copy of each shared string, however many cells show it.
+using SharedText = std::shared_ptr<const std::string>;
 
 class Package {
 public:
@@ -165,36 +169,6 @@ std::map<std::string, std::string> Relationships(Package& package, const std::st
     return targets;
 }
 
-bool IsDateFormatCode(const std::string& code)
-{
-    bool quoted = false;
-    bool bracket = false;
-    for (size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (quoted) {
-            quoted = c != '"';
-        } else if (bracket) {
-            bracket = c != ']';
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '[') {
-            bracket = true;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;
-        } else if (c == ';') {
-            break;  // the first section decides
-        } else if (std::strchr("yYmMdDhHsS", c) && c) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsBuiltInDateFormat(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
-
 // For each cell style index: whether its number format shows a date or time.
 std::vector<bool> DateStyles(Package& package, const std::string& stylesPart)
 {
@@ -217,6 +191,14 @@ std::vector<bool> DateStyles(Package& package, const std::string& stylesPart)
     return dates;
 }
 
+// A number value without the blanks XML may put around it.
+std::string_view TrimmedLiteral(std::string_view value)
+{
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    const size_t last = value.find_last_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string_view() : value.substr(first, last - first + 1);
+}
+
 // The 0-based column of a cell reference ("AB12" -> 27); -1 without letters.
 int ColumnOfReference(const char* reference)
 {
@@ -233,13 +215,13 @@ int ColumnOfReference(const char* reference)
         }
         any = true;
         if (column > 16384) {
-            return -1;
+            return 16384;  // beyond the last column: refused where the cell is placed
         }
     }
     return any ? column - 1 : -1;
 }
 
-bool ReadSheet(Package& package, const std::string& part, const std::vector<std::string>& sharedStrings,
+bool ReadSheet(Package& package, const std::string& part, const std::vector<SharedText>& sharedStrings,
                const std::vector<bool>& dateStyles, bool date1904, Sheet& sheet)
 {
     pugi::xml_document document;
@@ -254,14 +236,7 @@ bool ReadSheet(Package& package, const std::string& part, const std::vector<std:
         }
         const int number = rowNode.attribute("r").as_int(0);
         const size_t rowIndex = number > 0 ? static_cast<size_t>(number - 1) : nextRow;
-        if (rowIndex > 1048575) {
-            return false;
-        }
         nextRow = rowIndex + 1;
-        if (sheet.rows.size() <= rowIndex) {
-            sheet.rows.resize(rowIndex + 1);
-        }
-        CellRow& row = sheet.rows[rowIndex];
         int nextColumn = 0;
         for (pugi::xml_node cellNode : rowNode.children()) {
             if (!Is(cellNode, "c")) {
@@ -270,22 +245,21 @@ bool ReadSheet(Package& package, const std::string& part, const std::vector<std:
             int column = ColumnOfReference(cellNode.attribute("r").value());
             column = column < 0 ? nextColumn : column;
             nextColumn = column + 1;
+            const auto at = static_cast<unsigned>(column);
             const std::string type = cellNode.attribute("t").value();
             const pugi::xml_node valueNode = Child(cellNode, "v");
             const char* value = valueNode.text().get();
             Cell cell;
+            cell.column = at;
             if (type == "s") {
                 const long index = std::strtol(value, nullptr, 10);
                 if (*value && index >= 0 && static_cast<size_t>(index) < sharedStrings.size()) {
-                    cell.kind = Cell::Kind::Text;
-                    cell.text = sharedStrings[static_cast<size_t>(index)];
+                    cell = TextCell(at, sharedStrings[static_cast<size_t>(index)]);
                 }
             } else if (type == "inlineStr") {
-                cell.kind = Cell::Kind::Text;
-                cell.text = StringItemText(Child(cellNode, "is"));
+                cell = TextCell(at, std::make_shared<const std::string>(StringItemText(Child(cellNode, "is"))));
             } else if (type == "str") {
-                cell.kind = Cell::Kind::Text;
-                cell.text = value;
+                cell = TextCell(at, std::make_shared<const std::string>(value));
             } else if (type == "b") {
                 if (*value) {
                     cell.kind = Cell::Kind::Boolean;
@@ -297,27 +271,17 @@ bool ReadSheet(Package& package, const std::string& part, const std::vector<std:
                     cell.number = SerialOfText(value);
                 }
             } else if (type != "e" && *value) {
-                char* end = nullptr;
-                cell.number = std::strtod(value, &end);
-                cell.kind = Cell::Kind::Number;
                 const long style = cellNode.attribute("s").as_int(0);
                 if (style >= 0 && static_cast<size_t>(style) < dateStyles.size() && dateStyles[style]) {
                     cell.kind = Cell::Kind::Date;
-                    if (date1904) {
-                        cell.number += 1462;
-                    }
+                    cell.number = std::strtod(value, nullptr) + (date1904 ? 1462 : 0);
+                } else {
+                    cell = NumberCell(at, std::strtod(value, nullptr), TrimmedLiteral(value));
                 }
             }
-            if (cell.kind == Cell::Kind::Text && cell.text.empty()) {
-                cell.kind = Cell::Kind::Empty;
+            if (!PlaceCell(sheet, rowIndex, std::move(cell))) {
+                return false;
             }
-            if (cell.kind == Cell::Kind::Empty) {
-                continue;
-            }
-            if (row.size() <= static_cast<size_t>(column)) {
-                row.resize(static_cast<size_t>(column) + 1);
-            }
-            row[static_cast<size_t>(column)] = std::move(cell);
         }
     }
     return true;
@@ -346,14 +310,14 @@ bool ReadXlsxWorkbook(const std::string& gbkPath, WorkbookData& workbook, std::s
     const bool date1904 = Child(root, "workbookPr").attribute("date1904").as_bool(false);
     const auto sheetTargets = Relationships(package, workbookPart, "/worksheet");
 
-    std::vector<std::string> sharedStrings;
+    std::vector<SharedText> sharedStrings;
     const auto strings = Relationships(package, workbookPart, "/sharedStrings");
     if (!strings.empty()) {
         pugi::xml_document stringsDocument;
         if (Parse(package, strings.begin()->second, stringsDocument)) {
             for (pugi::xml_node item : stringsDocument.document_element().children()) {
                 if (Is(item, "si")) {
-                    sharedStrings.push_back(StringItemText(item));
+                    sharedStrings.push_back(std::make_shared<const std::string>(StringItemText(item)));
                 }
             }
         }
@@ -361,6 +325,7 @@ bool ReadXlsxWorkbook(const std::string& gbkPath, WorkbookData& workbook, std::s
     const auto styles = Relationships(package, workbookPart, "/styles");
     const std::vector<bool> dateStyles = DateStyles(package, styles.empty() ? "" : styles.begin()->second);
 
+    WorkbookBudget budget;
     for (pugi::xml_node sheetNode : Child(root, "sheets").children()) {
         std::string relationId;
         for (pugi::xml_attribute attribute : sheetNode.attributes()) {
@@ -376,6 +341,9 @@ bool ReadXlsxWorkbook(const std::string& gbkPath, WorkbookData& workbook, std::s
         sheet.name = sheetNode.attribute("name").value();
         if (!ReadSheet(package, target->second, sharedStrings, dateStyles, date1904, sheet)) {
             error = kNotAWorkbook;
+            return false;
+        }
+        if (!budget.Admit(sheet, error)) {
             return false;
         }
         workbook.sheets.push_back(std::move(sheet));

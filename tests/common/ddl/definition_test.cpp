@@ -59,8 +59,9 @@ TEST_F(DefinitionTest, StatementsFollowTheDialectOfTheKind)
         std::function<void(AdoConnection&)> run;
         std::string statement;
     } cases[] = {
+        // An Access database is a SQLite file here: SQLite's statements.
         {K::Access, [&](AdoConnection& c) { c.CreateTable("t", columns); },
-         "Create table t (id integer Counter Primary Key ,name Text(50) NOT NULL )"},
+         "Create table t (id Integer PRIMARY KEY AUTOINCREMENT ,name VarChar(50) NOT NULL )"},
         {K::MySql, [&](AdoConnection& c) { c.CreateTable("t", columns); },
          "Create table t (id int AUTO_INCREMENT ,PRIMARY KEY (id) ,name VarChar(50) NOT NULL )ENGINE=MyISAM DEFAULT "
          "CHARSET=gbk"},
@@ -69,7 +70,7 @@ TEST_F(DefinitionTest, StatementsFollowTheDialectOfTheKind)
         {K::Sqlite, [&](AdoConnection& c) { c.CreateTable("t", columns); },
          "Create table t (id Integer PRIMARY KEY AUTOINCREMENT ,name VarChar(50) NOT NULL )"},
         {K::Access, [](AdoConnection& c) { c.AddColumn("t", "c", Column("ignored", 200, 32, 0, 0, "0")); },
-         "ALTER TABLE t ADD c Text(100) NULL Default (0)  "},
+         "ALTER TABLE t ADD c VarChar(100) NULL Default (0)  "},
         {K::SqlServer, [](AdoConnection& c) { c.AlterColumn("t", "c", Column("c", 7)); },
          "ALTER TABLE t ALTER COLUMN c smalldatetime NOT NULL  "},
         {K::Access, [](AdoConnection& c) { c.CreateIndex("t", "c"); }, "Create Index IX_t_c on t (c)"},
@@ -94,8 +95,8 @@ TEST_F(DefinitionTest, StatementsFollowTheDialectOfTheKind)
     const struct {
         FieldDefinition column;
         const char* type;
-    } types[] = {{Column("c", 20), "Long"}, {Column("c", 11), "Yes/No"}, {Column("c", 205), "OLE Object"},
-                 {Column("c", 5), "Double"}, {Column("c", 202), ""}, {Column("c", 200, 0, 0, -3), "Text(100)"}};
+    } types[] = {{Column("c", 20), "BigInt"}, {Column("c", 11), "Bit"}, {Column("c", 205), "Blob"},
+                 {Column("c", 5), "Double"}, {Column("c", 202), ""}, {Column("c", 200, 0, 0, -3), "VarChar(100)"}};
     for (const auto& t : types) {
         EXPECT_EQ(access.ColumnTypeName(t.column), t.type) << t.column.type;
     }
@@ -119,19 +120,25 @@ TEST_F(DefinitionTest, GenericConnectionsRefuseWithoutRunningAndSqliteRunsForRea
     }
     EXPECT_EQ(generic.DatabaseName(), "");
 
-    AdoConnection sqlite;
-    OpenKind(sqlite, DatabaseKind::Sqlite);
-    EXPECT_FALSE(sqlite.CreateTable("t", {}));
-    ASSERT_TRUE(sqlite.CreateTable("t", {Column("id", 3, 16, 1), Column("name", 200, 32)})) << sqlite.LastError();
-    ASSERT_TRUE(sqlite.Execute("insert into t (name) values ('a')"));
-    ASSERT_TRUE(sqlite.Execute("insert into t (name) values ('b')"));
-    EXPECT_EQ(sqlite.QueryNumber("select max(id) from t", 0), 2);  // the key numbers itself
-    EXPECT_TRUE(sqlite.CreateIndex("t", "name"));
-    EXPECT_EQ(sqlite.ListTables(0, 1), "x,t,");
-    EXPECT_EQ(ModuleLastSql, "select name as title from sqlite_master where type='table' and name not like('sqlite%')");
-    EXPECT_EQ(sqlite.ListTables(1, 0), "x,t,sqlite_sequence,");
-    EXPECT_FALSE(sqlite.DropTable("missing"));
-    EXPECT_NE(sqlite.LastError(), "");
+    // SQLite and Access (a SQLite file here) run their statements for real.
+    for (const DatabaseKind kind : {DatabaseKind::Sqlite, DatabaseKind::Access}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        AdoConnection sqlite;
+        OpenKind(sqlite, kind);
+        EXPECT_FALSE(sqlite.CreateTable("t", {}));
+        ASSERT_TRUE(sqlite.CreateTable("t", {Column("id", 3, 16, 1), Column("name", 200, 32), Column("ok", 11, 32)}))
+            << sqlite.LastError();
+        ASSERT_TRUE(sqlite.Execute("insert into t (name) values ('a')"));
+        ASSERT_TRUE(sqlite.Execute("insert into t (name) values ('b')"));
+        EXPECT_EQ(sqlite.QueryNumber("select max(id) from t", 0), 2);  // the key numbers itself
+        EXPECT_TRUE(sqlite.CreateIndex("t", "name"));
+        EXPECT_EQ(sqlite.ListTables(0, 1), "x,t,");
+        EXPECT_EQ(ModuleLastSql,
+                  "select name as title from sqlite_master where type='table' and name not like('sqlite%')");
+        EXPECT_EQ(sqlite.ListTables(1, 0), "x,t,sqlite_sequence,");
+        EXPECT_FALSE(sqlite.DropTable("missing"));
+        EXPECT_NE(sqlite.LastError(), "");
+    }
 
     // The name is kept even when the statement fails.
     AdoConnection mysql;

@@ -100,12 +100,16 @@ TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
 TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
 {
     WriteFile("a.b.csv", "\xEF\xBB\xBF" "名,n\r\n甲,1\r\n");
+    WriteFile("plain.csv", "名,n\r\n乙,2\r\n");  // UTF-8 without a mark
+    WriteFile("cut.csv", "名,n\r\n丙\xE4\xB8,3\r\n");  // a character cut short: not UTF-8, read as GBK
     WriteFile("notes.txt", "x\ty\n");
     WriteFile("skip.dat", "ignored\n");
     AdoConnection connection;
     ASSERT_TRUE(connection.OpenTextDirectory(Path(""), 0)) << connection.LastError();
-    EXPECT_EQ(connection.ListTables(0, 0), "a.b#csv,notes#txt,");
+    EXPECT_EQ(connection.ListTables(0, 0), "a.b#csv,cut#csv,notes#txt,plain#csv,");
     EXPECT_EQ(Rows(connection, "select * from [a.b#csv]"), (Lines{Gbk("名|n"), Gbk("甲|1")}));
+    EXPECT_EQ(Rows(connection, "select * from [plain#csv]"), (Lines{Gbk("名|n"), Gbk("乙|2")}));
+    EXPECT_EQ(Rows(connection, "select n from [cut#csv]"), (Lines{"n", "3"}));
 
     ASSERT_TRUE(connection.OpenTextDirectory(Path(""), 1)) << connection.LastError();  // header omitted: "no"
     EXPECT_EQ(Rows(connection, "select * from [notes#txt]"), (Lines{"F1", "x\ty"}));

@@ -22,12 +22,12 @@ std::string ImportTest::WriteCsv(const std::string& name, const std::vector<std:
     return platform::Utf8ToGbk(path);
 }
 
-std::string ImportTest::CopyXlsFixture() const
+std::string ImportTest::CopyXlsFixture(const std::string& name) const
 {
     const char* source = std::getenv("ORDWELL_SOURCE_DIR");
     EXPECT_NE(source, nullptr);
     const std::string copy = files_.filePath("订单.xls").toStdString();
-    std::filesystem::copy_file(std::string(source ? source : "") + "/tests/common/workbooks/fixtures/orders.xls", copy);
+    std::filesystem::copy_file(std::string(source ? source : "") + "/tests/common/workbooks/fixtures/" + name, copy);
     return platform::Utf8ToGbk(copy);
 }
 

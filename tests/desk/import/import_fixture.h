@@ -14,9 +14,9 @@ protected:
     // Writes a CSV file of these lines (UTF-8, stored as GBK with CR LF) and gives its
     // GBK path.
     std::string WriteCsv(const std::string& name, const std::vector<std::string>& lines) const;
-    // A copy of the shared .xls fixture (sheets 订单$ and My Sheet$) as 订单.xls; its
-    // GBK path.
-    std::string CopyXlsFixture() const;
+    // A copy of a shared .xls fixture (orders.xls: sheets 订单$ and My Sheet$) as
+    // 订单.xls; its GBK path.
+    std::string CopyXlsFixture(const std::string& name = "orders.xls") const;
     // Stores [bulkprint] keys (UTF-8 values) in inc\config.ini.
     void StoreMapping(const std::map<std::string, std::string>& keys) const;
     // The stored value of a [bulkprint] key as UTF-8.

@@ -12,6 +12,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -124,6 +127,37 @@ TEST_F(ImportTest, AnUnnamedCsvColumnKeepsTheLaterColumnsInPlace)
     EXPECT_EQ(Column(orders[0].hid, "hnote1"), "备注");
 }
 
+// CSV files as Linux programs write them: UTF-8 with and without a byte order mark,
+// beside GBK. Each gives the same columns and orders.
+TEST_F(ImportTest, Utf8AndGbkCsvFilesImportAlike)
+{
+    const std::string lines = "姓名,地址,份数,单号,手机,编号\r\n张三,北京路1号,2,K1,13800000000,A1\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"bom.csv", "\xEF\xBB\xBF" + lines},
+        {"plain.csv", lines},
+        {"gbk.csv", platform::Utf8ToGbk(lines)},
+    };
+    StoreMapping(kMapping);
+    StartDesk();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM bpt");
+        const std::string path = files_.filePath(c.name).toStdString();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        OpenWorkbook(*window_, platform::Utf8ToGbk(path));
+        EXPECT_EQ(desk::WorkbookColumns.front(), platform::Utf8ToGbk("姓名"));
+        Click("按钮_刷新显示");
+        EXPECT_TRUE(Messages().empty());
+        const std::vector<StoredOrder> orders = Orders();
+        ASSERT_EQ(Names(orders), std::vector<std::string>{"张三"});
+        EXPECT_EQ(orders[0].hbaddress, "北京路1号");
+        EXPECT_EQ(orders[0].hpnum, 2);
+    }
+}
+
 TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
 {
     const std::string copy = CopyXlsFixture();
@@ -145,7 +179,7 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     ASSERT_EQ(Names(orders), (std::vector<std::string>{"张三", "李四"}));
     EXPECT_EQ(Column(orders[0].hid, "hbphone"), "13800138000");
     EXPECT_EQ(Column(orders[0].hid, "hbzip"), "01234");
-    EXPECT_EQ(Column(orders[0].hid, "hnote1"), "") << "a date cell is no text";
+    EXPECT_EQ(Column(orders[0].hid, "hnote1"), "2024-01-05") << "a date cell gives its date";
     EXPECT_EQ(orders[1].hpnum, 1) << "an unmapped copies column gives one copy";
     EXPECT_FALSE(desk::WorkbookConnection().IsOpen());
 
@@ -154,6 +188,41 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     Click("按钮_刷新显示");
     EXPECT_EQ(Orders().size(), 2u);
     EXPECT_TRUE(Messages().empty());
+}
+
+// A workbook of another program: copies from formulas, 19-digit order numbers kept
+// to the digit (the .xls holds doubles: their exact digits), dates with and without
+// a time of day, a name in a merged cell.
+TEST_F(ImportTest, FormulaResultsLongNumbersAndDatesOfAnXlsImportAsTheFileHoldsThem)
+{
+    const std::string copy = CopyXlsFixture("formulas_dates_sheets.xls");
+    StoreMapping({{"hbname", "姓名"}, {"hbaddress", "地址"}, {"hpnum", "份数"}, {"onlykey", "单号"},
+                  {"hnote1", "下单日"}, {"hgoods", "发货时间"}, {"hbmobile", "手机"}});
+    StartDesk();
+    OpenWorkbook(*window_, copy);
+    Click("按钮_刷新显示");
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<StoredOrder> orders = Orders();
+    ASSERT_EQ(Names(orders), (std::vector<std::string>{"张三", "李四", "王五"}));
+    const struct {
+        int copies;
+        const char* key;
+        const char* note;
+        const char* goods;
+        const char* mobile;
+    } expected[] = {
+        {2, "1234567890123456768", "2024-01-05", "2024-02-29 12:30:00", "13800138000"},
+        {6, "6228480402564890624", "2024-12-31", "", "13900139000"},
+        {5, "K3", "", "", "100000000000000000000"},
+    };
+    for (size_t i = 0; i < orders.size(); ++i) {
+        EXPECT_EQ(orders[i].hpnum, expected[i].copies) << i;
+        EXPECT_EQ(orders[i].hkey, expected[i].key) << i;
+        EXPECT_EQ(Column(orders[i].hid, "hnote1"), expected[i].note) << i;
+        EXPECT_EQ(Column(orders[i].hid, "hgoods"), expected[i].goods) << i;
+        EXPECT_EQ(Column(orders[i].hid, "hbmobile"), expected[i].mobile) << i;
+    }
+    EXPECT_EQ(Column(orders[0].hid, "hbaddress"), "北京路1号");
 }
 
 // The workbook tests' .xlsx writer, used here outside a test of its own.
@@ -224,6 +293,36 @@ TEST_F(ImportTest, EveryCharacterOfAWorkbookReachesTheRow)
     }
 }
 
+// Order numbers of 16 to 20 digits written as number cells, as a script's writer
+// stores them, differ only in their last digits: every order arrives, with its key as
+// written; mobile and 15-digit numbers keep their form.
+TEST_F(ImportTest, LongNumberCellsOfAnXlsxKeepEveryDigitAndEveryOrder)
+{
+    const char* const keys[] = {"1234567890123456", "12345678901234567", "123456789012345678",
+                                "1234567890123456789", "1234567890123456788", "12345678901234567890"};
+    std::string rows = "<row r=\"1\"><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"inlineStr\"><is><t>单号</t>"
+                       "</is></c><c t=\"inlineStr\"><is><t>手机</t></is></c><c t=\"inlineStr\"><is><t>编号</t></is></c></row>";
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const std::string r = std::to_string(i + 2);
+        rows += "<row r=\"" + r + "\"><c t=\"inlineStr\"><is><t>客" + r + "</t></is></c><c><v>" + keys[i] +
+                "</v></c><c><v>13800138000</v></c><c><v>123456789012345</v></c></row>";
+    }
+    XlsxWriter writer;
+    const std::string path = platform::Utf8ToGbk(writer.WriteXlsx("long.xlsx", {{"订单", rows}}));
+    StoreMapping({{"hbname", "姓名"}, {"onlykey", "单号"}, {"hbmobile", "手机"}, {"hpno", "编号"}});
+    StartDesk();
+    OpenWorkbook(*window_, path);
+    Click("按钮_刷新显示");
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<StoredOrder> orders = Orders();
+    ASSERT_EQ(orders.size(), std::size(keys));
+    for (size_t i = 0; i < orders.size(); ++i) {
+        EXPECT_EQ(orders[i].hkey, keys[i]);
+        EXPECT_EQ(Column(orders[i].hid, "hbmobile"), "13800138000");
+        EXPECT_EQ(Column(orders[i].hid, "hpno"), "123456789012345");
+    }
+}
+
 TEST_F(ImportTest, AutoApplyImportsRightAfterTheOpen)
 {
     struct {
@@ -265,6 +364,17 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     StartDesk();
     const std::string missing = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
     OpenWorkbook(*window_, missing);
+    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
+
+    // A small file that would expand beyond what a workbook may take: the desk says
+    // so and goes on.
+    boxes_.boxes.clear();
+    const char* source = std::getenv("ORDWELL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string bomb = files_.filePath("bomb.xlsx").toStdString();
+    std::filesystem::copy_file(std::string(source) + "/fuzz/regressions/xlsx/shared_string_20mb.xlsx", bomb);
+    OpenWorkbook(*window_, platform::Utf8ToGbk(bomb));
     EXPECT_EQ(desk::WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
 

@@ -4,12 +4,12 @@
 #include "platform/process.h"
 #include "report/report.h"
 #include "tests/desk/printing/printing_fixture.h"
+#include "tests/support/xls_sheet.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QTimer>
 #include <QWidget>
-#include <freexl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -108,37 +108,18 @@ TEST_F(PrintingDeskTest, PreviewOfATemplateThatDoesNotLoadStillOpens)
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
-// Every cell of the first sheet of an .xls file as UTF-8 text, row by row.
+// Every cell of the first sheet of an .xls file (UTF-8 path) as UTF-8 text, row by row.
 std::vector<Strings> ReadSheet(const std::string& path)
 {
     std::vector<Strings> rows;
-    const void* handle = nullptr;
-    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
-        return rows;
-    }
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
-        freexl_worksheet_dimensions(handle, &rowCount, &columnCount) == FREEXL_OK) {
-        for (unsigned int r = 0; r < rowCount; ++r) {
-            Strings row;
-            for (unsigned short c = 0; c < columnCount; ++c) {
-                FreeXL_CellValue cell{};
-                freexl_get_cell_value(handle, r, c, &cell);
-                if (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT) {
-                    row.emplace_back(cell.value.text_value);
-                } else if (cell.type == FREEXL_CELL_INT) {
-                    row.push_back(std::to_string(cell.value.int_value));
-                } else if (cell.type == FREEXL_CELL_DOUBLE) {
-                    row.push_back(std::to_string(static_cast<long long>(cell.value.double_value)));
-                } else {
-                    row.emplace_back();
-                }
-            }
-            rows.push_back(row);
+    const auto sheet = testing_support::ReadXlsFirstSheet(platform::Utf8ToGbk(path));
+    for (const auto& cells : sheet ? sheet->rows : decltype(sheet->rows)()) {
+        Strings& row = rows.emplace_back();
+        for (const platform::ado::Cell& cell : cells) {
+            row.push_back(cell.kind == platform::ado::Cell::Kind::Number ? std::to_string(static_cast<long long>(cell.number))
+                                                                         : cell.Text());
         }
     }
-    freexl_close(handle);
     return rows;
 }
 

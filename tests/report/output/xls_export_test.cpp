@@ -1,5 +1,5 @@
-// Export of the list to an Excel 97 workbook, read back with an independent reader
-// (freexl): the shown columns with their titles, rows in list order, numbers as
+// Export of the list to an Excel 97 workbook, read back with the workbook reader of
+// the import: the shown columns with their titles, rows in list order, numbers as
 // numbers, Chinese texts intact; big sheets; writing failures.
 
 #include "output_fixture.h"
@@ -9,10 +9,10 @@
 #include "platform/native_path.h"
 #include "report/engine/xls_writer.h"
 #include "tests/support/round_trip_texts.h"
+#include "tests/support/xls_sheet.h"
 
 #include <QFile>
 
-#include <freexl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -25,44 +25,27 @@ namespace {
 
 using Sheet = std::vector<std::vector<std::string>>;
 
-// Each cell as "n:<number>" or "t:<text>" (UTF-8), "" when empty.
+// Each cell as "n:<number>" or "t:<text>" (UTF-8), "" when empty; nothing unless the
+// file (UTF-8 path) is a workbook of one sheet.
 std::optional<Sheet> ReadXls(const std::string& utf8Path)
 {
-    const void* handle = nullptr;
-    if (freexl_open(utf8Path.c_str(), &handle) != FREEXL_OK || handle == nullptr) {
+    const auto read = testing_support::ReadXlsFirstSheet(platform::Utf8ToGbk(utf8Path));
+    if (!read || read->sheetCount != 1) {
         return std::nullopt;
     }
-    unsigned int sheets = 0;
-    unsigned int version = 0;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    std::optional<Sheet> sheet;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) == FREEXL_OK && sheets == 1
-        && freexl_get_info(handle, FREEXL_BIFF_VERSION, &version) == FREEXL_OK && version == FREEXL_BIFF_VER_8
-        && freexl_select_active_worksheet(handle, 0) == FREEXL_OK
-        && freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK) {
-        sheet.emplace();
-        for (unsigned int r = 0; r < rows; ++r) {
-            std::vector<std::string>& row = sheet->emplace_back();
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue value;
-                if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) {
-                    row.push_back("?");
-                } else if (value.type == FREEXL_CELL_INT) {
-                    row.push_back("n:" + std::to_string(value.value.int_value));
-                } else if (value.type == FREEXL_CELL_DOUBLE) {
-                    char text[64];
-                    std::snprintf(text, sizeof text, "n:%g", value.value.double_value);
-                    row.push_back(text);
-                } else if (value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT) {
-                    row.push_back(std::string("t:") + value.value.text_value);
-                } else {
-                    row.push_back("");
-                }
+    Sheet sheet;
+    for (const auto& cells : read->rows) {
+        std::vector<std::string>& row = sheet.emplace_back();
+        for (const platform::ado::Cell& cell : cells) {
+            if (cell.kind == platform::ado::Cell::Kind::Number) {
+                char text[64];
+                std::snprintf(text, sizeof text, "n:%.15g", cell.number);
+                row.push_back(text);
+            } else {
+                row.push_back(cell.kind == platform::ado::Cell::Kind::Text ? "t:" + cell.Text() : "");
             }
         }
     }
-    freexl_close(handle);
     return sheet;
 }
 
