@@ -191,7 +191,7 @@ TEST_F(ExportTest, EveryCharacterOfTheRowsReachesTheSheet)
     ASSERT_TRUE(list_->ExportDirect(1, path, false, false)) << list_->LastError();
     Sheet expected;
     for (const std::string& text : testing_support::kRoundTripTexts) {
-        expected.insert(expected.begin(), {"n:" + std::to_string(expected.size() + 1), "t:" + text, "", ""});
+        expected.insert(expected.begin(), {"n:" + std::to_string(expected.size() + 1), "t:" + text});
     }
     EXPECT_EQ(ReadXls(platform::GbkToUtf8(path)), expected);
 }
