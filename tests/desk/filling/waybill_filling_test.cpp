@@ -478,7 +478,7 @@ TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
     desk::WaybillOrderTexts order;
     order.hbstate = desk::RegionPlaceholder();
     order.hbcity = G("苏州市");
-    const desk::WaybillValues print = desk::PrintWaybillValues(window, order);
+    const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
     for (const std::string* region : {&print.SenderProvince, &print.SenderCity, &print.SenderDistrict}) {
         EXPECT_EQ(*region, "");
     }
@@ -562,7 +562,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
     order.hseller_memo = "sm";
     order.hbuyer_message = "bm";
     order.hpno = "pn";
-    const desk::WaybillValues print = desk::PrintWaybillValues(window, order);
+    const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
     senderMatches(print);
     const std::vector<std::pair<const std::string*, const char*>> printRecipient = {
         {&print.RecipientName, "n"},      {&print.BuyerNick, "nick"},      {&print.RecipientCompany, "com"},
