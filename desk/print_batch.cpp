@@ -210,7 +210,7 @@ std::string ChosenTemplatePath(const MainWindow& window)
 
 bool LoadChosenTemplate(const std::string& path)
 {
-    if (desk::LoadWaybillTemplate(path) && desk::WaybillReport() != nullptr) {
+    if (desk::LoadWaybillTemplate(path)) {
         return true;
     }
     platform::ShowMessage(platform::Utf8ToGbk(kUnreadableTemplate));

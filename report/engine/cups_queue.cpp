@@ -40,7 +40,7 @@ bool QueueAcceptsJobs(const std::string& queue, std::string& error)
         error = "printer not installed: " + Quoted(queue);
         return false;
     }
-    if (!response || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (!response || status > IPP_STATUS_OK_CONFLICTING) {
         error = "the printing system cannot be asked about " + Quoted(queue) + ": " + cupsLastErrorString();
         return false;
     }
