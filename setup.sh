@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev libssl-dev ca-certificates
   zlib1g-dev libminizip-dev libjson-c-dev libboost-regex-dev
+  libcups2-dev cups-daemon cups-client cups-filters
   libjpeg-dev libpng-dev libzint-dev libpugixml-dev unixodbc-dev libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-qpa-plugins xvfb xauth fonts-noto-cjk xdg-utils nodejs

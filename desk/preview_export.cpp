@@ -32,9 +32,9 @@ void OnPreviewClicked(MainWindow& window)
         platform::ShowMessage(platform::Utf8ToGbk("需要指定输出的快递单模板！"));
         return;
     }
-    // A template that does not load still opens the preview: it shows what the report
-    // holds, and nothing is printed or stored.
-    desk::LoadWaybillTemplate(path);
+    // A template that does not load still opens the preview, after saying so: it shows
+    // what the report holds, and nothing is printed or stored.
+    LoadChosenTemplate(path);
     report::PrinterSettings& printer = report->Printer();
     desk::TemplatePaper.Width = printer.PaperWidth();
     desk::TemplatePaper.Length = printer.PaperLength();

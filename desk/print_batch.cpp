@@ -29,6 +29,11 @@ constexpr const char* kHistorySection = "expprint";
 constexpr int kGatheredPages = 2;
 constexpr int kHistorySize = 10;
 
+constexpr const char* kNoTemplate = "需要指定输出的快递单模板！";
+constexpr const char* kUnreadableTemplate = "快递单模板无法读取，请检查模板文件！";
+constexpr const char* kJobRefused = "打印任务无法开始，请检查选中的打印机！";
+constexpr const char* kBatchStopped = "打印中途停止，本批订单均未标记为已打印，请核对已打出的快递单！";
+
 std::string HistoryFile() { return ProgramFile("inc\\cfgtmprec.ini"); }
 std::string HistoryKey(int slot) { return "tmprec" + std::to_string(slot); }
 
@@ -103,10 +108,13 @@ BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, 
             break;
         }
     }
-    if (!job.end()) {
-        batchOk = false;
-    }
+    const bool taken = job.end();
     order.Close();
+    if (!taken) {
+        // Nothing reached the printer: no order may look printed.
+        orders.RollbackTrans();
+        return BatchOutcome::JobRefused;
+    }
     if (batchOk && orders.CommitTrans()) {
         return BatchOutcome::Committed;
     }
@@ -114,6 +122,19 @@ BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, 
     // statements out of it.
     orders.RollbackTrans();
     return BatchOutcome::RolledBack;
+}
+
+BatchPrintJob WaybillPrintJob(report::Report& report, const desk::WaybillValues& sender)
+{
+    return BatchPrintJob{
+        [&report] { return report.BeginLoopPrint(kGatheredPages, false); },
+        [&report, sender](const BatchOrderTexts& texts) {
+            desk::FillWaybillFields(&report, desk::WaybillFieldNames, desk::WaybillBarcodeNames,
+                                    desk::PrintWaybillValues(sender, texts));
+        },
+        [&report] { return report.LoopPrint(); },
+        [&report] { return report.EndLoopPrint(); },
+    };
 }
 
 void PushTemplateMru(const std::string& name)
@@ -187,11 +208,20 @@ std::string ChosenTemplatePath(const MainWindow& window)
     return TemplateFilePath(name).value_or("");
 }
 
+bool LoadChosenTemplate(const std::string& path)
+{
+    if (desk::LoadWaybillTemplate(path)) {
+        return true;
+    }
+    platform::ShowMessage(platform::Utf8ToGbk(kUnreadableTemplate));
+    return false;
+}
+
 void OnPrintClicked(MainWindow& window)
 {
     const std::string path = ChosenTemplatePath(window);
     if (path.empty()) {
-        platform::ShowMessage(platform::Utf8ToGbk("需要指定输出的快递单模板！"));
+        platform::ShowMessage(platform::Utf8ToGbk(kNoTemplate));
         return;
     }
     const QTreeWidget* printers = window.Find<QTreeWidget>(kPrinterList);
@@ -210,12 +240,11 @@ void OnPrintClicked(MainWindow& window)
     }
 
     LoadPrinterConfigs(desk::PrinterConfigs);
-    report::Report* report = desk::WaybillReport();
     // A template that does not load would print empty pages and mark every order.
-    if (!desk::LoadWaybillTemplate(path) || report == nullptr) {
-        platform::ShowMessage(platform::Utf8ToGbk("需要指定输出的快递单模板！"));
+    if (!LoadChosenTemplate(path)) {
         return;
     }
+    report::Report* report = desk::WaybillReport();
     RemoveOriginMarker(*report);
     desk::TemplatePaper.Width = report->Printer().PaperWidth();
     desk::TemplatePaper.Length = report->Printer().PaperLength();
@@ -226,17 +255,18 @@ void OnPrintClicked(MainWindow& window)
     SetPrintMargins(*report, desk::TemplateOrigin.Left + config.OffsetH, desk::TemplateOrigin.Top + config.OffsetV);
     report->Printer().SetPaperOrientation(config.Portrait == 1 ? report::kPortrait : report::kLandscape);
 
-    const BatchPrintJob job{
-        [report] { return report->BeginLoopPrint(kGatheredPages, false); },
-        [report, &window](const BatchOrderTexts& texts) {
-            desk::FillWaybillFields(report, desk::WaybillFieldNames, desk::WaybillBarcodeNames,
-                                    desk::PrintWaybillValues(window, texts));
-        },
-        [report] { return report->LoopPrint(); },
-        [report] { return report->EndLoopPrint(); },
-    };
-    if (RunPrintBatch(desk::OrdersConnection(), desk::TickedOrders, job) == BatchOutcome::JobRefused) {
-        platform::ShowMessage(platform::Utf8ToGbk("打印任务无法开始，请检查选中的打印机！"));
+    // The window does not change while the batch runs: its sender boxes are read once.
+    const desk::WaybillValues sender = desk::SenderWaybillValues(window);
+    switch (RunPrintBatch(desk::OrdersConnection(), desk::TickedOrders, WaybillPrintJob(*report, sender))) {
+    case BatchOutcome::Committed:
+        break;
+    case BatchOutcome::RolledBack:
+        // Pages of the batch may be out while no order is marked: the user must know.
+        platform::ShowMessage(platform::Utf8ToGbk(kBatchStopped));
+        break;
+    case BatchOutcome::JobRefused:
+        platform::ShowMessage(platform::Utf8ToGbk(kJobRefused));
+        break;
     }
 }
 

@@ -54,12 +54,17 @@ std::string ShortProvince(const std::string& province)
 
 }  // namespace
 
-std::string RouteMark(const std::string& province, const std::string& city, const std::string& district)
+RouteMarkOptions ReadRouteMarkOptions()
 {
     const std::string settings = ProgramFile("inc\\cfgtmprec.ini");
-    const bool includeProvince = platform::ReadIniText(settings, "expprint", "includeprovince", "0") == "1";
-    const bool simple = platform::ReadIniText(settings, "expprint", "simple", "1") == "1";
+    return {platform::ReadIniText(settings, "expprint", "includeprovince", "0") == "1",
+            platform::ReadIniText(settings, "expprint", "simple", "1") == "1"};
+}
 
+std::string RouteMark(const RouteMarkOptions& options, const std::string& province, const std::string& city,
+                      const std::string& district)
+{
+    const bool simple = options.Simple;
     std::string place;
     if (EndsInPlaceSuffix(district)) {
         place = simple ? CutSuffix(district) : district;
@@ -68,7 +73,7 @@ std::string RouteMark(const std::string& province, const std::string& city, cons
     } else {
         place = city;
     }
-    if (!includeProvince) {
+    if (!options.IncludeProvince) {
         return place;
     }
     return (simple ? ShortProvince(province) : province) + " " + place;

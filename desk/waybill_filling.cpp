@@ -49,9 +49,11 @@ std::string RegionText(const MainWindow& window, const char* combo)
     return text == RegionPlaceholder() ? std::string() : text;
 }
 
-// The sender boxes, which a printed and a previewed waybill read alike.
+// The sender boxes and the route-mark options, which a printed and a previewed
+// waybill read alike.
 void ReadSenderValues(const MainWindow& window, WaybillValues& values)
 {
+    values.RouteMarks = ReadRouteMarkOptions();
     values.SenderName = window.ControlText("编辑框_发件信息_发件人姓名");
     values.SenderMobile = window.ControlText("编辑框_发件信息_手机");
     values.SenderPhone = window.ControlText("编辑框_发件信息_座机");
@@ -178,7 +180,7 @@ using ComputedValue = std::optional<std::string> (*)(const WaybillValues&, const
 
 std::string RecipientRouteMark(const WaybillValues& v)
 {
-    return RouteMark(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict);
+    return RouteMark(v.RouteMarks, v.RecipientProvince, v.RecipientCity, v.RecipientDistrict);
 }
 
 const std::unordered_map<std::string, ComputedValue>& ComputedFields()
@@ -202,7 +204,8 @@ const std::unordered_map<std::string, ComputedValue>& ComputedFields()
         {"时", [](V, M m, C) -> R { return std::to_string(m.Hour); }},
         {"分", [](V, M m, C) -> R { return std::to_string(m.Minute); }},
         {"时间", [](V, M m, C) -> R { return DateTimeText(m); }},
-        {"始发站", [](V v, M, C) -> R { return RouteMark(v.SenderProvince, v.SenderCity, v.SenderDistrict); }},
+        {"始发站",
+         [](V v, M, C) -> R { return RouteMark(v.RouteMarks, v.SenderProvince, v.SenderCity, v.SenderDistrict); }},
         {"目的站", [](V v, M, C) -> R { return RecipientRouteMark(v); }},
         {"大写总金额", [](V v, M, C) -> R { return CapitalNumerals(v.TotalAmount); }},
         {"大写总运费", [](V v, M, C) -> R { return CapitalNumerals(v.TotalFreight); }},
@@ -261,10 +264,16 @@ std::string GroupUnit(std::size_t group)
 
 }  // namespace
 
-WaybillValues PrintWaybillValues(const MainWindow& window, const WaybillOrderTexts& order)
+WaybillValues SenderWaybillValues(const MainWindow& window)
 {
     WaybillValues values;
     ReadSenderValues(window, values);
+    return values;
+}
+
+WaybillValues PrintWaybillValues(const WaybillValues& sender, const WaybillOrderTexts& order)
+{
+    WaybillValues values = sender;
     values.SellerMemo = order.hseller_memo;
     values.RecipientName = order.hbname;
     values.RecipientMobile = order.hbmobile;

@@ -8,6 +8,8 @@
 // gives every named parameter and barcode its value from a WaybillValues. Names
 // outside the vocabulary keep what the template designed. All texts are GBK.
 
+#include "desk/route_marks.h"
+
 #include <string>
 #include <vector>
 
@@ -82,6 +84,8 @@ struct WaybillValues {
     std::string WaybillNumber;
     // Replaces the 大头笔 mark when not empty.
     std::string RouteMarkOverride;
+    // The form of the route marks 始发站, 目的站 and 大头笔.
+    RouteMarkOptions RouteMarks;
 };
 
 // The texts of one order row of [bpt] that a printed waybill shows, as read.
@@ -103,9 +107,11 @@ struct WaybillOrderTexts {
     std::string hpno;
 };
 
-// The values of a printed waybill: the order's texts and the main window's sender
-// boxes as they are now.
-WaybillValues PrintWaybillValues(const MainWindow& window, const WaybillOrderTexts& order);
+// What every waybill of a print batch shares: the main window's sender boxes as they
+// are now and the route-mark options; read once per batch.
+WaybillValues SenderWaybillValues(const MainWindow& window);
+// The values of a printed waybill: the batch's sender values and the order's texts.
+WaybillValues PrintWaybillValues(const WaybillValues& sender, const WaybillOrderTexts& order);
 // The values of a previewed waybill: the main window's sender and recipient boxes.
 WaybillValues PreviewWaybillValues(const MainWindow& window);
 

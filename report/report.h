@@ -77,20 +77,22 @@ public:
 
     // Printing: one job collects every page from BeginLoopPrint to EndLoopPrint.
     // The page is Printer()'s paper (PaperWidth x PaperLength, turned for
-    // kLandscape); the design is drawn at its own size, never scaled, moved by the
-    // printer's LeftMargin and TopMargin (negative right and bottom margins leave it
-    // as it is). The background picture is not printed: the forms are pre-printed.
+    // kLandscape, the design turned with it); the design is drawn at its own size,
+    // never scaled, moved by the printer's LeftMargin and TopMargin (negative right and
+    // bottom margins leave it as it is). The background picture is not printed: the
+    // forms are pre-printed.
     //
-    // BeginLoopPrint opens the job on the printer named by Printer().PrinterName(), or
-    // on the PDF file set by SetPrintToFile. mode 2 (pages gathered into one job) is
-    // the only mode and showDialog true is not offered: both fail, as does a printer
-    // that is not installed (the job never falls back to another printer).
+    // BeginLoopPrint opens the job, titled with the report's Title, on the printer
+    // named by Printer().PrinterName(), or on the PDF file set by SetPrintToFile. mode 2
+    // (pages gathered into one job) is the only mode and showDialog true is not
+    // offered: both fail, as does a printer that is not installed or does not accept
+    // jobs (the job never falls back to another printer).
     virtual bool BeginLoopPrint(int mode, bool showDialog) = 0;
     // Adds one page drawn with the report's current values; false without an open job
     // or when the page could not be started.
     virtual bool LoopPrint() = 0;
-    // Closes and submits the job; false without an open job or when it failed. A job
-    // without pages submits nothing.
+    // Closes and submits the job; false without an open job, when it failed, or when
+    // the printer's queue did not take it. A job without pages submits nothing.
     virtual bool EndLoopPrint() = 0;
     // GBK path of a PDF file that takes the pages of the following jobs in place of
     // the printer; "" prints to the printer. Kept across Clear and loads.

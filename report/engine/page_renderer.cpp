@@ -187,8 +187,17 @@ void RenderPage(ReportImpl& report, QPainter& painter, const PageOptions& option
 {
     PagePainter page(report, painter);
     ReportContent& content = report.Content();
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // The turned page of kLandscape takes the whole design turned a quarter to the
+    // left: the design's top edge runs up the page's left edge, so every control keeps
+    // its place on the form fed in turned.
+    if (content.printer.orientation == kLandscape) {
+        // The design's width, measured down the turned page.
+        painter.translate(0, page.Rect(0, 0, 0, content.printer.paperWidth).height());
+        painter.rotate(-90);
+    }
     if (options.background) {
         page.Background(content);
     }
@@ -205,6 +214,7 @@ void RenderPage(ReportImpl& report, QPainter& painter, const PageOptions& option
         }
         sectionTop += section->height;
     }
+    painter.restore();
 }
 
 }  // namespace report::engine

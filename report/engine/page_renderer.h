@@ -19,7 +19,8 @@ struct PageOptions {
 QPageLayout PageLayoutOf(const PrinterSettings& printer);
 
 // Draws the page onto the painter's device, whose resolution decides the size of a
-// centimetre; the painter's origin is the paper's top left corner.
+// centimetre; the painter's origin is the paper's top left corner. On a kLandscape
+// page the design is drawn turned a quarter to the left, filling the turned paper.
 void RenderPage(ReportImpl& report, QPainter& painter, const PageOptions& options);
 
 }  // namespace report::engine

@@ -69,8 +69,10 @@ bool ReportImpl::BeginLoopPrint(int mode, bool showDialog)
         lastError_ = "unsupported print mode";
         return false;
     }
+    // The job carries the template's title, the name a shop knows it by in the queue.
     printJob_.reset(PrintJob::Open(platform::GbkToQString(content_->printer.printerName),
-                                   platform::GbkToQString(printToFile_), lastError_)
+                                   platform::GbkToQString(printToFile_), platform::GbkToQString(content_->title),
+                                   lastError_)
                         .release());
     return printJob_ != nullptr;
 }

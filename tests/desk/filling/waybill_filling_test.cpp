@@ -6,10 +6,12 @@
 #include "desk/region_combos.h"
 #include "desk/waybill_filling.h"
 #include "platform/gbk.h"
+#include "platform/ini_file.h"
 #include "platform/native_path.h"
 #include "report/report.h"
 #include "tests/support/temp_program_directory.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -478,12 +480,33 @@ TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
     desk::WaybillOrderTexts order;
     order.hbstate = desk::RegionPlaceholder();
     order.hbcity = G("苏州市");
-    const desk::WaybillValues print = desk::PrintWaybillValues(window, order);
+    const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
     for (const std::string* region : {&print.SenderProvince, &print.SenderCity, &print.SenderDistrict}) {
         EXPECT_EQ(*region, "");
     }
     EXPECT_EQ(print.RecipientProvince, desk::RegionPlaceholder());
     EXPECT_EQ(U(print.RecipientCity), "苏州市");
+}
+
+// A batch reads the route-mark options once, with the sender boxes: its marks keep
+// that form even when the file changes while the batch runs.
+TEST_F(WaybillFillingTest, RouteMarksKeepTheOptionsReadWithTheSenderBoxes)
+{
+    std::filesystem::create_directories(dir_.File("inc"));
+    const std::string ini = platform::GbkPathOf(dir_.File("inc/cfgtmprec.ini"));
+    ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "1"));
+    ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "simple", "0"));
+    MainWindow window;
+    const desk::WaybillValues sender = desk::SenderWaybillValues(window);
+    ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "0"));
+
+    desk::WaybillOrderTexts order;
+    order.hbstate = G("江苏省");
+    order.hbcity = G("苏州市");
+    order.hbdistrict = G("昆山市");
+    Load(TemplateText(MemoBoxes({"大头笔"}), EmptyParameters({"大头笔"})));
+    Fill(desk::PrintWaybillValues(sender, order));
+    EXPECT_EQ(Parameter("大头笔"), "江苏省 昆山市");
 }
 
 // What the print batch and the preview take from the main window and the order row.
@@ -562,7 +585,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
     order.hseller_memo = "sm";
     order.hbuyer_message = "bm";
     order.hpno = "pn";
-    const desk::WaybillValues print = desk::PrintWaybillValues(window, order);
+    const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
     senderMatches(print);
     const std::vector<std::pair<const std::string*, const char*>> printRecipient = {
         {&print.RecipientName, "n"},      {&print.BuyerNick, "nick"},      {&print.RecipientCompany, "com"},

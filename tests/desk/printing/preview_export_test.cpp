@@ -95,8 +95,8 @@ TEST_F(PrintingDeskTest, PreviewWithoutTemplateShowsTheMessage)
     }
 }
 
-// A template file that does not load still opens the preview, without a message.
-TEST_F(PrintingDeskTest, PreviewOfATemplateThatDoesNotLoadStillOpens)
+// A template file that does not load says so, then still opens the preview.
+TEST_F(PrintingDeskTest, PreviewOfATemplateThatDoesNotLoadSaysSoAndStillOpens)
 {
     WriteGbkFile("templet\\broken.wmb", {"Object Report", "    Title = ("});
     Type("组合框_模板名称", "broken.wmb");
@@ -105,7 +105,8 @@ TEST_F(PrintingDeskTest, PreviewOfATemplateThatDoesNotLoadStillOpens)
     Click("按钮_预览");
 
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(boxes_.boxes.empty());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_.boxes[0].text), "快递单模板无法读取，请检查模板文件！");
 }
 
 // Every cell of the first sheet of an .xls file (UTF-8 path) as UTF-8 text, row by row.

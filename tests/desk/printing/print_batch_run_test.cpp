@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 BatchOutcome::RolledBack},
                     FailureCase{"RefusedJob", "", false, 0, true, {}, BatchOutcome::JobRefused},
                     FailureCase{"FailedPage", "", true, 1, true, {"seven"}, BatchOutcome::RolledBack},
-                    FailureCase{"FailedClose", "", true, 0, false, {"seven", "five", "three", "three"},
-                                BatchOutcome::RolledBack}),
+                    FailureCase{"JobNotTaken", "", true, 0, false, {"seven", "five", "three", "three"},
+                                BatchOutcome::JobRefused}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

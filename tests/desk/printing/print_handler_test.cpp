@@ -94,18 +94,36 @@ INSTANTIATE_TEST_SUITE_P(Printers, PrinterConfigurationTest,
                                          PrinterCase{"Removed", "Other", {"PDF-TEST"}, 1.5, 2.0, 2}),
                          [](const testing::TestParamInfo<PrinterCase>& info) { return info.param.name; });
 
-// An update refused for order 5 ends the batch after it: seven and five are printed,
-// nine is not, and no order keeps a mark.
-TEST_F(PrintingDeskTest, RefusedUpdateRollsTheBatchBack)
-{
-    Sql("UPDATE bpt SET hpnum = 1 WHERE hid = 5");
-    Sql("CREATE TRIGGER refuse_five BEFORE UPDATE ON bpt WHEN OLD.hid = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    desk::TickedOrders = {7, 5, 9};
-    Click("按钮_打印");
+const std::string kBatchStopped = "打印中途停止，本批订单均未标记为已打印，请核对已打出的快递单！";
+const std::string kJobRefused = "打印任务无法开始，请检查选中的打印机！";
 
-    EXPECT_EQ(PrintedPages(), 2);
-    EXPECT_EQ(Marks(), kUnmarked);
-    EXPECT_TRUE(boxes_.boxes.empty());
+// An update refused for order 5, or order 5 deleted since it was ticked, ends the
+// batch after it: the pages before it are printed, nine is not, no order keeps a
+// mark, and the user is told so.
+TEST_F(PrintingDeskTest, BatchStoppedByAnOrderRollsBackAndSaysSo)
+{
+    const struct {
+        const char* statement;
+        int pages;
+        Strings marks;
+    } cases[] = {
+        {"CREATE TRIGGER refuse_five BEFORE UPDATE ON bpt WHEN OLD.hid = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         2, kUnmarked},
+        {"DELETE FROM bpt WHERE hid = 5", 1, {"3:0:P3", "7:0:", "9:0:-"}},
+    };
+    Sql("UPDATE bpt SET hpnum = 1 WHERE hid = 5");
+    for (const auto& c : cases) {
+        Sql(c.statement);
+        boxes_.boxes.clear();
+        desk::TickedOrders = {7, 5, 9};
+        Click("按钮_打印");
+
+        EXPECT_EQ(PrintedPages(), c.pages) << c.statement;
+        EXPECT_EQ(Marks(), c.marks) << c.statement;
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << c.statement;
+        EXPECT_EQ(Utf8(boxes_.boxes[0].text), kBatchStopped);
+        Sql("DROP TRIGGER IF EXISTS refuse_five");
+    }
 }
 
 // A print job that cannot be opened prints and marks nothing and says so.
@@ -119,10 +137,11 @@ TEST_F(PrintingDeskTest, JobThatCannotOpenMarksNothing)
 
     EXPECT_EQ(Marks(), kUnmarked);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(Utf8(boxes_.boxes[0].text), "打印任务无法开始，请检查选中的打印机！");
+    EXPECT_EQ(Utf8(boxes_.boxes[0].text), kJobRefused);
 }
 
-// Pages that cannot be written end the batch like a failed update: nothing is marked.
+// Pages that cannot be written make a job that never reaches the printer: nothing is
+// marked, and the user hears that the job did not start.
 TEST_F(PrintingDeskTest, UnwritablePagesMarkNothing)
 {
     desk::WaybillReport()->SetPrintToFile(platform::Utf8ToGbk(dir_.File("missing\\folder\\w.pdf")));
@@ -130,7 +149,8 @@ TEST_F(PrintingDeskTest, UnwritablePagesMarkNothing)
     Click("按钮_打印");
 
     EXPECT_EQ(Marks(), kUnmarked);
-    EXPECT_TRUE(boxes_.boxes.empty());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes_.boxes[0].text), kJobRefused);
 }
 
 struct GuardCase {
@@ -178,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GuardCase{"MissingTemplate", "none.wmb", "PDF-TEST", {7}, kNoTemplate, {}},
                     GuardCase{"FolderAsTemplate", "folder.wmb", "PDF-TEST", {7}, kNoTemplate, {}},
                     GuardCase{"OutsideTheTemplateFolder", "../templet/t.wmb", "PDF-TEST", {7}, kNoTemplate, {}},
-                    GuardCase{"TemplateThatDoesNotLoad", "broken.wmb", "PDF-TEST", {7}, kNoTemplate, {"broken.wmb"}},
+                    GuardCase{"TemplateThatDoesNotLoad", "broken.wmb", "PDF-TEST", {7},
+                              "快递单模板无法读取，请检查模板文件！", {"broken.wmb"}},
                     GuardCase{"NoPrinter", "t.wmb", "", {7}, "您需要选中一台参与任务的打印机！", {}},
                     GuardCase{"NoTicks", "t.wmb", "PDF-TEST", {}, "没有需要输出的快递单！", {}}),
     [](const testing::TestParamInfo<GuardCase>& info) { return info.param.name; });

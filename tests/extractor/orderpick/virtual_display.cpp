@@ -1,5 +1,7 @@
 #include "virtual_display.h"
 
+#include "tests/support/stop_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -35,13 +37,7 @@ VirtualDisplay::VirtualDisplay()
 
 VirtualDisplay::~VirtualDisplay()
 {
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
+    testing_support::StopProcess(server_);
 }
 
 QProcessEnvironment VirtualDisplay::Environment() const

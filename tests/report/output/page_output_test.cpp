@@ -24,11 +24,15 @@ using report::engine::ReportImpl;
 
 constexpr int kDotsPerCm = 100;
 
-// The page at 100 dots per centimetre, on white.
+// The page at 100 dots per centimetre, on white; turned for kLandscape.
 QImage Render(ReportImpl& report, bool background)
 {
-    QImage page(static_cast<int>(report.Printer().PaperWidth() * kDotsPerCm),
-                static_cast<int>(report.Printer().PaperLength() * kDotsPerCm), QImage::Format_RGB32);
+    QSize size(static_cast<int>(report.Printer().PaperWidth() * kDotsPerCm),
+               static_cast<int>(report.Printer().PaperLength() * kDotsPerCm));
+    if (report.Printer().PaperOrientation() == report::kLandscape) {
+        size.transpose();
+    }
+    QImage page(size, QImage::Format_RGB32);
     page.setDotsPerMeterX(kDotsPerCm * 100);
     page.setDotsPerMeterY(kDotsPerCm * 100);
     page.fill(Qt::white);
@@ -83,6 +87,41 @@ TEST(PageOutputTest, ControlsLandAtTheirPlaceMovedByTheLeftAndTopMargins)
     EXPECT_GT(CountIn(page, QRect(150, 325, 400, 100), IsDark), 200);
     // The print leaves the background picture out.
     EXPECT_EQ(CountIn(page, page.rect(), IsBlue), 0);
+}
+
+bool IsInk(QRgb pixel)
+{
+    return !IsWhite(pixel);
+}
+
+// A printer fed with the form turned (orientation 2) gets the whole design turned a
+// quarter to the left on the turned paper: every control is on the page, where the
+// turned form has it, as much of it as on the normal page.
+TEST(PageOutputTest, ATurnedPageHoldsEveryControlOfTheNormalPage)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    report->ControlByName(platform::Utf8ToGbk("打印编号条码")).AsBarcode().SetText("20260912001");
+    const QImage normal = Render(*report, false);
+    report->Printer().SetPaperOrientation(report::kLandscape);
+    const QImage turned = Render(*report, false);
+    ASSERT_EQ(turned.size(), normal.size().transposed());
+
+    int controls = 0;
+    for (report::Control* control = &report->FindFirstControl(); !control->IsNull();
+         control = &report->FindNextControl(), ++controls) {
+        const QRect place(static_cast<int>(control->Left() * kDotsPerCm), static_cast<int>(control->Top() * kDotsPerCm),
+                          static_cast<int>(control->Width() * kDotsPerCm),
+                          static_cast<int>(control->Height() * kDotsPerCm));
+        // The design's point (x, y) lies at (y, paper width - x) on the turned page.
+        const QRect turnedPlace(place.top(), normal.width() - 1 - place.right(), place.height(), place.width());
+        const int ink = CountIn(normal, place, IsInk);
+        EXPECT_GT(ink, 500) << control->Name();
+        EXPECT_NEAR(CountIn(turned, turnedPlace, IsInk), ink, ink / 20) << control->Name();
+    }
+    EXPECT_EQ(controls, 3);
+    const int allInk = CountIn(normal, normal.rect(), IsInk);
+    EXPECT_NEAR(CountIn(turned, turned.rect(), IsInk), allInk, allInk / 50);
 }
 
 struct BarcodeCase {
@@ -225,7 +264,7 @@ TEST(PrintLoopTest, CallsOutOfOrderOrOnAMissingPrinterFailWithAReason)
 
     report->Printer().SetPrinterName(platform::Utf8ToGbk("不存在的打印机"));
     EXPECT_FALSE(report->BeginLoopPrint(2, false));
-    EXPECT_NE(report->LastError().find("not installed"), std::string::npos);
+    EXPECT_NE(report->LastError().find("不存在的打印机"), std::string::npos);
     EXPECT_FALSE(report->LoopPrint());
     EXPECT_FALSE(report->LastError().empty());
     EXPECT_FALSE(report->EndLoopPrint());
