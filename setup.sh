@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev libssl-dev ca-certificates
   zlib1g-dev libminizip-dev libjson-c-dev libboost-regex-dev

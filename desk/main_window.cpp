@@ -1,6 +1,7 @@
 #include "desk/main_window.h"
 
 #include "desk/handler_wiring.h"
+#include "platform/dialog_look.h"
 #include "platform/gbk.h"
 
 #include <QComboBox>
@@ -173,11 +174,9 @@ QPlainTextEdit* DetailBox(QWidget* page, QWidget* tab, const char* name, const c
 
 MainWindow::MainWindow()
 {
+    // The desk's first window: Chinese standard texts and the dialog font from here on.
+    platform::UseDialogLook();
     setWindowTitle(U("Ordwell淘宝快递单系统"));
-    QFont windowFont = font();
-    windowFont.setFamilies({U("Noto Sans CJK SC"), U("WenQuanYi Micro Hei"), windowFont.family()});
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
     setGeometry(50, 50, 1018, 731);
     setFixedSize(1018, 731);
     BuildControls();

@@ -73,11 +73,12 @@ namespace {
 
 // Runs an insert or update of the edit boxes' order row in its own transaction; the
 // transaction is committed only when the statement ran. A copies text that is not a
-// whole number fails the statement.
+// whole number fails the statement. After a roll-back a message says that the order
+// was not saved and why; the edit boxes keep what was typed, so it can be corrected.
 void StoreOrderRow(const MainWindow& window, const char* statement, std::optional<int> hid)
 {
     AdoConnection& connection = desk::OrdersConnection();
-    connection.BeginTrans();
+    const bool began = connection.BeginTrans() > 0;
     const std::vector<std::string> texts = ReadOrderEntryTexts(window);
     const std::optional<int> copies = StoredCopies(texts[kCopiesIndex]);
     bool stored = false;
@@ -89,11 +90,17 @@ void StoreOrderRow(const MainWindow& window, const char* statement, std::optiona
         }
         stored = connection.Execute(statement, values);
     }
+    // A commit can fail too (a full disk); a statement run without the transaction
+    // (its begin failed) already stands on its own.
     if (stored) {
-        connection.CommitTrans();
-    } else {
-        connection.RollbackTrans();
+        stored = connection.CommitTrans() || !began;
     }
+    if (stored) {
+        return;
+    }
+    connection.RollbackTrans();
+    platform::ShowMessage(platform::Utf8ToGbk(copies ? "订单未保存：数据库正忙或无法写入，请稍后再试。"
+                                                     : "订单未保存：打印份数必须是整数。"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "extractor/order_page.h"
+#include "platform/dialog_look.h"
 #include "platform/gbk.h"
 
 #include <QClipboard>
@@ -59,6 +60,8 @@ bool ExtractOrderFromClipboard(const std::string& databasePath)
 
 void ExtractorWindow::OnCreated()
 {
+    // Like every program's, the extractor's texts are Chinese, though it shows nothing.
+    platform::UseDialogLook();
     const std::string databasePath = ProgramFile("data\\rebptmp.db");
     if (!HasExtractionSwitch(commandLine_)) {
         CloseExtractor();

@@ -2,7 +2,9 @@
 
 #include "platform/gbk.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -12,6 +14,18 @@ Replaceable<MessageBoxes, QtMessageBoxes> boxesInUse;
 Answer FirstButton(Buttons buttons)
 {
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+// The buttons read exactly as the system names them, whatever Qt's own texts are.
+void NameButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+    for (const auto& [button, name] : names) {
+        if (QAbstractButton* shown = box.button(button)) {
+            shown->setText(QString::fromUtf8(name));
+        }
+    }
 }
 
 }  // namespace
@@ -34,6 +48,7 @@ Answer QtMessageBoxes::Show(const std::string& textGbk, const std::string& title
         box.setEscapeButton(QMessageBox::No);
         break;
     }
+    NameButtons(box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:

@@ -24,8 +24,9 @@ public:
     virtual Answer Show(const std::string& textGbk, const std::string& titleGbk, Buttons buttons) = 0;
 };
 
-// The real boxes: QMessageBox, application-modal, texts converted from GBK. Closing a
-// box without a button answers Cancel, or No for Yes/No boxes (Ok for an OK box).
+// The real boxes: QMessageBox, application-modal, texts converted from GBK, buttons
+// named 确定, 取消, 是 and 否. Closing a box without a button answers Cancel, or No for
+// Yes/No boxes (Ok for an OK box).
 class QtMessageBoxes : public MessageBoxes {
 public:
     Answer Show(const std::string& textGbk, const std::string& titleGbk, Buttons buttons) override;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -109,17 +108,6 @@ void SetSkinWindowColour(std::uint32_t argb)
 std::uint32_t SkinWindowColour()
 {
     return TheEngine().windowColour;
-}
-
-bool FontFamilyUsable(const std::string& familyGbk)
-{
-    const QString family = GbkToQString(familyGbk);
-    if (family.trimmed().isEmpty()) {
-        return false;
-    }
-    const QStringList families = QFontDatabase::families();
-    return std::any_of(families.begin(), families.end(),
-                       [&](const QString& known) { return known.compare(family, Qt::CaseInsensitive) == 0; });
 }
 
 bool SetSkinDefaultFont(const std::string& familyGbk)

@@ -8,6 +8,8 @@
 // when the callback paints nothing). Kit controls are addressed by the index that
 // their creation returns and report click, mouse-enter and mouse-leave events.
 
+#include "platform/dialog_look.h"
+
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -36,10 +38,8 @@ std::uint32_t ToArgb(std::uint32_t bgr, int alpha = 255);
 void SetSkinWindowColour(std::uint32_t argb);
 std::uint32_t SkinWindowColour();
 // The family the kit draws its texts in (GBK). Taken only when a font of the family
-// exists; false (and the family unchanged) otherwise.
+// exists (FontFamilyUsable); false (and the family unchanged) otherwise.
 bool SetSkinDefaultFont(const std::string& familyGbk);
-// True when a font family of that name (ASCII case ignored) is installed.
-bool FontFamilyUsable(const std::string& familyGbk);
 
 // Kit event codes.
 enum class SkinEvent { Click = 115, MouseEnter = 112, MouseLeave = 120 };

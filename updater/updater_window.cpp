@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/report_registration.h"
 #include "common/text.h"
+#include "platform/dialog_look.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -163,6 +164,8 @@ bool PaintUpdaterWindow(int event, QPainter& painter, int width, int height)
 
 UpdaterWindow::UpdaterWindow(UpdaterRoutines routines) : routines_(std::move(routines))
 {
+    // The updater's first window: Chinese standard texts and the dialog font from here on.
+    platform::UseDialogLook();
     setGeometry(50, 50, 460, 300);
     setFixedSize(460, 300);
     setWindowTitle(QString::fromUtf8("在线升级 - Kestrel软件"));
@@ -221,8 +224,11 @@ void UpdaterWindow::ApplyConfiguredFont()
     uiFontName_ = choice.name;
     balloonSize_ = choice.balloonSize;
     platform::SetSkinDefaultFont(uiFontName_);
+    // A family that is not installed leaves the dialog font's family.
     QFont font = logList_->font();
-    font.setFamily(platform::GbkToQString(uiFontName_));
+    if (platform::FontFamilyUsable(uiFontName_)) {
+        font.setFamily(platform::GbkToQString(uiFontName_));
+    }
     logList_->setFont(font);
     banner_->setPixmap(BannerPicture(font));
 }

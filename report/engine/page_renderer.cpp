@@ -1,5 +1,6 @@
 #include "report/engine/page_renderer.h"
 
+#include "platform/dialog_look.h"
 #include "platform/gbk.h"
 #include "report/engine/barcode_painter.h"
 #include "report/engine/qt_looks.h"
@@ -94,7 +95,7 @@ public:
 private:
     static QFont FontOf(const ControlImpl& control)
     {
-        QFont base;
+        QFont base = platform::DialogFont();
         base.setPointSizeF(9);
         return QtFont(control.font, base);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Report colours and fonts as Qt values, shared by the printed page and the list.
 
+#include "platform/dialog_look.h"
 #include "platform/gbk.h"
 #include "report/control.h"
 
@@ -18,10 +19,11 @@ inline QColor ColourOf(uint32_t bgr)
 }
 
 // base with the font's family and size where they are given, and its bold and italic.
+// A family that is not installed leaves base's family, so a text keeps one font.
 inline QFont QtFont(const report::Font& font, const QFont& base)
 {
     QFont result = base;
-    if (!font.name.empty()) {
+    if (platform::FontFamilyUsable(font.name)) {
         result.setFamily(platform::GbkToQString(font.name));
     }
     if (font.size > 0) {

@@ -1,9 +1,12 @@
 // Order entry through the main window's buttons: add, save, delete ticked, clear and
 // their effect on data\rebptmp.db.
+#include "common/db/ado_connection.h"
 #include "desk/desk_globals.h"
 #include "desk/order_entry.h"
 #include "report/viewer.h"
 #include "tests/desk/orders/desk_fixture.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -118,6 +121,69 @@ TEST_F(DeskTest, SaveThatCannotStoreTheCopiesChangesNothing)
         EXPECT_EQ(Column(2, "hbname"), "乙");
         EXPECT_EQ(Column(1, "hprinted"), "0");
     }
+}
+
+// A failed add or save changes nothing, says why under "信息：" and leaves the typed
+// texts in the boxes: copies that are not a whole number, a database that another
+// program keeps locked beyond the wait, a database that cannot be written.
+TEST_F(DeskTest, FailedAddOrSaveSaysWhyAndKeepsTheTypedTexts)
+{
+    enum class Fault { Copies, Locked, ReadOnly };
+    struct {
+        Fault fault;
+        const char* button;
+        const char* message;
+    } const cases[] = {
+        {Fault::Copies, "按钮_保存修改", "订单未保存：打印份数必须是整数。"},
+        {Fault::Copies, "按钮_添加新条目", "订单未保存：打印份数必须是整数。"},
+        {Fault::Locked, "按钮_保存修改", "订单未保存：数据库正忙或无法写入，请稍后再试。"},
+        {Fault::Locked, "按钮_添加新条目", "订单未保存：数据库正忙或无法写入，请稍后再试。"},
+        {Fault::ReadOnly, "按钮_保存修改", "订单未保存：数据库正忙或无法写入，请稍后再试。"},
+        {Fault::ReadOnly, "按钮_添加新条目", "订单未保存：数据库正忙或无法写入，请稍后再试。"},
+    };
+    InsertOrders({"甲"});
+    StartDesk();
+    AdoConnection& orders = desk::OrdersConnection();
+    const std::string file = dir_.File("data\\rebptmp.db");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(static_cast<int>(c.fault)));
+        sqlite3* holder = nullptr;
+        if (c.fault == Fault::Locked) {
+            ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_TRUE(orders.SetTimeout(1, true));
+        }
+        if (c.fault == Fault::ReadOnly) {
+            orders.Close();
+            ASSERT_TRUE(orders.SetMode(platform::ado::Connection::kModeRead));
+            ASSERT_TRUE(orders.OpenAccess(file));
+        }
+        ClickCell(0, kNameColumn);
+        boxes_.boxes.clear();
+        Type("编辑框_收件信息_收件人姓名", "改");
+        Type("编辑框_打印份数", c.fault == Fault::Copies ? "2x" : "2");
+        Click(c.button);
+        sqlite3_close(holder);
+
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(Utf8(boxes_.boxes[0].text), c.message);
+        EXPECT_EQ(Utf8(boxes_.boxes[0].title), "信息：");
+        EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::Ok);
+        ASSERT_EQ(Orders().size(), 1u);
+        EXPECT_EQ(Column(1, "hbname"), "甲");
+        EXPECT_EQ(Text("编辑框_收件信息_收件人姓名"), "改");
+        EXPECT_EQ(Text("编辑框_打印份数"), c.fault == Fault::Copies ? "2x" : "2");
+    }
+    // Once the database can be written again the same texts are saved, without a box.
+    orders.Close();
+    ASSERT_TRUE(orders.SetMode(0));
+    ASSERT_TRUE(orders.OpenAccess(file));
+    ClickCell(0, kNameColumn);
+    boxes_.boxes.clear();
+    Type("编辑框_收件信息_收件人姓名", "改");
+    Click("按钮_保存修改");
+    EXPECT_EQ(Column(1, "hbname"), "改");
+    EXPECT_TRUE(boxes_.boxes.empty());
 }
 
 TEST_F(DeskTest, SaveWithNoRowClickedSinceTheQueryDoesNothing)

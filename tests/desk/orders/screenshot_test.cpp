@@ -1,7 +1,9 @@
 // A picture of the main window with a few orders, for a person to check the places of
-// the controls: written to screenshots/main_window.png in the build folder.
+// the controls and that their texts show whole: written to screenshots/main_window.png
+// in the build folder.
 #include "desk/desk_globals.h"
 #include "tests/desk/orders/desk_fixture.h"
+#include "tests/support/dialog_look_checks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +20,14 @@ TEST_F(DeskTest, ScreenshotOfTheMainWindowWithOrders)
     Sql("UPDATE bpt SET hbmobile='13800138000', hbstate='广东', hbcity='广州', hbdistrict='天河', hgoods='连衣裙 x1', "
         "hpno='P001' WHERE hid IN (1, 3)");
     Sql("UPDATE bpt SET hprinted=1, hexpno='1234567890' WHERE hid=2");
+    Sql("UPDATE bpt SET hbstate='上海', hbcity='上海', hbdistrict='浦东新区' WHERE hid=1");
     StartDesk();
     ClickCell(2, 1);
     ClickCell(0, 3);
     QCoreApplication::processEvents();
+    // Every caption and item shows whole, a four-character district too.
+    EXPECT_EQ(Text("组合框_收件信息_区"), "浦东新区");
+    EXPECT_EQ(testing_support::TextsThatDoNotFit(*window_), "");
 
     const std::filesystem::path folder =
         std::filesystem::path(testing_support::DistDirectory()).parent_path() / "screenshots";

@@ -2,9 +2,11 @@
 // their places; and the texts of the boxes as GBK.
 #include "desk/main_window.h"
 #include "platform/gbk.h"
+#include "tests/support/dialog_look_checks.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,6 +159,13 @@ TEST(MainWindow, EveryControlHasItsKindTextAndPlace)
         ASSERT_NE(reference, nullptr);
         EXPECT_EQ(QRect(control->mapTo(reference, QPoint()), control->size()), placed.rect);
     }
+}
+
+TEST(MainWindow, TheFirstWindowGivesTheDeskChineseTextsAndTheDialogFont)
+{
+    MainWindow window;
+    testing_support::ExpectDialogLook();
+    EXPECT_EQ(window.font(), QGuiApplication::font());
 }
 
 TEST(MainWindow, WindowAndComboStates)

@@ -3,6 +3,7 @@
 #include "extractor/extractor_window.h"
 #include "order_database.h"
 #include "platform/gbk.h"
+#include "tests/support/dialog_look_checks.h"
 #include "tests/support/round_trip_texts.h"
 
 #include <QTemporaryDir>
@@ -191,6 +192,13 @@ TEST_F(ExtractOrderTest, AStatementThatFailsIsNotTriedAgain)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ExtractOrder(Fixture("taobao_two_items.htm"), other, InsertPatience{1, 4, 2000}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+TEST(ExtractorStart, GivesTheProgramChineseTextsAndTheDialogFont)
+{
+    ExtractorWindow window("");
+    window.OnCreated();
+    testing_support::ExpectDialogLook();
 }
 
 TEST(ExtractionSwitch, IsLookedForAfterTheProgramPath)

@@ -53,28 +53,36 @@ TEST(MessageBoxTest, GuardRestoresThePreviousBoxes)
     EXPECT_EQ(outer.boxes[0].text, "outer");
 }
 
-// The real box: title and text converted from GBK, modal, the clicked button answered.
+// The real box: title and text converted from GBK, the buttons named in Chinese, modal,
+// the clicked button answered.
 TEST(MessageBoxTest, RealBoxShowsGbkTextsAndReportsTheClickedButton)
 {
     struct Case {
         Buttons buttons;
         QMessageBox::StandardButton click;  // NoButton: close with Escape
         Answer expected;
+        const char* names;  // the buttons' texts, in the box's order
     };
     const Case cases[] = {
-        {Buttons::YesNo, QMessageBox::Yes, Answer::Yes},       {Buttons::YesNo, QMessageBox::No, Answer::No},
-        {Buttons::OkCancel, QMessageBox::Cancel, Answer::Cancel}, {Buttons::Ok, QMessageBox::Ok, Answer::Ok},
-        {Buttons::YesNo, QMessageBox::NoButton, Answer::No},
+        {Buttons::YesNo, QMessageBox::Yes, Answer::Yes, "是 否"},
+        {Buttons::YesNo, QMessageBox::No, Answer::No, "是 否"},
+        {Buttons::OkCancel, QMessageBox::Cancel, Answer::Cancel, "确定 取消"},
+        {Buttons::Ok, QMessageBox::Ok, Answer::Ok, "确定"},
+        {Buttons::YesNo, QMessageBox::NoButton, Answer::No, "是 否"},
     };
     for (const Case& c : cases) {
         QString seenTitle;
         QString seenText;
+        QStringList seenNames;
         bool modal = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             seenTitle = box->windowTitle();
             seenText = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                seenNames.append(button->text());
+            }
             modal = box->windowModality() == Qt::ApplicationModal;
             if (c.click == QMessageBox::NoButton) {
                 box->reject();
@@ -86,6 +94,7 @@ TEST(MessageBoxTest, RealBoxShowsGbkTextsAndReportsTheClickedButton)
         EXPECT_EQ(real.Show(question, info, c.buttons), c.expected);
         EXPECT_EQ(seenTitle, QString::fromUtf8("信息："));
         EXPECT_EQ(seenText, QString::fromUtf8("是否重启"));
+        EXPECT_EQ(seenNames.join(' '), QString::fromUtf8(c.names));
         EXPECT_TRUE(modal);
     }
 }

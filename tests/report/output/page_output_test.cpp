@@ -185,6 +185,30 @@ End
     EXPECT_EQ(CountIn(page, QRect(0, 500, 600, 100), IsDark), 0);
 }
 
+// A text box whose font is not named, or named but not installed, draws in the dialog
+// font's family, so digits and Latin letters keep the size of the Chinese around them.
+TEST(PageOutputTest, TextWithoutAnInstalledFontDrawsInTheDialogFamily)
+{
+    std::string boxes;
+    const char* const fonts[] = {"Noto Sans CJK SC", "", "NoSuchFamily", "Noto Serif CJK SC"};
+    for (int i = 0; i < 4; ++i) {
+        boxes += "        Object Control\n            Type = StaticBox\n            Name = t" + std::to_string(i) +
+                 "\n            Top = " + std::to_string(i + 1) +
+                 "\n            Width = 4\n            Height = 1\n            FontName = " + fonts[i] +
+                 "\n            Text = 张三 tb123\n        End\n";
+    }
+    QTemporaryDir dir;
+    auto report = LoadLayout(dir, "Object Report\n    Object Printer\n        PaperWidth = 5\n        PaperLength = 6\n"
+                                  "    End\n    Object Section\n        Name = templet_\n" +
+                                      boxes + "    End\nEnd\n");
+    const QImage page = Render(*report, false);
+    const auto box = [&](int i) { return page.copy(0, (i + 1) * kDotsPerCm, 4 * kDotsPerCm, kDotsPerCm); };
+    EXPECT_GT(CountIn(box(0), box(0).rect(), IsDark), 100);
+    EXPECT_EQ(box(1), box(0));
+    EXPECT_EQ(box(2), box(0));
+    EXPECT_NE(box(3), box(0));  // an installed family is used as named
+}
+
 // --- the print loop ----------------------------------------------------------------
 
 struct PdfFacts {

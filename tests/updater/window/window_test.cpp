@@ -7,11 +7,13 @@
 #include "platform/ini_file.h"
 #include "platform/skin.h"
 #include "report/class_ids.h"
+#include "tests/support/dialog_look_checks.h"
 #include "tests/updater/window/window_fixture.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
@@ -49,6 +51,12 @@ TEST_F(UpdaterWindowTest, FailedSkinEngineShowsTheMessageAndNothingElse)
     EXPECT_EQ(checks_, 0);
     EXPECT_EQ(Next(), nullptr);
     EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(UpdaterWindowTest, WindowHasChineseTextsAndTheDialogFont)
+{
+    Open();
+    testing_support::ExpectDialogLook();
 }
 
 TEST_F(UpdaterWindowTest, FoundUpdateFillsTheLogAndActivatesNext)
@@ -320,12 +328,20 @@ TEST_F(UpdaterWindowTest, FontFamilyFromTheSettings)
     ASSERT_FALSE(families.isEmpty());
     const std::string installed = platform::QStringToGbk(families.front());
     const std::string config = ProgramFile("inc\\config.ini");
-    for (const auto& [configured, expected] :
-         {std::pair{installed, installed}, std::pair{std::string("No Such Family"), Gbk("宋体")}}) {
+    // The log list keeps the dialog font's family while the chosen one ("宋体" when the
+    // configured one is missing) is not installed.
+    const QString dialogFamily = QStringLiteral("Noto Sans CJK SC");
+    const struct {
+        std::string configured;
+        std::string expected;
+        QString listFamily;
+    } cases[] = {{installed, installed, platform::GbkToQString(installed)},
+                 {"No Such Family", Gbk("宋体"), dialogFamily}};
+    for (const auto& [configured, expected, listFamily] : cases) {
         ASSERT_TRUE(platform::WriteIniText(config, "font", "name", configured));
         Open();
         EXPECT_EQ(window_->UiFontName(), expected);
-        EXPECT_EQ(window_->LogList()->font().family(), platform::GbkToQString(expected));
+        EXPECT_EQ(QFontInfo(window_->LogList()->font()).family(), listFamily);
         EXPECT_EQ(window_->BalloonSize(), "10pt");
         window_.reset();
     }
