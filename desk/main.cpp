@@ -3,6 +3,7 @@
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/pending_update_files.h"
+#include "platform/dialog_look.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
 {
     StartWinsockModule();
     QApplication app(argc, argv);
+    // Chinese standard texts and the dialog font also for a box shown before the window.
+    platform::UseDialogLook();
     // Files left in use by the last update take their new contents first.
     ApplyPendingUpdateFiles();
     desk::CreateReportObjects();

@@ -172,10 +172,20 @@ QPlainTextEdit* DetailBox(QWidget* page, QWidget* tab, const char* name, const c
 
 }  // namespace
 
-MainWindow::MainWindow()
+namespace {
+
+// Installs the programs' look (Chinese standard texts, the dialog font) before the
+// window's base is made, so that the window and its controls take the dialog font.
+QWidget* WithDialogLook()
 {
-    // The desk's first window: Chinese standard texts and the dialog font from here on.
     platform::UseDialogLook();
+    return nullptr;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : QWidget(WithDialogLook())
+{
     setWindowTitle(U("Ordwell淘宝快递单系统"));
     setGeometry(50, 50, 1018, 731);
     setFixedSize(1018, 731);
