@@ -39,11 +39,11 @@ TEST(TextCodec, MatchesTheGeneralConversionOnEveryCharacter)
 
 TEST(TextCodec, BadInputFallsBackToQuestionMarks)
 {
-    const char* gbk[] = {"a\xFF" "b", "a\xB6", "\x80", "\xB6\x20x", "\xA1\xA1"};
+    const char* gbk[] = {("a\xFF" "b"), "a\xB6", "\x80", "\xB6\x20x", "\xA1\xA1"};
     for (const char* text : gbk) {
         EXPECT_EQ(platform::ado::Utf8Of(text), platform::GbkToUtf8(text)) << text;
     }
-    const char* utf8[] = {"a\xF0\x9F\x98\x80" "b", "\xE8\xAE", "\xC0\x80", "\xED\xA0\x80", "\xE2\x82\xAC", "x\x80y"};
+    const char* utf8[] = {("a\xF0\x9F\x98\x80" "b"), "\xE8\xAE", "\xC0\x80", "\xED\xA0\x80", "\xE2\x82\xAC", "x\x80y"};
     for (const char* text : utf8) {
         EXPECT_EQ(platform::ado::GbkOf(text), platform::Utf8ToGbk(text)) << text;
     }
