@@ -14,5 +14,5 @@ status=0
 # A short fuzzing run of the parsers of outside input (clang build in build-fuzz/). The
 # .xls reader is left out while it reads through libfreexl, which reads out of bounds
 # on damaged files.
-./fuzz/run.sh 20 order_page receiver_address layout ini xlsx text_source criteria version manifest text_conversion || status=1
+./fuzz/run.sh 30 order_page receiver_address layout ini xlsx text_source criteria version manifest text_conversion || status=1
 exit $status

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,26 +29,34 @@ std::vector<std::string> TargetNames()
     return names;
 }
 
+// The files of fuzz/<kind>/<target>; none when the folder is missing.
+std::vector<fs::path> InputsOf(const char* kind, const std::string& target)
+{
+    std::vector<fs::path> inputs;
+    const fs::path folder = FuzzFolder() / kind / target;
+    if (fs::is_directory(folder)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            inputs.push_back(entry.path());
+        }
+    }
+    return inputs;
+}
+
 class FuzzInputsTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(FuzzInputsTest, EverySeedAndRegressionInputPasses)
 {
     ASSERT_FALSE(FuzzFolder().empty());
+    std::vector<fs::path> inputs = InputsOf("corpus", GetParam());
+    EXPECT_FALSE(inputs.empty()) << "no seed for " << GetParam();
+    const std::vector<fs::path> regressions = InputsOf("regressions", GetParam());
+    inputs.insert(inputs.end(), regressions.begin(), regressions.end());
     const fuzz::Harness run = fuzz::HarnessNamed(GetParam());
-    int seeds = 0;
-    for (const char* kind : {"corpus", "regressions"}) {
-        const fs::path folder = FuzzFolder() / kind / GetParam();
-        if (!fs::is_directory(folder)) {
-            continue;
-        }
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            const auto bytes = platform::ReadWholeFile(entry.path());
-            ASSERT_TRUE(bytes) << entry.path();
-            EXPECT_EQ(run(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), 0) << entry.path();
-            seeds += std::string(kind) == "corpus";
-        }
+    for (const fs::path& input : inputs) {
+        const auto bytes = platform::ReadWholeFile(input);
+        ASSERT_TRUE(bytes) << input;
+        EXPECT_EQ(run(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), 0) << input;
     }
-    EXPECT_GT(seeds, 0) << "no seed for " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Harnesses, FuzzInputsTest, testing::ValuesIn(TargetNames()),
