@@ -1,11 +1,15 @@
 # Settings that every target of the project's own code gets: warnings as errors
-# and, in the sanitizer build, address and undefined-behaviour checks.
+# and, in the sanitizer build, address and undefined-behaviour checks; the fuzzing
+# build adds libFuzzer's coverage instrumentation to those checks.
 function(ordwell_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(ORDWELL_SANITIZE)
+  if(ORDWELL_SANITIZE OR ORDWELL_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(ORDWELL_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

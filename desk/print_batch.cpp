@@ -279,7 +279,7 @@ void ConnectPrintingHandlers(MainWindow& window)
     };
     for (const auto& [name, handler] : buttons) {
         if (QPushButton* button = window.Find<QPushButton>(name)) {
-            QObject::connect(button, &QPushButton::clicked, &window, [&window, handler] { handler(window); });
+            QObject::connect(button, &QPushButton::clicked, &window, [&window, run = handler] { run(window); });
         }
     }
 }

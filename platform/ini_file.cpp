@@ -131,6 +131,17 @@ bool HasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Gives a last line without a line end one: CR LF, or only the LF after a CR, so that
+// the CR does not become part of the line.
+void EndLastLine(std::string& text)
+{
+    if (!text.empty() && text.back() == '\r') {
+        text.push_back('\n');
+    } else if (!text.empty() && text.back() != '\n') {
+        text.append("\r\n");
+    }
+}
+
 }  // namespace
 
 std::string ReadIniText(std::string_view file, std::string_view section, std::string_view key,
@@ -179,16 +190,12 @@ bool WriteIniText(std::string_view file, std::string_view section, std::string_v
     } else if (found.section) {
         const Line& after = lines[*found.lastNonBlank];
         updated.append(bytes, 0, after.end);
-        if (bytes[after.end - 1] != '\n') {
-            updated.append("\r\n");  // the last line of the file had no line end
-        }
+        EndLastLine(updated);  // the last line of the file may have had no line end
         updated.append(key).append("=").append(value).append("\r\n");
         updated.append(bytes, after.end);
     } else {
         updated = bytes;
-        if (!updated.empty() && updated.back() != '\n') {
-            updated.append("\r\n");
-        }
+        EndLastLine(updated);
         updated.append("[").append(section).append("]\r\n");
         updated.append(key).append("=").append(value).append("\r\n");
     }

@@ -241,17 +241,12 @@ bool UnpackArchive(const fs::path& archive, const fs::path& folder, const std::f
 
 // --- Manifest ---
 
-struct ManifestEntry {
-    std::string mdir;
-    std::string mfile;
-    std::string mmd5;
-};
-
 struct JsonPut {
     void operator()(json_object* object) const { json_object_put(object); }
 };
 
-// The manifest's entries; false when the text is not a JSON array.
+}  // namespace
+
 bool ParseManifest(const std::string& gbkText, std::vector<ManifestEntry>& entries)
 {
     // Converted first: GBK trail bytes include "\", which JSON would take as escapes.
@@ -273,6 +268,8 @@ bool ParseManifest(const std::string& gbkText, std::vector<ManifestEntry>& entri
     }
     return true;
 }
+
+namespace {
 
 // --- Files ---
 

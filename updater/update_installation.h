@@ -60,6 +60,15 @@ int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string
 // from the updater's own. Refuses a directory that is "/" or a system folder.
 void EndProgramsOfInstallation(const std::string& programDirectory, const std::string& ownExecutableName);
 
+// One entry of the manifest (texts GBK).
+struct ManifestEntry {
+    std::string mdir;
+    std::string mfile;
+    std::string mmd5;
+};
+// The manifest's entries; false when the text is not a JSON array.
+bool ParseManifest(const std::string& gbkText, std::vector<ManifestEntry>& entries);
+
 // Checks a manifest entry: mfile a plain name, mdir empty or relative folders ending
 // in "\" (or "/") without ".", "..", drive or absolute parts. The native relative path
 // (mdir + mfile, "/"-separated) or "" when refused.

@@ -52,7 +52,7 @@ TEST(TextCodec, MatchesTheGeneralConversionOnEveryCharacter)
 
 TEST(TextCodec, BadInputFallsBackToQuestionMarks)
 {
-    const char* gbk[] = {"a\xFF" "b", "a\xB6", "\xB6\x20x", "\xA1\xA1", "\x95\x32x", "\x84\x31\xA5\x30", "\xE3\x32\x9A\x36"};
+    const char* gbk[] = {("a\xFF" "b"), "a\xB6", "\xB6\x20x", "\xA1\xA1", "\x95\x32x", "\x84\x31\xA5\x30", "\xE3\x32\x9A\x36"};
     for (const char* text : gbk) {
         EXPECT_EQ(platform::ado::Utf8Of(text), platform::GbkToUtf8(text)) << text;
     }

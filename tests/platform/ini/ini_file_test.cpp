@@ -91,6 +91,10 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirLine)
         {"new section at the end", "; c\r\n[a]\r\nx=1", "b", "k", receiver,
          "; c\r\n[a]\r\nx=1\r\n[b]\r\nk=" + receiver + "\r\n"},
         {"empty file", "", "s", "k", "v", "[s]\r\nk=v\r\n"},
+        {"new key after a last line ending in CR alone", "[a]\r\nx=1\r", "a", "y", "2", "[a]\r\nx=1\r\ny=2\r\n"},
+        {"new key after a section line ending in CR alone", "[a]\r", "A", "y", "2", "[a]\r\ny=2\r\n"},
+        {"new section after a last line ending in CR alone", "[a]\r\nx=1\r", "b", "k", "v",
+         "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
         {"LF file keeps its other lines", "[a]\nx=1\ny=2\n", "a", "x", "", "[a]\nx=\ny=2\n"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,29 @@
+// The GBK <-> UTF-8 conversions at the system's edges, on any bytes: GBK bytes give
+// valid UTF-8, which converts back and forth unchanged; valid UTF-8 converts to GBK and
+// back to itself; the table-driven conversions give exactly the general ones' results.
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_targets.h"
+#include "platform/ado/text_codec.h"
+#include "platform/gbk.h"
+
+#include <algorithm>
+
+namespace fuzz {
+
+int FuzzTextConversion(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes = InputText(data, size);
+    const std::string utf8 = platform::GbkToUtf8(bytes);
+    bool held = Holds(IsValidUtf8(utf8), "GBK bytes give valid UTF-8");
+    held = Holds(platform::GbkToUtf8(platform::Utf8ToGbk(utf8)) == utf8, "converted text converts back unchanged") &&
+           held;
+    held = Holds(platform::ado::Utf8Of(bytes) == utf8, "the table conversion to UTF-8 gives the general result") && held;
+    const std::string gbk = platform::Utf8ToGbk(bytes);
+    held = Holds(platform::ado::GbkOf(bytes) == gbk, "the table conversion to GBK gives the general result") && held;
+    if (IsValidUtf8(bytes)) {
+        held = Holds(platform::GbkToUtf8(gbk) == bytes, "valid UTF-8 converts to GBK and back to itself") && held;
+    }
+    return held ? 0 : 1;
+}
+
+}  // namespace fuzz
