@@ -20,7 +20,10 @@ int FuzzTextConversion(const std::uint8_t* data, std::size_t size)
     held = Holds(platform::ado::Utf8Of(bytes) == utf8, "the table conversion to UTF-8 gives the general result") && held;
     const std::string gbk = platform::Utf8ToGbk(bytes);
     held = Holds(platform::ado::GbkOf(bytes) == gbk, "the table conversion to GBK gives the general result") && held;
-    if (IsValidUtf8(bytes)) {
+    // A few private-use characters have no code of their own in GB18030 (their codes
+    // went to standard characters) and become "?"; every other character comes back.
+    const bool representable = std::count(gbk.begin(), gbk.end(), '?') == std::count(bytes.begin(), bytes.end(), '?');
+    if (IsValidUtf8(bytes) && representable) {
         held = Holds(platform::GbkToUtf8(gbk) == bytes, "valid UTF-8 converts to GBK and back to itself") && held;
     }
     return held ? 0 : 1;

@@ -215,12 +215,12 @@ public:
             if (length == 0) {
                 return false;
             }
-            std::uint32_t bytes = cp;
+            // Characters beyond the BMP go to the general routine: a few of them have
+            // two-byte codes there rather than their computed four-byte ones.
             if (cp >= kSupplementaryStart) {
-                bytes = FourByteCode(cp - kSupplementaryStart + kFourByteSupplementaryStart);
-            } else if (cp >= 0x80) {
-                bytes = (*encoded_)[cp];
+                return false;
             }
+            const std::uint32_t bytes = cp >= 0x80 ? (*encoded_)[cp] : cp;
             if (bytes == 0 && cp != 0) {
                 return false;
             }

@@ -41,7 +41,7 @@ TEST(TextCodec, MatchesTheGeneralConversionOnEveryCharacter)
         ASSERT_EQ(platform::ado::Utf8Of(text), platform::GbkToUtf8(text)) << text;
     }
 
-    for (char32_t cp = 0x80; cp <= 0x10FFFF; cp += cp < 0x10000 ? 1 : 89) {
+    for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) {
             continue;
         }
