@@ -25,8 +25,9 @@ function(ordwell_program target)
 endfunction()
 
 # One GoogleTest executable for a test folder (tests/<subsystem>/<area>), linking the
-# given libraries. Every test process runs offscreen, with HOME and the XDG folders in
-# a temporary folder of its own (see tests/support/test_main.cpp).
+# given libraries, one of them a test main. Every test process runs offscreen, with
+# HOME and the XDG folders in a temporary folder of its own (see
+# tests/support/test_process.h).
 function(ordwell_test_folder name folder)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   if(NOT found)
@@ -34,7 +35,7 @@ function(ordwell_test_folder name folder)
   endif()
   add_executable(${name} ${found})
   ordwell_target(${name})
-  target_link_libraries(${name} PRIVATE test_support ${ARGN} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   add_dependencies(${name} dist)
   # The discovery and every test run through "cmake -E env" with these variables (a
   # test property would carry only the first one: the discovery splits lists).
@@ -53,5 +54,32 @@ function(ordwell_bench_folder folder)
     add_executable(${stem} ${source})
     ordwell_target(${stem})
     target_link_libraries(${stem} PRIVATE ${ARGN} benchmark::benchmark)
+  endforeach()
+endfunction()
+
+# Fails the configuration when one of the targets reaches Qt Widgets through the
+# libraries it links: the core and what is built on it alone stay free of widgets.
+function(ordwell_expect_no_widgets)
+  foreach(target ${ARGN})
+    set(pending ${target})
+    set(seen)
+    while(pending)
+      list(POP_FRONT pending current)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+      if(current IN_LIST seen OR NOT TARGET "${current}")
+        continue()
+      endif()
+      list(APPEND seen ${current})
+      get_target_property(aliased ${current} ALIASED_TARGET)
+      if(current MATCHES "^Qt6?::Widgets$" OR aliased MATCHES "^Qt6?::Widgets$")
+        message(FATAL_ERROR "${target} links Qt Widgets (through ${current}); the core must not")
+      endif()
+      foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(libraries ${current} ${property})
+        if(libraries)
+          list(APPEND pending ${libraries})
+        endif()
+      endforeach()
+    endwhile()
   endforeach()
 endfunction()

@@ -1,4 +1,4 @@
-#include "common/system_routines.h"
+#include "common/file_dialog.h"
 
 #include "common/paths.h"
 #include "common/text.h"

@@ -4,7 +4,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "extractor/order_page.h"
-#include "platform/dialog_look.h"
+#include "platform/dialog_font.h"
 #include "platform/gbk.h"
 
 #include <QClipboard>
@@ -61,7 +61,7 @@ bool ExtractOrderFromClipboard(const std::string& databasePath)
 void ExtractorWindow::OnCreated()
 {
     // Like every program's, the extractor's texts are Chinese, though it shows nothing.
-    platform::UseDialogLook();
+    platform::UseDialogFontAndTexts();
     const std::string databasePath = ProgramFile("data\\rebptmp.db");
     if (!HasExtractionSwitch(commandLine_)) {
         CloseExtractor();

@@ -1,20 +1,12 @@
 #include "platform/dialog_look.h"
 
-#include "platform/gbk.h"
-
 #include <QApplication>
-#include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComplex>
-#include <QTranslator>
-#include <algorithm>
 
 namespace platform {
 namespace {
-
-constexpr int kDialogFontPixels = 12;
 
 // Fusion with the drop-down button of the platform's combos: 15 pixels wide and the
 // text field reaching to the frame, so a 70-pixel combo shows four CJK characters.
@@ -42,39 +34,12 @@ private:
 
 }  // namespace
 
-QFont DialogFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(kDialogFontPixels);
-    return font;
-}
-
-bool FontFamilyUsable(const std::string& familyGbk)
-{
-    const QString family = GbkToQString(familyGbk);
-    if (family.trimmed().isEmpty()) {
-        return false;
-    }
-    const QStringList families = QFontDatabase::families();
-    return std::any_of(families.begin(), families.end(),
-                       [&](const QString& known) { return known.compare(family, Qt::CaseInsensitive) == 0; });
-}
-
 void UseDialogLook()
 {
-    static bool installed = false;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (installed || application == nullptr) {
-        return;
-    }
-    installed = true;
-    auto* translator = new QTranslator(application);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-    }
-    QGuiApplication::setFont(DialogFont());
-    if (qobject_cast<QApplication*>(application) != nullptr) {
+    static bool styled = false;
+    UseDialogFontAndTexts();
+    if (!styled && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        styled = true;
         QApplication::setStyle(new DialogStyle);
     }
 }

@@ -164,7 +164,8 @@ public:
     bool SetTimeout(int seconds, std::optional<bool> command = std::nullopt);
 
     // Transactions; nested levels are savepoints of the outer one. Record-set writes
-    // made on this connection meanwhile belong to the transaction.
+    // made on this connection meanwhile belong to the transaction. A commit that fails
+    // rolls its level back: its writes are gone and the level is ended.
     int BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();

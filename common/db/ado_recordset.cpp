@@ -2,9 +2,6 @@
 
 #include "common/text.h"
 
-#include <QCoreApplication>
-#include <QWidget>
-
 #include <cmath>
 
 namespace {
@@ -619,29 +616,6 @@ int AdoRecordset::AbsolutePage(std::optional<int> page)
         comObject_->SetAbsolutePage(*page > pages ? pages : *page);
     }
     return comObject_->AbsolutePage();
-}
-
-void AdoRecordset::UpdatePagingButtons(int page, int pageCount, const PagingButtons& buttons)
-{
-    auto set = [&buttons](bool first, bool previous, bool next, bool last) {
-        const std::pair<QWidget*, bool> states[] = {
-            {buttons.firstPage, first}, {buttons.previousPage, previous}, {buttons.nextPage, next}, {buttons.lastPage, last}};
-        for (const auto& [widget, enabled] : states) {
-            if (widget) {
-                widget->setEnabled(enabled);
-            }
-        }
-    };
-    if (pageCount == 1) {
-        set(false, false, false, false);
-    } else if (pageCount > 1 && page == 1) {
-        set(false, false, true, true);
-    } else if (pageCount > 1 && page == pageCount) {
-        set(true, true, false, false);
-    } else if (pageCount > 1 && page < pageCount) {
-        set(true, true, true, true);
-    }
-    QCoreApplication::processEvents();
 }
 
 std::string AdoRecordset::LastError() const

@@ -24,16 +24,6 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-
-// The four buttons that UpdatePagingButtons enables and disables.
-struct PagingButtons {
-    QWidget* firstPage = nullptr;
-    QWidget* previousPage = nullptr;
-    QWidget* nextPage = nullptr;
-    QWidget* lastPage = nullptr;
-};
-
 class AdoRecordset {
 public:
     AdoRecordset();
@@ -152,7 +142,6 @@ public:
     int PageSize(std::optional<int> size = std::nullopt);
     int PageCount();
     int AbsolutePage(std::optional<int> page = std::nullopt);
-    void UpdatePagingButtons(int page, int pageCount, const PagingButtons& buttons);
 
     // The reason of the last failed call, for callers that show or log it.
     std::string LastError() const;

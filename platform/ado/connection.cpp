@@ -150,15 +150,25 @@ bool Connection::CommitTrans()
         return false;
     }
     std::string error;
-    if (!session_->Commit(level_, error)) {
-        AddError(error);
-        if (!session_->InTransaction()) {
-            level_ = 0;
+    if (session_->Commit(level_, error)) {
+        --level_;
+        return true;
+    }
+    AddError(error);
+    // The database keeps a transaction whose commit failed (a deferred constraint, a
+    // busy lock); it is rolled back, so its writes are gone and the next BeginTrans
+    // starts a transaction of its own instead of a level inside this one.
+    if (session_->InTransaction()) {
+        std::string rollbackError;
+        if (!session_->Rollback(level_, rollbackError)) {
+            AddError(rollbackError);
         }
-        return false;
     }
     --level_;
-    return true;
+    if (!session_->InTransaction()) {
+        level_ = 0;
+    }
+    return false;
 }
 
 bool Connection::RollbackTrans()

@@ -44,7 +44,8 @@ public:
     StatementResult Run(std::string_view gbkSql, const std::vector<Value>& parameters = {});
 
     // Transactions: BeginTrans gives the new nesting level (0 on failure); the outer
-    // level takes the write lock at once, inner levels are savepoints.
+    // level takes the write lock at once, inner levels are savepoints. A failed
+    // commit rolls its level back and ends it.
     int BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();

@@ -1,6 +1,6 @@
 #include "report/engine/page_renderer.h"
 
-#include "platform/dialog_look.h"
+#include "platform/dialog_font.h"
 #include "platform/gbk.h"
 #include "report/engine/barcode_painter.h"
 #include "report/engine/qt_looks.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Report colours and fonts as Qt values, shared by the printed page and the list.
 
-#include "platform/dialog_look.h"
+#include "platform/dialog_font.h"
 #include "platform/gbk.h"
 #include "report/control.h"
 

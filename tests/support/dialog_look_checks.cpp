@@ -1,10 +1,7 @@
 #include "tests/support/dialog_look_checks.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFontInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +11,6 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace testing_support {
 namespace {
@@ -61,14 +57,6 @@ int GroupBoxRoom(const QGroupBox& box)
 }
 
 }  // namespace
-
-void ExpectDialogLook()
-{
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
-    EXPECT_EQ(QGuiApplication::font().pixelSize(), 12);
-    EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Noto Sans CJK SC"));
-}
 
 std::string TextsThatDoNotFit(const QWidget& window)
 {

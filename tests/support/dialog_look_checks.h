@@ -1,14 +1,13 @@
 #pragma once
 // Checks of the look that the programs give their windows (platform/dialog_look.h).
 
+#include "tests/support/dialog_font_checks.h"
+
 #include <string>
 
 class QWidget;
 
 namespace testing_support {
-
-// Expects Qt's own texts in Chinese and the dialog font for the whole program.
-void ExpectDialogLook();
 
 // The captions and items under window that are wider than the room their control
 // leaves them (labels, buttons, group box titles, combo items), one line each (UTF-8);

@@ -218,6 +218,40 @@ TEST_F(Connection, TransactionsNestAndRollBack)
     EXPECT_EQ(connection.LastError(), "");
 }
 
+TEST_F(Connection, AFailedCommitRollsBackAndTheNextTransactionStartsAfresh)
+{
+    // The missing parent of a deferred key is found only when the outer level commits.
+    const std::string path = MakeDatabase("keys.db",
+                                          "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+                                          "CREATE TABLE child (pid INTEGER REFERENCES parent (id) DEFERRABLE "
+                                          "INITIALLY DEFERRED);");
+    AdoConnection connection;
+    ASSERT_TRUE(connection.OpenAccess(path)) << connection.LastError();
+    ASSERT_TRUE(connection.Execute("PRAGMA foreign_keys = ON"));
+    for (const int levels : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << levels << " levels");
+        for (int level = 1; level <= levels; ++level) {
+            ASSERT_EQ(connection.BeginTrans(), level);
+        }
+        ASSERT_TRUE(connection.Execute("INSERT INTO child (pid) VALUES (5)"));
+        for (int level = levels; level > 1; --level) {
+            EXPECT_TRUE(connection.CommitTrans());
+        }
+        EXPECT_FALSE(connection.CommitTrans());
+        EXPECT_NE(connection.LastError().find("FOREIGN KEY"), std::string::npos) << connection.LastError();
+        EXPECT_EQ(CountRows(connection, "child"), 0);
+        EXPECT_FALSE(connection.RollbackTrans());
+    }
+
+    EXPECT_EQ(connection.BeginTrans(), 1);
+    ASSERT_TRUE(connection.Execute("INSERT INTO parent (id) VALUES (5)"));
+    ASSERT_TRUE(connection.Execute("INSERT INTO child (pid) VALUES (5)"));
+    EXPECT_TRUE(connection.CommitTrans());
+    AdoConnection other;
+    ASSERT_TRUE(other.OpenAccess(path));
+    EXPECT_EQ(CountRows(other, "child"), 1);
+}
+
 TEST_F(Connection, ModeAndTimeouts)
 {
     AdoConnection connection;

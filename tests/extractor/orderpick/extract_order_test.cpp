@@ -3,7 +3,7 @@
 #include "extractor/extractor_window.h"
 #include "order_database.h"
 #include "platform/gbk.h"
-#include "tests/support/dialog_look_checks.h"
+#include "tests/support/dialog_font_checks.h"
 #include "tests/support/round_trip_texts.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The open and save dialogs: filters, the chosen names and their joining.
-#include "common/system_routines.h"
+#include "common/file_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,0 +1,18 @@
+#include "tests/support/dialog_font_checks.h"
+
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+void ExpectDialogLook()
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
+    EXPECT_EQ(QGuiApplication::font().pixelSize(), 12);
+    EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Noto Sans CJK SC"));
+}
+
+}  // namespace testing_support

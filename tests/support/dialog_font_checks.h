@@ -1,0 +1,10 @@
+#pragma once
+// Checks of the dialog font and Qt's texts in Chinese that every program uses
+// (platform/dialog_font.h).
+
+namespace testing_support {
+
+// Expects Qt's own texts in Chinese and the dialog font for the whole program.
+void ExpectDialogLook();
+
+}  // namespace testing_support

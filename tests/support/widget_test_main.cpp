@@ -1,0 +1,24 @@
+// The test programs of widgets run inside one QApplication (offscreen in CI), so
+// widget tests and routines that pump events work alike. A message box that a test
+// does not expect is answered by a recording double instead of waiting for a click
+// that never comes.
+#include "platform/message_box.h"
+#include "tests/support/test_process.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir home;
+    if (!testing_support::PrepareTestProcess(home)) {
+        return 1;
+    }
+    static platform::RecordingMessageBoxes messageBoxes;
+    platform::SetMessageBoxes(&messageBoxes);
+
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
