@@ -1,5 +1,6 @@
 #include "platform/ado/xls_reader.h"
 
+#include "platform/ado/biff8_records.h"
 #include "platform/ado/compound_file.h"
 #include "platform/atomic_file.h"
 #include "platform/native_path.h"
@@ -16,26 +17,7 @@ namespace {
 
 const char* const kNotAWorkbook = "External table is not in the expected format.";
 
-enum RecordId : uint16_t {
-    kFormula = 0x0006,
-    kEof = 0x000A,
-    kDateMode = 0x0022,
-    kFilePass = 0x002F,
-    kContinue = 0x003C,
-    kBoundSheet = 0x0085,
-    kMulRk = 0x00BD,
-    kXf = 0x00E0,
-    kRString = 0x00D6,
-    kSst = 0x00FC,
-    kLabelSst = 0x00FD,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kString = 0x0207,
-    kRk = 0x027E,
-    kFormat = 0x041E,
-    kBof = 0x0809,
-};
+using namespace biff8;
 
 constexpr uint16_t kBiff8 = 0x0600;
 constexpr uint16_t kGlobalsPart = 0x0005;

@@ -1,5 +1,7 @@
 #include "report/engine/xls_writer.h"
 
+#include "platform/ado/biff8_records.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -50,23 +52,7 @@ private:
     std::string data_;
 };
 
-// BIFF8 record types.
-enum : uint16_t {
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kCodepage = 0x0042,
-    kWindow1 = 0x003D,
-    kFont = 0x0031,
-    kXf = 0x00E0,
-    kStyle = 0x0293,
-    kBoundSheet = 0x0085,
-    kSst = 0x00FC,
-    kContinue = 0x003C,
-    kDimensions = 0x0200,
-    kWindow2 = 0x023E,
-    kNumber = 0x0203,
-    kLabelSst = 0x00FD,
-};
+using namespace platform::ado::biff8;
 
 constexpr size_t kMaxRecordData = 8224;
 constexpr uint16_t kCellXf = 15;  // the first cell format after the fifteen style formats
