@@ -1,6 +1,8 @@
 #include "desk/order_entry.h"
 
 #include "common/db/ado_connection.h"
+#include "common/orders/order_statements.h"
+#include "common/orders/transaction.h"
 #include "common/system_routines.h"
 #include "common/text.h"
 #include "desk/desk_globals.h"
@@ -22,13 +24,6 @@ constexpr const char* kEntryControls[] = {
     "编辑框_收件信息_自定义备注", "编辑框_打印编号",
 };
 constexpr int kCopiesIndex = 10;
-
-constexpr const char* kInsertOrder =
-    "INSERT INTO [bpt] (hbname,hbzip,hbcom,hbuyer_nick,hbmobile,hbphone,hbstate,hbcity,hbdistrict,hbaddress,hpnum,"
-    "hgoods,hnote1,hpno) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kUpdateOrder =
-    "UPDATE [bpt] SET hbname=?,hbzip=?,hbcom=?,hbuyer_nick=?,hbmobile=?,hbphone=?,hbstate=?,hbcity=?,hbdistrict=?,"
-    "hbaddress=?,hpnum=?,hgoods=?,hnote1=?,hpno=? where hid=?";
 
 }  // namespace
 
@@ -71,43 +66,41 @@ std::vector<std::string> ReadOrderEntryTexts(const MainWindow& window)
 
 namespace {
 
-// Runs an insert or update of the edit boxes' order row in its own transaction; the
-// transaction is committed only when the statement ran. A copies text that is not a
-// whole number fails the statement. After a roll-back a message says that the order
-// was not saved and why; the edit boxes keep what was typed, so it can be corrected.
-void StoreOrderRow(const MainWindow& window, const char* statement, std::optional<int> hid)
+// Stores the edit boxes' order row in its own transaction: as a new row, or into the
+// row hid. A copies text that is not a whole number fails the store. After a roll-back
+// a message says that the order was not saved and why; the edit boxes keep what was
+// typed, so it can be corrected.
+void StoreOrderRow(const MainWindow& window, std::optional<int> hid)
 {
-    AdoConnection& connection = desk::OrdersConnection();
-    const bool began = connection.BeginTrans() > 0;
     const std::vector<std::string> texts = ReadOrderEntryTexts(window);
     const std::optional<int> copies = StoredCopies(texts[kCopiesIndex]);
-    bool stored = false;
-    if (copies) {
-        std::vector<AdoValue> values(texts.begin(), texts.end());
-        values[kCopiesIndex] = AdoValue(*copies);
-        if (hid) {
-            values.emplace_back(*hid);
+    const bool stored = RunInTransaction(desk::OrdersConnection(), [&] {
+        if (!copies) {
+            return false;
         }
-        stored = connection.Execute(statement, values);
+        const OrderColumns& columns = EnteredOrderColumns();
+        OrderRecord record;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            SetOrderText(record, columns[i], texts[i]);
+        }
+        record.hpnum = *copies;
+        if (!hid) {
+            return InsertOrder(desk::OrdersConnection(), record, columns);
+        }
+        record.hid = *hid;
+        return UpdateOrder(desk::OrdersConnection(), record, columns);
+    });
+    if (!stored) {
+        platform::ShowMessage(platform::Utf8ToGbk(copies ? "订单未保存：数据库正忙或无法写入，请稍后再试。"
+                                                         : "订单未保存：打印份数必须是整数。"));
     }
-    // A commit can fail too (a full disk); a statement run without the transaction
-    // (its begin failed) already stands on its own.
-    if (stored) {
-        stored = connection.CommitTrans() || !began;
-    }
-    if (stored) {
-        return;
-    }
-    connection.RollbackTrans();
-    platform::ShowMessage(platform::Utf8ToGbk(copies ? "订单未保存：数据库正忙或无法写入，请稍后再试。"
-                                                     : "订单未保存：打印份数必须是整数。"));
 }
 
 }  // namespace
 
 void MainWindow::OnAddEntryClicked()
 {
-    StoreOrderRow(*this, kInsertOrder, std::nullopt);
+    StoreOrderRow(*this, std::nullopt);
     LetPendingMessagesRun();
     RefreshOrderListKeepRow(desk::OrderListViewer());
 }
@@ -118,7 +111,7 @@ void MainWindow::OnSaveChangesClicked()
     if (hid < 1) {
         return;
     }
-    StoreOrderRow(*this, kUpdateOrder, hid);
+    StoreOrderRow(*this, hid);
     LetPendingMessagesRun();
     WaitWithMessages(500);
     RefreshOrderListKeepRow(desk::OrderListViewer());
@@ -131,16 +124,13 @@ void MainWindow::OnDeleteTickedClicked()
         return;
     }
     AdoConnection& connection = desk::OrdersConnection();
-    connection.BeginTrans();
-    bool deleted = true;
-    for (const int hid : desk::TickedOrders) {
-        deleted = connection.Execute("delete from [bpt] where hid=?", {AdoValue(hid)}) && deleted;
-    }
-    if (deleted) {
-        connection.CommitTrans();
-    } else {
-        connection.RollbackTrans();
-    }
+    RunInTransaction(connection, [&connection] {
+        bool deleted = true;
+        for (const int hid : desk::TickedOrders) {
+            deleted = connection.Execute("delete from [bpt] where hid=?", {AdoValue(hid)}) && deleted;
+        }
+        return deleted;
+    });
     LetPendingMessagesRun();
     WaitWithMessages(500);
     QueryOrderList(*this);
@@ -153,12 +143,7 @@ void MainWindow::OnClearDatabaseClicked()
                               platform::Utf8ToGbk("提示:"), platform::Buttons::YesNo);
     if (answer == platform::Answer::Yes) {
         AdoConnection& connection = desk::OrdersConnection();
-        connection.BeginTrans();
-        if (connection.Execute("delete from [bpt]")) {
-            connection.CommitTrans();
-        } else {
-            connection.RollbackTrans();
-        }
+        RunInTransaction(connection, [&connection] { return connection.Execute("delete from [bpt]"); });
     }
     QueryOrderList(*this);
 }

@@ -2,6 +2,8 @@
 
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
+#include "common/orders/order_statements.h"
+#include "common/orders/transaction.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "desk/desk_globals.h"
@@ -37,34 +39,12 @@ constexpr const char* kBatchStopped = "打印中途停止，本批订单均未�
 std::string HistoryFile() { return ProgramFile("inc\\cfgtmprec.ini"); }
 std::string HistoryKey(int slot) { return "tmprec" + std::to_string(slot); }
 
-// The columns read per order, in reading order.
-const std::pair<const char*, std::string BatchOrderTexts::*> kOrderColumns[] = {
-    {"hbname", &BatchOrderTexts::hbname},
-    {"hbuyer_nick", &BatchOrderTexts::hbuyer_nick},
-    {"hbcom", &BatchOrderTexts::hbcom},
-    {"hbmobile", &BatchOrderTexts::hbmobile},
-    {"hbphone", &BatchOrderTexts::hbphone},
-    {"hbzip", &BatchOrderTexts::hbzip},
-    {"hbstate", &BatchOrderTexts::hbstate},
-    {"hbcity", &BatchOrderTexts::hbcity},
-    {"hbdistrict", &BatchOrderTexts::hbdistrict},
-    {"hbaddress", &BatchOrderTexts::hbaddress},
-    {"hgoods", &BatchOrderTexts::hgoods},
-    {"hnote1", &BatchOrderTexts::hnote1},
-    {"hpnum", &BatchOrderTexts::hpnum},
-    {"hseller_memo", &BatchOrderTexts::hseller_memo},
-    {"hbuyer_message", &BatchOrderTexts::hbuyer_message},
-    {"hpno", &BatchOrderTexts::hpno},
-};
-
 // Reads one order's texts and marks it printed through the open record set. Every
 // step runs even after one failed; false when any of them failed.
-bool ReadAndMarkOrder(AdoRecordset& order, int hid, BatchOrderTexts& texts)
+bool ReadAndMarkOrder(AdoRecordset& order, int hid, OrderRecord& texts)
 {
     bool ok = order.Open("Select Top 1 * from [bpt] where hID=" + std::to_string(hid), 1, 1, 3);
-    for (const auto& [column, member] : kOrderColumns) {
-        order.FieldTextOrEmpty(column, texts.*member);
-    }
+    ReadOrder(order, PrintedOrderColumns(), texts);
     if (texts.hpno.empty() && !order.SetFieldText("hpno", "")) {
         ok = false;
     }
@@ -82,53 +62,49 @@ bool ReadAndMarkOrder(AdoRecordset& order, int hid, BatchOrderTexts& texts)
 
 BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job)
 {
-    bool batchOk = true;
-    AdoRecordset order;
-    order.SetConnection(orders);
-    orders.BeginTrans();
-    if (!job.begin()) {
-        // Nothing can be printed: marking the orders would report pages never made.
-        orders.RollbackTrans();
-        return BatchOutcome::JobRefused;
-    }
-    for (const int hid : hids) {
-        BatchOrderTexts texts;
-        if (!ReadAndMarkOrder(order, hid, texts)) {
-            batchOk = false;
+    bool refused = false;
+    const bool committed = RunInTransaction(orders, [&] {
+        bool batchOk = true;
+        AdoRecordset order;
+        order.SetConnection(orders);
+        if (!job.begin()) {
+            // Nothing can be printed: marking the orders would report pages never made.
+            refused = true;
+            return false;
         }
-        job.fill(texts);
-        const int copies = TextToInteger(texts.hpnum);
-        for (int page = 0; page < copies; ++page) {
-            if (!job.printPage()) {
+        for (const int hid : hids) {
+            OrderRecord texts;
+            if (!ReadAndMarkOrder(order, hid, texts)) {
                 batchOk = false;
+            }
+            job.fill(texts);
+            for (int page = 0; page < texts.hpnum; ++page) {
+                if (!job.printPage()) {
+                    batchOk = false;
+                    break;
+                }
+            }
+            if (!batchOk) {
                 break;
             }
         }
-        if (!batchOk) {
-            break;
-        }
-    }
-    const bool taken = job.end();
-    order.Close();
-    if (!taken) {
-        // Nothing reached the printer: no order may look printed.
-        orders.RollbackTrans();
+        const bool taken = job.end();
+        order.Close();
+        // Nothing that did not reach the printer may look printed.
+        refused = !taken;
+        return taken && batchOk;
+    });
+    if (refused) {
         return BatchOutcome::JobRefused;
     }
-    if (batchOk && orders.CommitTrans()) {
-        return BatchOutcome::Committed;
-    }
-    // A commit that failed leaves the transaction open; ending it keeps later
-    // statements out of it.
-    orders.RollbackTrans();
-    return BatchOutcome::RolledBack;
+    return committed ? BatchOutcome::Committed : BatchOutcome::RolledBack;
 }
 
 BatchPrintJob WaybillPrintJob(report::Report& report, const desk::WaybillValues& sender)
 {
     return BatchPrintJob{
         [&report] { return report.BeginLoopPrint(kGatheredPages, false); },
-        [&report, sender](const BatchOrderTexts& texts) {
+        [&report, sender](const OrderRecord& texts) {
             desk::FillWaybillFields(&report, desk::WaybillFieldNames, desk::WaybillBarcodeNames,
                                     desk::PrintWaybillValues(sender, texts));
         },

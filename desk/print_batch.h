@@ -22,19 +22,13 @@ namespace report {
 class Report;
 }
 
-// The order columns a batch reads from [bpt], as GBK texts ("" when missing): what a
-// waybill shows, and the copies column hpnum.
-struct BatchOrderTexts : desk::WaybillOrderTexts {
-    std::string hpnum;
-};
-
 // The print job a batch drives: opening it, filling the template for one order,
 // printing one page with the current values, closing it. Each step but the fill
 // reports whether the engine succeeded; closing succeeds only when the printing
 // system took the job.
 struct BatchPrintJob {
     std::function<bool()> begin;
-    std::function<void(const BatchOrderTexts&)> fill;
+    std::function<void(const OrderRecord&)> fill;
     std::function<bool()> printPage;
     std::function<bool()> end;
 };

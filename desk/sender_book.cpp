@@ -2,6 +2,7 @@
 
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
+#include "common/orders/transaction.h"
 #include "common/text.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
@@ -130,23 +131,19 @@ void OnSaveSenderClicked(MainWindow& window) {
     AdoConnection& senders = desk::SenderConnection();
     AdoRecordset records;
     records.SetConnection(senders);
-    senders.BeginTrans();
-    bool ok = records.Open(lookup, parameters);
-    if (ok) {
-        if (records.RecordCount() < 1) {
-            ok = records.AddNew() && ok;
-            ok = records.SetFieldInt("fsid", kDeskOwner) && ok;
+    RunInTransaction(senders, [&] {
+        bool ok = records.Open(lookup, parameters);
+        if (ok) {
+            if (records.RecordCount() < 1) {
+                ok = records.AddNew() && ok;
+                ok = records.SetFieldInt("fsid", kDeskOwner) && ok;
+            }
+            for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
+                ok = records.SetFieldText(kSenderFields[i].column, values[i]) && ok;
+            }
         }
-        for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
-            ok = records.SetFieldText(kSenderFields[i].column, values[i]) && ok;
-        }
-    }
-    if (ok) ok = records.Update();
-    if (ok) {
-        senders.CommitTrans();
-    } else {
-        senders.RollbackTrans();
-    }
+        return ok && records.Update();
+    });
     records.Close();
     FillSenderList(window);
 }
@@ -157,12 +154,8 @@ void OnDeleteSenderClicked(MainWindow& window) {
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
     if (const std::optional<int> fid = row != nullptr && row->isSelected() ? RowFid(*row) : std::nullopt) {
         AdoConnection& senders = desk::SenderConnection();
-        senders.BeginTrans();
-        if (senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)})) {
-            senders.CommitTrans();
-        } else {
-            senders.RollbackTrans();
-        }
+        RunInTransaction(senders,
+                         [&senders, &fid] { return senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)}); });
     }
     FillSenderList(window);
 }

@@ -271,7 +271,7 @@ WaybillValues SenderWaybillValues(const MainWindow& window)
     return values;
 }
 
-WaybillValues PrintWaybillValues(const WaybillValues& sender, const WaybillOrderTexts& order)
+WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord& order)
 {
     WaybillValues values = sender;
     values.SellerMemo = order.hseller_memo;

@@ -8,6 +8,7 @@
 // gives every named parameter and barcode its value from a WaybillValues. Names
 // outside the vocabulary keep what the template designed. All texts are GBK.
 
+#include "common/orders/order_record.h"
 #include "desk/route_marks.h"
 
 #include <string>
@@ -88,30 +89,11 @@ struct WaybillValues {
     RouteMarkOptions RouteMarks;
 };
 
-// The texts of one order row of [bpt] that a printed waybill shows, as read.
-struct WaybillOrderTexts {
-    std::string hbname;
-    std::string hbuyer_nick;
-    std::string hbcom;
-    std::string hbmobile;
-    std::string hbphone;
-    std::string hbzip;
-    std::string hbstate;
-    std::string hbcity;
-    std::string hbdistrict;
-    std::string hbaddress;
-    std::string hgoods;
-    std::string hnote1;
-    std::string hseller_memo;
-    std::string hbuyer_message;
-    std::string hpno;
-};
-
 // What every waybill of a print batch shares: the main window's sender boxes as they
 // are now and the route-mark options; read once per batch.
 WaybillValues SenderWaybillValues(const MainWindow& window);
 // The values of a printed waybill: the batch's sender values and the order's texts.
-WaybillValues PrintWaybillValues(const WaybillValues& sender, const WaybillOrderTexts& order);
+WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord& order);
 // The values of a previewed waybill: the main window's sender and recipient boxes.
 WaybillValues PreviewWaybillValues(const MainWindow& window);
 

@@ -1,6 +1,7 @@
 #include "desk/waybill_number_handler.h"
 
 #include "common/db/ado_connection.h"
+#include "common/orders/transaction.h"
 #include "common/text.h"
 #include "desk/desk_globals.h"
 #include "desk/main_window.h"
@@ -26,12 +27,9 @@ constexpr std::size_t kShortestRunStart = 4;
 }  // namespace
 
 void StoreWaybillNumber(AdoConnection& orders, int hid, const std::string& number) {
-    orders.BeginTrans();
-    if (orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?", {AdoValue(number), AdoValue(hid)})) {
-        orders.CommitTrans();
-    } else {
-        orders.RollbackTrans();
-    }
+    RunInTransaction(orders, [&] {
+        return orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?", {AdoValue(number), AdoValue(hid)});
+    });
 }
 
 WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, const std::string& start,

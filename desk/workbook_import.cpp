@@ -2,6 +2,8 @@
 
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
+#include "common/orders/order_statements.h"
+#include "common/orders/transaction.h"
 #include "common/paths.h"
 #include "common/system_routines.h"
 #include "common/text.h"
@@ -28,11 +30,6 @@
 namespace {
 
 constexpr int TextColumnType = 200;
-
-// The row statement: the twelve texts, the copies, the key, not printed, the number.
-constexpr const char* InsertOrderStatement =
-    "INSERT INTO [bpt] (hbname,hbuyer_nick,hbcom,hbmobile,hbphone,hbzip,hbstate,hbcity,hbdistrict,hbaddress,"
-    "hgoods,hnote1,hpnum,hkey,hprinted,hpno) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?)";
 
 // Only whether a row exists counts: one column is all the check reads.
 constexpr const char* KeyCheckStatement = "select top 1 hid from [bpt] where hkey=?";
@@ -260,11 +257,18 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
             success = false;
             break;
         }
-        std::vector<AdoValue> parameters(values.begin(), values.begin() + CopiesFieldIndex);
-        parameters.push_back(*copies);
-        parameters.emplace_back(key);
-        parameters.emplace_back(values[KeyFieldIndex + 1]);
-        if (!orders.Execute(InsertOrderStatement, parameters)) {
+        // The mapped texts come in the order of the imported columns; then the copies,
+        // the key, not printed and the print number.
+        const OrderColumns& columns = ImportedOrderColumns();
+        OrderRecord record;
+        for (std::size_t f = 0; f < CopiesFieldIndex; ++f) {
+            SetOrderText(record, columns[f], values[f]);
+        }
+        record.hpnum = copies->ToInt32().value_or(1);
+        record.hkey = key;
+        record.hprinted = 0;
+        record.hpno = values[KeyFieldIndex + 1];
+        if (!InsertOrder(orders, record, columns)) {
             success = false;
             break;
         }
@@ -284,44 +288,54 @@ void ImportWorkbook(MainWindow& window)
 
     AdoConnection& orders = desk::OrdersConnection();
     AdoConnection& workbook = desk::WorkbookConnection();
-    orders.BeginTrans();
+    enum class Failure { None, UnknownKind, NotOpened, Rows };
+    Failure failure = Failure::None;
+    RunInTransaction(orders, [&] {
+        const std::string& path = desk::WorkbookPath;
+        const std::string extension = FileExtension(path);
+        std::string table;
+        bool opened = false;
+        if (extension == ".xls" || extension == ".xlsx") {
+            opened = OpenExcelWorkbook(workbook, extension, path);
+            table = window.ControlText("组合框_表名");
+        } else if (extension == ".csv") {
+            desk::WorkbookColumns.clear();
+            opened = OpenCsvWorkbook(workbook, path);
+            table = FileNameOfPath(path, false) + "#csv";
+        } else {
+            failure = Failure::UnknownKind;
+            return false;
+        }
+        if (!opened) {
+            failure = Failure::NotOpened;
+            return false;
+        }
+        // A sheet that does not open leaves the set closed: its count is 0, no rows.
+        AdoRecordset rows;
+        rows.SetConnection(workbook);
+        rows.Open("select * from " + WorkbookTableSource(table));
+        const bool success = ImportRows(orders, rows, mapping);
+        rows.Close();
+        workbook.Close();
+        if (!success) {
+            failure = Failure::Rows;
+        }
+        return success;
+    });
 
-    const std::string& path = desk::WorkbookPath;
-    const std::string extension = FileExtension(path);
-    std::string table;
-    bool opened = false;
-    if (extension == ".xls" || extension == ".xlsx") {
-        opened = OpenExcelWorkbook(workbook, extension, path);
-        table = window.ControlText("组合框_表名");
-    } else if (extension == ".csv") {
-        desk::WorkbookColumns.clear();
-        opened = OpenCsvWorkbook(workbook, path);
-        table = FileNameOfPath(path, false) + "#csv";
-    } else {
-        orders.RollbackTrans();
+    switch (failure) {
+    case Failure::UnknownKind:
         return;
-    }
-    if (!opened) {
+    case Failure::NotOpened:
         desk::WorkbookPath.clear();
         ShowConnectionFailed();
-        orders.RollbackTrans();
         return;
-    }
-
-    // A sheet that does not open leaves the set closed: its count is 0, no rows.
-    AdoRecordset rows;
-    rows.SetConnection(workbook);
-    rows.Open("select * from " + WorkbookTableSource(table));
-    const bool success = ImportRows(orders, rows, mapping);
-    rows.Close();
-    workbook.Close();
-
-    if (success) {
-        orders.CommitTrans();
-    } else {
-        orders.RollbackTrans();
+    case Failure::Rows:
         Show("打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
              "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！");
+        break;
+    case Failure::None:
+        break;
     }
     QueryOrderList(window);
 }

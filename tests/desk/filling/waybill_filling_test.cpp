@@ -477,7 +477,7 @@ TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
     }
     // A printed waybill reads its sender region from the combos alike, while the
     // order's own region texts are used exactly as read.
-    desk::WaybillOrderTexts order;
+    OrderRecord order;
     order.hbstate = desk::RegionPlaceholder();
     order.hbcity = G("苏州市");
     const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
@@ -500,7 +500,7 @@ TEST_F(WaybillFillingTest, RouteMarksKeepTheOptionsReadWithTheSenderBoxes)
     const desk::WaybillValues sender = desk::SenderWaybillValues(window);
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "0"));
 
-    desk::WaybillOrderTexts order;
+    OrderRecord order;
     order.hbstate = G("江苏省");
     order.hbcity = G("苏州市");
     order.hbdistrict = G("昆山市");
@@ -569,7 +569,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
         EXPECT_EQ(U(*value), expected);
     }
 
-    desk::WaybillOrderTexts order;
+    OrderRecord order;
     order.hbname = "n";
     order.hbuyer_nick = "nick";
     order.hbcom = "com";

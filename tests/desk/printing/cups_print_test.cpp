@@ -70,7 +70,7 @@ TEST_F(CupsPrintingDeskTest, QueueRemovedDuringTheBatchMarksNothing)
     report.Printer().SetPrinterName("PDF-TEST");
     BatchPrintJob job = WaybillPrintJob(report, desk::SenderWaybillValues(*window_));
     int filled = 0;
-    job.fill = [this, &filled, fill = job.fill](const BatchOrderTexts& texts) {
+    job.fill = [this, &filled, fill = job.fill](const OrderRecord& texts) {
         fill(texts);
         if (++filled == 2) {
             EXPECT_EQ(cupsd_.Administer("lpadmin", {"-x", "PDF-TEST"}), "");

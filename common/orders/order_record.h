@@ -1,10 +1,11 @@
 #pragma once
-// The order row that the extractor writes into table [bpt] (GBK texts). hid is left
-// to the database.
+// One order row of table [bpt] in "data\rebptmp.db" (GBK texts). The defaults are those
+// of an order taken from an order page: one copy, key "1", not printed.
 
 #include <string>
 
 struct OrderRecord {
+    int hid = 0;  // assigned by the database on insert
     std::string hbname;
     std::string hbuyer_nick;
     std::string hbcom;
