@@ -3,8 +3,8 @@
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
 #include "common/paths.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
+#include "desk/state/desk_state.h"
 #include "desk/workbook_import.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
@@ -79,21 +79,21 @@ std::string SelectedSheet(MainWindow& mainWindow)
 
 // Replaces WorkbookColumns by the named columns of the sheet, read through the mapping
 // connection; false when the workbook does not open.
-bool ReadSheetColumns(const std::string& extension, const std::string& sheet)
+bool ReadSheetColumns(desk::DeskState& state, const std::string& extension, const std::string& sheet)
 {
-    AdoConnection& connection = desk::MappingConnection();
-    if (!OpenExcelWorkbook(connection, extension, desk::WorkbookPath)) {
+    AdoConnection& connection = state.MappingConnection();
+    if (!OpenExcelWorkbook(connection, extension, state.WorkbookPath)) {
         return false;
     }
     AdoRecordset recordset;
     recordset.SetConnection(connection);
     // A sheet that does not open yields no columns.
     recordset.Open("select top 1 * from " + WorkbookTableSource(sheet));
-    desk::WorkbookColumns.clear();
+    state.WorkbookColumns.clear();
     for (int i = 1; i <= recordset.FieldCount(); ++i) {
         std::string name = recordset.FieldName(i - 1);
         if (!name.empty()) {
-            desk::WorkbookColumns.push_back(std::move(name));
+            state.WorkbookColumns.push_back(std::move(name));
         }
     }
     recordset.Close();
@@ -167,7 +167,7 @@ FieldMappingWindow::~FieldMappingWindow()
 
 bool FieldMappingWindow::OnCreated()
 {
-    if (desk::WorkbookPath.empty()) {
+    if (mainWindow_.State().WorkbookPath.empty()) {
         Show("需要先打开一个Excel 工作簿 (*.xls,*.xlsx,*.csv)才能设置关联字段。");
         return false;
     }
@@ -187,13 +187,13 @@ void FieldMappingWindow::OnOkClicked()
 
 void FieldMappingWindow::OnDestroying()
 {
-    desk::MappingConnection().Close();
+    mainWindow_.State().MappingConnection().Close();
 }
 
-void FillComboWithColumns(QComboBox& box)
+void FillComboWithColumns(QComboBox& box, const std::vector<std::string>& columns)
 {
     box.clear();
-    for (const std::string& column : desk::WorkbookColumns) {
+    for (const std::string& column : columns) {
         box.addItem(platform::GbkToQString(column));
     }
     box.setCurrentIndex(-1);
@@ -210,18 +210,19 @@ static void ShowStoredNames(FieldMappingWindow& window)
 
 bool FillFieldMappingCombos(FieldMappingWindow& window, MainWindow& mainWindow)
 {
+    desk::DeskState& state = mainWindow.State();
     if (ReadAutoApply() == "1") {
         window.AutoApplyBox()->setChecked(true);
     }
-    const std::string extension = FileExtension(desk::WorkbookPath);
+    const std::string extension = FileExtension(state.WorkbookPath);
     if (extension == ".xls" || extension == ".xlsx") {
         const std::string sheet = SelectedSheet(mainWindow);
         if (sheet.empty()) {
             Show("您需要先选定一个工作表名！");
             return false;
         }
-        if (!ReadSheetColumns(extension, sheet)) {
-            desk::WorkbookPath.clear();
+        if (!ReadSheetColumns(state, extension, sheet)) {
+            state.WorkbookPath.clear();
             Show("文档连接失败!");
             // The boxes stay empty of items but show the stored names, so that OK keeps
             // the stored mapping instead of erasing it.
@@ -232,7 +233,7 @@ bool FillFieldMappingCombos(FieldMappingWindow& window, MainWindow& mainWindow)
         return false;
     }
     for (std::size_t i = 0; i < MappedFieldCount; ++i) {
-        FillComboWithColumns(*window.Box(i));
+        FillComboWithColumns(*window.Box(i), state.WorkbookColumns);
     }
     ShowStoredNames(window);
     return true;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 #include <string>
+#include <vector>
 
 class MainWindow;
 class QCheckBox;
@@ -57,8 +58,8 @@ private:
 // of the chosen sheet (Excel) or of the CSV header, the stored names as box texts.
 // False when the window must close.
 bool FillFieldMappingCombos(FieldMappingWindow& window, MainWindow& mainWindow);
-// Replaces the box's items by WorkbookColumns, with no item selected.
-void FillComboWithColumns(QComboBox& box);
+// Replaces the box's items by the workbook's columns, with no item selected.
+void FillComboWithColumns(QComboBox& box, const std::vector<std::string>& columns);
 
 // Clicked handler of 按钮_设置对应字段: runs the window modally.
 void OnFieldMappingClicked(MainWindow& mainWindow);

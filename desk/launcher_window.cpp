@@ -4,9 +4,9 @@
 #include "common/paths.h"
 #include "common/report_registration.h"
 #include "common/version_pair.h"
-#include "desk/desk_globals.h"
 #include "desk/launcher_components.h"
 #include "desk/start_sequence.h"
+#include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
@@ -17,12 +17,6 @@
 
 #include <QTimer>
 #include <string>
-
-namespace desk {
-
-int ComponentsRegistered = 0;
-
-}  // namespace desk
 
 namespace {
 
@@ -52,7 +46,8 @@ constexpr int kRebootMode = 2;
 
 }  // namespace
 
-LauncherWindow::LauncherWindow(LauncherComponents& components) : components_(components)
+LauncherWindow::LauncherWindow(desk::DeskState& state, LauncherComponents& components)
+    : state_(state), components_(components)
 {
     setWindowTitle(platform::GbkToQString(Gbk("窗口_启动器")));
     setGeometry(50, 50, 380, 250);
@@ -72,14 +67,14 @@ void LauncherWindow::OnCreated()
 
 void LauncherWindow::CheckReportComponents()
 {
-    desk::ComponentsRegistered = 0;
+    state_.ComponentsRegistered = 0;
     WriteBatchFile("install.bat", BatchFileText(""));
     WriteBatchFile("uninstall.bat", BatchFileText(" /u"));
     if (components_.EngineAvailable() && components_.DesignerAvailable()) {
         return;
     }
     if (components_.RegisterEngine() && components_.RegisterDesigner()) {
-        desk::ComponentsRegistered = 1;
+        state_.ComponentsRegistered = 1;
         return;
     }
     const std::string question =
@@ -90,31 +85,31 @@ void LauncherWindow::CheckReportComponents()
         EndWindowsSession(kRebootMode, true);
     } else {
         // Not registered: the user is asked to restart the desk, which ends.
-        desk::ComponentsRegistered = 1;
+        state_.ComponentsRegistered = 1;
     }
 }
 
 void LauncherWindow::CheckForUpdate()
 {
-    if (desk::ComponentsRegistered == 1) {
+    if (state_.ComponentsRegistered == 1) {
         platform::ShowMessage(Gbk("已完成组件注册，请重新启动打印软件。"), Gbk("提示："), platform::Buttons::Ok);
-        desk::QuitAfterLauncher = 1;
+        state_.QuitAfterLauncher = 1;
         accept();
         return;
     }
-    WriteInstalledVersionPair({desk::ProgramVer1, desk::ProgramVer2});
+    WriteInstalledVersionPair({state_.ProgramVer1, state_.ProgramVer2});
     HttpRequest request;
     request.url = UpdateDescriptionUrl();
     const std::string description = request.url.empty() ? "" : HttpGetText(request);
     if (UpdateDue(ReadInstalledVersionPair(), ServerVersionPair(description))) {
-        desk::QuitAfterLauncher = 1;
+        state_.QuitAfterLauncher = 1;
         const platform::Answer answer =
             platform::ShowMessage(Gbk("检测到服务器存在更新版本，\r\n点击 确定 立即升级\r\n点击 取消 忽略升级直接进入"),
                                   Gbk("升级确认："), platform::Buttons::OkCancel);
         if (answer != platform::Answer::Ok) {
-            desk::QuitAfterLauncher = 0;
+            state_.QuitAfterLauncher = 0;
         }
-        if (desk::QuitAfterLauncher == 1) {
+        if (state_.QuitAfterLauncher == 1) {
             // Not waited for; when it cannot be started the desk still ends.
             platform::StartProgram({ProgramDirectory() + "uplifter"}, false);
         }
@@ -122,8 +117,8 @@ void LauncherWindow::CheckForUpdate()
     accept();
 }
 
-void RunLauncher()
+void RunLauncher(desk::DeskState& state)
 {
-    LauncherWindow window(CurrentLauncherComponents());
+    LauncherWindow window(state, CurrentLauncherComponents());
     window.RunModal();
 }

@@ -2,25 +2,21 @@
 // The launcher: before the desk opens its databases it makes sure the report
 // component's classes can be created (registering them when they cannot) and offers
 // a newer version from the update server, handing over to the updater. It sets
-// desk::QuitAfterLauncher when the desk must end afterwards.
+// the desk state's QuitAfterLauncher when the desk must end afterwards.
 
 #include <QDialog>
 
 class LauncherComponents;
 
 namespace desk {
-
-// 1 when this start registered the report libraries, or when the user declined the
-// reboot after a failed registration; the desk then asks for a restart and ends.
-extern int ComponentsRegistered;
-
-}  // namespace desk
+class DeskState;
+}
 
 class LauncherWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit LauncherWindow(LauncherComponents& components);
+    LauncherWindow(desk::DeskState& state, LauncherComponents& components);
 
     // Shows the window modally; its created handler runs inside and closes it.
     void RunModal();
@@ -35,5 +31,6 @@ public:
     void CheckForUpdate();
 
 private:
+    desk::DeskState& state_;
     LauncherComponents& components_;
 };

@@ -1,8 +1,8 @@
 // vellumprint, the waybill desk.
 #include "common/winsock_startup.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/pending_update_files.h"
+#include "desk/state/desk_state.h"
 #include "platform/dialog_look.h"
 
 #include <QApplication>
@@ -15,16 +15,17 @@ int main(int argc, char* argv[])
     platform::UseDialogLook();
     // Files left in use by the last update take their new contents first.
     ApplyPendingUpdateFiles();
-    desk::CreateReportObjects();
+    desk::DeskState state;
+    state.CreateReportObjects();
     int result = 0;
     {
-        MainWindow window;
+        MainWindow window(state);
         window.OnCreated();
-        if (desk::QuitAfterLauncher != 1) {
+        if (state.QuitAfterLauncher != 1) {
             window.show();
             result = QApplication::exec();
         }
     }
-    desk::DestroyGlobalObjects();
+    state.DestroyObjects();
     return result;
 }

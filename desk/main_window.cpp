@@ -184,7 +184,7 @@ QWidget* WithDialogLook()
 
 }  // namespace
 
-MainWindow::MainWindow() : QWidget(WithDialogLook())
+MainWindow::MainWindow(desk::DeskState& state) : QWidget(WithDialogLook()), state_(state)
 {
     setWindowTitle(U("Ordwell淘宝快递单系统"));
     setGeometry(50, 50, 1018, 731);

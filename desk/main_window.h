@@ -12,16 +12,23 @@
 #include <QWidget>
 #include <string>
 
+namespace desk {
+class DeskState;
+}
+
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
     // Builds the controls and connects every handler; the start sequence runs later,
     // in OnCreated.
-    MainWindow();
+    explicit MainWindow(desk::DeskState& state);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
+
+    // What the desk's features share; made by whoever starts the desk.
+    desk::DeskState& State() const { return state_; }
 
     // The control with this object name (UTF-8), or null.
     template <class Control>
@@ -55,4 +62,6 @@ public:
 private:
     void BuildControls();
     void ConnectOwnHandlers();
+
+    desk::DeskState& state_;
 };

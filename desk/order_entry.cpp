@@ -5,9 +5,9 @@
 #include "common/orders/transaction.h"
 #include "common/system_routines.h"
 #include "common/text.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 
@@ -72,9 +72,10 @@ namespace {
 // typed, so it can be corrected.
 void StoreOrderRow(const MainWindow& window, std::optional<int> hid)
 {
+    desk::DeskState& state = window.State();
     const std::vector<std::string> texts = ReadOrderEntryTexts(window);
     const std::optional<int> copies = StoredCopies(texts[kCopiesIndex]);
-    const bool stored = RunInTransaction(desk::OrdersConnection(), [&] {
+    const bool stored = RunInTransaction(state.OrdersConnection(), [&] {
         if (!copies) {
             return false;
         }
@@ -85,10 +86,10 @@ void StoreOrderRow(const MainWindow& window, std::optional<int> hid)
         }
         record.hpnum = *copies;
         if (!hid) {
-            return InsertOrder(desk::OrdersConnection(), record, columns);
+            return InsertOrder(state.OrdersConnection(), record, columns);
         }
         record.hid = *hid;
-        return UpdateOrder(desk::OrdersConnection(), record, columns);
+        return UpdateOrder(state.OrdersConnection(), record, columns);
     });
     if (!stored) {
         platform::ShowMessage(platform::Utf8ToGbk(copies ? "订单未保存：数据库正忙或无法写入，请稍后再试。"
@@ -102,31 +103,31 @@ void MainWindow::OnAddEntryClicked()
 {
     StoreOrderRow(*this, std::nullopt);
     LetPendingMessagesRun();
-    RefreshOrderListKeepRow(desk::OrderListViewer());
+    RefreshOrderListKeepRow(state_.OrderListViewer());
 }
 
 void MainWindow::OnSaveChangesClicked()
 {
-    const int hid = SelectedOrderId(desk::OrderListViewer());
+    const int hid = SelectedOrderId(state_.OrderListViewer());
     if (hid < 1) {
         return;
     }
     StoreOrderRow(*this, hid);
     LetPendingMessagesRun();
     WaitWithMessages(500);
-    RefreshOrderListKeepRow(desk::OrderListViewer());
+    RefreshOrderListKeepRow(state_.OrderListViewer());
 }
 
 void MainWindow::OnDeleteTickedClicked()
 {
-    if (desk::TickedOrders.empty()) {
+    if (state_.TickedOrders.empty()) {
         platform::ShowMessage(platform::Utf8ToGbk("请勾选需要删除的数据！"));
         return;
     }
-    AdoConnection& connection = desk::OrdersConnection();
-    RunInTransaction(connection, [&connection] {
+    AdoConnection& connection = state_.OrdersConnection();
+    RunInTransaction(connection, [this, &connection] {
         bool deleted = true;
-        for (const int hid : desk::TickedOrders) {
+        for (const int hid : state_.TickedOrders) {
             deleted = connection.Execute("delete from [bpt] where hid=?", {AdoValue(hid)}) && deleted;
         }
         return deleted;
@@ -142,8 +143,8 @@ void MainWindow::OnClearDatabaseClicked()
         platform::ShowMessage(platform::Utf8ToGbk("清空批量自由打印数据库不可恢复，是否继续？"),
                               platform::Utf8ToGbk("提示:"), platform::Buttons::YesNo);
     if (answer == platform::Answer::Yes) {
-        AdoConnection& connection = desk::OrdersConnection();
-        RunInTransaction(connection, [&connection] { return connection.Execute("delete from [bpt]"); });
+        AdoConnection& connection = state_.OrdersConnection();
+        RunInTransaction(connection, [this, &connection] { return connection.Execute("delete from [bpt]"); });
     }
     QueryOrderList(*this);
 }

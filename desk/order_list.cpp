@@ -1,9 +1,9 @@
 #include "desk/order_list.h"
 
 #include "common/paths.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list_names.h"
+#include "desk/state/desk_state.h"
 #include "desk/ticked_orders.h"
 #include "platform/ini_file.h"
 #include "report/report.h"
@@ -47,7 +47,7 @@ constexpr auto kMessagesInterval = std::chrono::milliseconds(50);
 // rows' hids in list order. The tick list takes the rows walked so far before pending
 // window messages run, so that whatever runs then finds them ticked or unticked.
 // False when the list has no report or no tick field.
-bool WalkTicks(report::Viewer* viewer, bool tick)
+bool WalkTicks(std::vector<int>& tickedOrders, report::Viewer* viewer, bool tick)
 {
     report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
     if (report == nullptr || report->FieldByName(TickFieldName()).IsNull()) {
@@ -56,11 +56,11 @@ bool WalkTicks(report::Viewer* viewer, bool tick)
     report::Field& tickField = report->FieldByName(TickFieldName());
     report::Field& hidField = report->FieldByName("hid");
     std::vector<int> walked;
-    const auto takeWalked = [&walked, tick] {
+    const auto takeWalked = [&tickedOrders, &walked, tick] {
         if (tick) {
-            AddTickedOrders(desk::TickedOrders, walked);
+            AddTickedOrders(tickedOrders, walked);
         } else {
-            RemoveTickedOrders(desk::TickedOrders, walked);
+            RemoveTickedOrders(tickedOrders, walked);
         }
         walked.clear();
     };
@@ -139,16 +139,18 @@ std::optional<double> ListColumnWidth(const std::string& setting)
 
 void QueryOrderList(MainWindow& window)
 {
+    desk::DeskState& state = window.State();
     const auto* filter = window.Find<QComboBox>("组合框_显示数据");
-    RunOrderListQuery(desk::OrderListViewer(), desk::OrderListReport(),
+    RunOrderListQuery(state.TickedOrders, state.OrderListViewer(), state.OrderListReport(),
                       OrderListStatement(filter != nullptr ? filter->currentIndex() : -1,
                                          window.ControlText("编辑框_搜索关键词")));
 }
 
-void RunOrderListQuery(report::Viewer* viewer, report::Report* report, OrderListQuery query)
+void RunOrderListQuery(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Report* report,
+                       OrderListQuery query)
 {
-    UntickAllOrders(viewer);
-    ResetTicks(desk::TickedOrders, report);
+    UntickAllOrders(tickedOrders, viewer);
+    ResetTicks(tickedOrders, report);
     if (report != nullptr && !query.statement.empty()) {
         report::Recordset& records = report->DetailGrid().Recordset();
         records.SetQuerySQL(query.statement);
@@ -196,16 +198,16 @@ void RefreshOrderListKeepRow(report::Viewer* viewer)
     viewer->SetSelRowNo(row);
 }
 
-void UntickAllOrders(report::Viewer* viewer)
+void UntickAllOrders(std::vector<int>& tickedOrders, report::Viewer* viewer)
 {
-    if (WalkTicks(viewer, false)) {
-        desk::TickedOrders.clear();
+    if (WalkTicks(tickedOrders, viewer, false)) {
+        tickedOrders.clear();
     }
 }
 
-void TickAllOrders(report::Viewer* viewer)
+void TickAllOrders(std::vector<int>& tickedOrders, report::Viewer* viewer)
 {
-    WalkTicks(viewer, true);
+    WalkTicks(tickedOrders, viewer, true);
 }
 
 void ApplyListColumnWidths(report::Report* report)
@@ -226,7 +228,7 @@ void ApplyListColumnWidths(report::Report* report)
     }
 }
 
-void FormatOrderRow(report::Report* report, report::Section& section)
+void FormatOrderRow(const std::vector<int>& tickedOrders, report::Report* report, report::Section& section)
 {
     if (report == nullptr || section.SectionType() != report::kColumnContent) {
         return;
@@ -239,14 +241,14 @@ void FormatOrderRow(report::Report* report, report::Section& section)
     grid.ColumnContent().SetVisible(true);
     records.Edit();
     const int hid = records.Fields().Item("hID").AsInteger();
-    const bool ticked = IsOrderTicked(desk::TickedOrders, hid) != 0;
+    const bool ticked = IsOrderTicked(tickedOrders, hid) != 0;
     grid.ColumnContent().SetCellsBackColor(OrderRowColour(hid, ticked));
     report->ControlByName(RowPictureName()).AsPictureBox().SetImageIndex(ticked ? 2 : 1);
     report->FieldByName(TickFieldName()).SetAsInteger(ticked ? 1 : 0);
     records.Post();
 }
 
-void HandleHeaderTickClick(report::Viewer* viewer, report::Control& control)
+void HandleHeaderTickClick(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Control& control)
 {
     if (control.Name() != HeaderPictureName()) {
         return;
@@ -254,10 +256,10 @@ void HandleHeaderTickClick(report::Viewer* viewer, report::Control& control)
     report::PictureBox& picture = control.AsPictureBox();
     if (picture.ImageIndex() == 2) {
         picture.SetImageIndex(1);
-        UntickAllOrders(viewer);
+        UntickAllOrders(tickedOrders, viewer);
     } else {
         picture.SetImageIndex(2);
-        TickAllOrders(viewer);
+        TickAllOrders(tickedOrders, viewer);
     }
     if (viewer != nullptr) {
         viewer->UpdateColumnView();
@@ -266,6 +268,7 @@ void HandleHeaderTickClick(report::Viewer* viewer, report::Control& control)
 
 void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cell& cell)
 {
+    desk::DeskState& state = window.State();
     report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
     if (report == nullptr) {
         return;
@@ -278,11 +281,11 @@ void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cel
         if (tick.AsInteger() == 0) {
             tick.SetAsInteger(1);
             picture.SetImageIndex(2);
-            AddTickedOrder(desk::TickedOrders, hid);
+            AddTickedOrder(state.TickedOrders, hid);
         } else {
             tick.SetAsInteger(0);
             picture.SetImageIndex(1);
-            RemoveTickedOrder(desk::TickedOrders, hid);
+            RemoveTickedOrder(state.TickedOrders, hid);
         }
         report->DetailGrid().Recordset().Post();
         viewer->UpdateSelCell();
@@ -295,12 +298,17 @@ void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cel
 
 void BindOrderListEvents(MainWindow& window, report::Report* report, report::Viewer* viewer)
 {
+    std::vector<int>& tickedOrders = window.State().TickedOrders;
     if (report != nullptr) {
         report->BindEvent1([](report::Report& laidOut) { ApplyListColumnWidths(&laidOut); });
-        report->BindEvent23([report](report::Section& section) { FormatOrderRow(report, section); });
+        report->BindEvent23([&tickedOrders, report](report::Section& section) {
+            FormatOrderRow(tickedOrders, report, section);
+        });
     }
     if (viewer != nullptr) {
-        viewer->BindEvent1([viewer](report::Control& control) { HandleHeaderTickClick(viewer, control); });
+        viewer->BindEvent1([&tickedOrders, viewer](report::Control& control) {
+            HandleHeaderTickClick(tickedOrders, viewer, control);
+        });
         viewer->BindEvent5([&window, viewer](report::Cell& cell) { HandleListCellClick(window, viewer, cell); });
     }
 }

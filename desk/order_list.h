@@ -44,19 +44,21 @@ std::optional<double> ListColumnWidth(const std::string& setting);
 void QueryOrderList(MainWindow& window);
 // Rebuilds the list of the viewer showing the report with a query (an empty statement
 // runs the report's query as it was); empties the ticks.
-void RunOrderListQuery(report::Viewer* viewer, report::Report* report, OrderListQuery query);
+void RunOrderListQuery(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Report* report,
+                       OrderListQuery query);
 // Refreshes the list keeping the ticks and the selected order (found again by its
 // hid; no row is selected when the order is no longer listed).
 void RefreshOrderListKeepRow(report::Viewer* viewer);
-void UntickAllOrders(report::Viewer* viewer);
-void TickAllOrders(report::Viewer* viewer);
+// Unticks or ticks every listed order, in the tick list too.
+void UntickAllOrders(std::vector<int>& tickedOrders, report::Viewer* viewer);
+void TickAllOrders(std::vector<int>& tickedOrders, report::Viewer* viewer);
 
 // Report event 1: the column widths of "inc\portlayout.ini" [bulkprint].
 void ApplyListColumnWidths(report::Report* report);
 // Report event 23: tick field, tick picture and colour of the row being formatted.
-void FormatOrderRow(report::Report* report, report::Section& section);
+void FormatOrderRow(const std::vector<int>& tickedOrders, report::Report* report, report::Section& section);
 // Viewer event 1: a click on the header's all-ticked picture ticks or unticks all.
-void HandleHeaderTickClick(report::Viewer* viewer, report::Control& control);
+void HandleHeaderTickClick(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Control& control);
 // Viewer event 5: a click in the tick column toggles the row's tick; a click on any
 // cell copies the row into the edit boxes.
 void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cell& cell);

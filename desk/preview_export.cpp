@@ -2,8 +2,9 @@
 
 #include "common/paths.h"
 #include "common/system_routines.h"
-#include "desk/desk_globals.h"
+#include "desk/main_window.h"
 #include "desk/print_batch.h"
+#include "desk/state/desk_state.h"
 #include "desk/waybill_filling.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -26,34 +27,35 @@ std::string ExportFilePath(const QDateTime& localTime)
 
 void OnPreviewClicked(MainWindow& window)
 {
+    desk::DeskState& state = window.State();
     const std::string path = ChosenTemplatePath(window);
-    report::Report* report = desk::WaybillReport();
+    report::Report* report = state.WaybillReport();
     if (path.empty() || report == nullptr) {
         platform::ShowMessage(platform::Utf8ToGbk("需要指定输出的快递单模板！"));
         return;
     }
     // A template that does not load still opens the preview, after saying so: it shows
     // what the report holds, and nothing is printed or stored.
-    LoadChosenTemplate(path);
+    LoadChosenTemplate(state, path);
     report::PrinterSettings& printer = report->Printer();
-    desk::TemplatePaper.Width = printer.PaperWidth();
-    desk::TemplatePaper.Length = printer.PaperLength();
+    state.TemplatePaper.Width = printer.PaperWidth();
+    state.TemplatePaper.Length = printer.PaperLength();
     printer.SetPaperSize(report::kCustomPaperSize);
-    printer.SetPaperWidth(desk::TemplatePaper.Width);
-    printer.SetPaperLength(desk::TemplatePaper.Length);
-    printer.SetLeftMargin(desk::TemplateOrigin.Left);
-    printer.SetTopMargin(desk::TemplateOrigin.Top);
-    printer.SetRightMargin(-desk::TemplateOrigin.Left);
-    printer.SetBottomMargin(-desk::TemplateOrigin.Top);
-    desk::FillWaybillFields(report, desk::WaybillFieldNames, desk::WaybillBarcodeNames,
+    printer.SetPaperWidth(state.TemplatePaper.Width);
+    printer.SetPaperLength(state.TemplatePaper.Length);
+    printer.SetLeftMargin(state.TemplateOrigin.Left);
+    printer.SetTopMargin(state.TemplateOrigin.Top);
+    printer.SetRightMargin(-state.TemplateOrigin.Left);
+    printer.SetBottomMargin(-state.TemplateOrigin.Top);
+    desk::FillWaybillFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames,
                             desk::PreviewWaybillValues(window));
     report->PrintPreview(false);
 }
 
-void OnExportClicked(MainWindow&)
+void OnExportClicked(MainWindow& window)
 {
     const std::string path = ExportFilePath(QDateTime::currentDateTime());
-    report::Report* list = desk::OrderListReport();
+    report::Report* list = window.State().OrderListReport();
     // The success question follows only a written file.
     if (list == nullptr || !list->ExportDirect(1, path, true, false)) {
         platform::ShowMessage(platform::Utf8ToGbk("表单导出失败！"));

@@ -6,10 +6,10 @@
 #include "common/orders/transaction.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/preview_export.h"
 #include "desk/printer_configs.h"
+#include "desk/state/desk_state.h"
 #include "desk/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
@@ -100,12 +100,12 @@ BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, 
     return committed ? BatchOutcome::Committed : BatchOutcome::RolledBack;
 }
 
-BatchPrintJob WaybillPrintJob(report::Report& report, const desk::WaybillValues& sender)
+BatchPrintJob WaybillPrintJob(const desk::DeskState& state, report::Report& report, const desk::WaybillValues& sender)
 {
     return BatchPrintJob{
         [&report] { return report.BeginLoopPrint(kGatheredPages, false); },
-        [&report, sender](const OrderRecord& texts) {
-            desk::FillWaybillFields(&report, desk::WaybillFieldNames, desk::WaybillBarcodeNames,
+        [&state, &report, sender](const OrderRecord& texts) {
+            desk::FillWaybillFields(&report, state.WaybillFieldNames, state.WaybillBarcodeNames,
                                     desk::PrintWaybillValues(sender, texts));
         },
         [&report] { return report.LoopPrint(); },
@@ -184,9 +184,9 @@ std::string ChosenTemplatePath(const MainWindow& window)
     return TemplateFilePath(name).value_or("");
 }
 
-bool LoadChosenTemplate(const std::string& path)
+bool LoadChosenTemplate(desk::DeskState& state, const std::string& path)
 {
-    if (desk::LoadWaybillTemplate(path)) {
+    if (desk::LoadWaybillTemplate(state, path)) {
         return true;
     }
     platform::ShowMessage(platform::Utf8ToGbk(kUnreadableTemplate));
@@ -195,6 +195,7 @@ bool LoadChosenTemplate(const std::string& path)
 
 void OnPrintClicked(MainWindow& window)
 {
+    desk::DeskState& state = window.State();
     const std::string path = ChosenTemplatePath(window);
     if (path.empty()) {
         platform::ShowMessage(platform::Utf8ToGbk(kNoTemplate));
@@ -206,7 +207,7 @@ void OnPrintClicked(MainWindow& window)
         platform::ShowMessage(platform::Utf8ToGbk("您需要选中一台参与任务的打印机！"));
         return;
     }
-    if (desk::TickedOrders.empty()) {
+    if (state.TickedOrders.empty()) {
         platform::ShowMessage(platform::Utf8ToGbk("没有需要输出的快递单！"));
         return;
     }
@@ -215,25 +216,25 @@ void OnPrintClicked(MainWindow& window)
         FillTemplateComboFromMru(*combo);
     }
 
-    LoadPrinterConfigs(desk::PrinterConfigs);
+    LoadPrinterConfigs(state.PrinterConfigs);
     // A template that does not load would print empty pages and mark every order.
-    if (!LoadChosenTemplate(path)) {
+    if (!LoadChosenTemplate(state, path)) {
         return;
     }
-    report::Report* report = desk::WaybillReport();
+    report::Report* report = state.WaybillReport();
     RemoveOriginMarker(*report);
-    desk::TemplatePaper.Width = report->Printer().PaperWidth();
-    desk::TemplatePaper.Length = report->Printer().PaperLength();
+    state.TemplatePaper.Width = report->Printer().PaperWidth();
+    state.TemplatePaper.Length = report->Printer().PaperLength();
     const std::string printerName = platform::QStringToGbk(printer->text(0));
     report->Printer().SetPrinterName(printerName);
-    const PrinterConfig config = FindPrinterConfig(printerName, desk::PrinterConfigs);
-    SetCustomPaper(*report, desk::TemplatePaper.Width, desk::TemplatePaper.Length);
-    SetPrintMargins(*report, desk::TemplateOrigin.Left + config.OffsetH, desk::TemplateOrigin.Top + config.OffsetV);
+    const PrinterConfig config = FindPrinterConfig(printerName, state.PrinterConfigs);
+    SetCustomPaper(*report, state.TemplatePaper.Width, state.TemplatePaper.Length);
+    SetPrintMargins(*report, state.TemplateOrigin.Left + config.OffsetH, state.TemplateOrigin.Top + config.OffsetV);
     report->Printer().SetPaperOrientation(config.Portrait == 1 ? report::kPortrait : report::kLandscape);
 
     // The window does not change while the batch runs: its sender boxes are read once.
     const desk::WaybillValues sender = desk::SenderWaybillValues(window);
-    switch (RunPrintBatch(desk::OrdersConnection(), desk::TickedOrders, WaybillPrintJob(*report, sender))) {
+    switch (RunPrintBatch(state.OrdersConnection(), state.TickedOrders, WaybillPrintJob(state, *report, sender))) {
     case BatchOutcome::Committed:
         break;
     case BatchOutcome::RolledBack:

@@ -15,6 +15,10 @@
 #include <vector>
 
 class AdoConnection;
+
+namespace desk {
+class DeskState;
+}
 class MainWindow;
 class QComboBox;
 
@@ -49,7 +53,7 @@ BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, 
 
 // The job of a batch on a report holding the loaded template: each order's waybill is
 // the template filled from the order's texts and the batch's sender values.
-BatchPrintJob WaybillPrintJob(report::Report& report, const desk::WaybillValues& sender);
+BatchPrintJob WaybillPrintJob(const desk::DeskState& state, report::Report& report, const desk::WaybillValues& sender);
 
 // Records the trimmed name as the newest history entry; an entry already present
 // moves to the front.
@@ -68,9 +72,9 @@ void SetPrintMargins(report::Report& report, double x, double y);
 // The template file named by the combo "组合框_模板名称" (its text untrimmed), when it
 // is a readable file inside "templet"; "" otherwise (GBK path).
 std::string ChosenTemplatePath(const MainWindow& window);
-// Loads that file into the waybill report (desk::LoadWaybillTemplate); when it does
-// not load, says that the template could not be read and gives false.
-bool LoadChosenTemplate(const std::string& path);
+// Loads that file into the state's waybill report (desk::LoadWaybillTemplate); when it
+// does not load, says that the template could not be read and gives false.
+bool LoadChosenTemplate(desk::DeskState& state, const std::string& path);
 
 // The clicked handler of "打印".
 void OnPrintClicked(MainWindow& window);

@@ -3,9 +3,9 @@
 #include "common/json_value_text.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/start_sequence.h"
+#include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
@@ -151,8 +151,9 @@ PrinterConfig FindPrinterConfig(const std::string& name, const std::vector<Print
 
 void FillPrinterConfigList(MainWindow& window)
 {
+    desk::DeskState& state = window.State();
     const std::string select = platform::ReadIniText(ProgramFile("inc\\config.ini"), "singleprint", "select", "");
-    LoadPrinterConfigs(desk::PrinterConfigs);
+    LoadPrinterConfigs(state.PrinterConfigs);
     auto* list = window.Find<QTreeWidget>(kPrinterListName);
     if (list == nullptr) {
         return;
@@ -161,7 +162,7 @@ void FillPrinterConfigList(MainWindow& window)
     // remembered even when it is no longer installed.
     const QSignalBlocker blocker(list);
     list->clear();
-    for (const PrinterConfig& config : desk::PrinterConfigs) {
+    for (const PrinterConfig& config : state.PrinterConfigs) {
         auto* item = new QTreeWidgetItem(list, QStringList{platform::GbkToQString(config.PrinterName)});
         if (!select.empty() && config.PrinterName == select) {
             list->setCurrentItem(item);

@@ -6,7 +6,7 @@
 // The installed printers come through a replaceable PrinterList, so tests run on a
 // fixed list and never reach a real printer.
 
-#include "desk/printer_config.h"
+#include "desk/state/printer_config.h"
 #include "platform/replaceable.h"
 
 #include <string>

@@ -2,13 +2,12 @@
 
 #include "desk/main_window.h"
 #include "desk/start_sequence.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
 #include <QComboBox>
 
 namespace desk {
-
-std::vector<RegionRecord> RegionTable;
 
 std::string RegionPlaceholder() { return "\xC7\xEB\xD1\xA1\xD4\xF1"; }
 
@@ -31,14 +30,14 @@ int SelectedId(const QComboBox& combo) { return combo.currentIndex() < 0 ? 0 : c
 
 }  // namespace
 
-void FillRegionCombos(QComboBox& province, QComboBox& city, QComboBox& district,
-                      const std::string& provincePlaceholder, const std::string& cityPlaceholder,
+void FillRegionCombos(const std::vector<desk::RegionRecord>& table, QComboBox& province, QComboBox& city,
+                      QComboBox& district, const std::string& provincePlaceholder, const std::string& cityPlaceholder,
                       const std::string& districtPlaceholder) {
     ResetCombo(province, provincePlaceholder);
     ResetCombo(city, cityPlaceholder);
     ResetCombo(district, districtPlaceholder);
     int last = 0;
-    for (const desk::RegionRecord& record : desk::RegionTable) {
+    for (const desk::RegionRecord& record : table) {
         if (record.ProvinceId > last) {
             last = record.ProvinceId;
             AddItem(province, record.ProvinceName, record.ProvinceId);
@@ -46,14 +45,15 @@ void FillRegionCombos(QComboBox& province, QComboBox& city, QComboBox& district,
     }
 }
 
-void FillCityCombos(std::optional<int> provinceId, QComboBox& province, QComboBox& city, QComboBox& district,
+void FillCityCombos(const std::vector<desk::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
+                    QComboBox& city, QComboBox& district,
                     const std::optional<std::string>& cityPlaceholder,
                     const std::optional<std::string>& districtPlaceholder) {
     ResetCombo(city, cityPlaceholder);
     ResetCombo(district, districtPlaceholder);
     const int id = provinceId && *provinceId > 0 ? *provinceId : SelectedId(province);
     int last = 0;
-    for (const desk::RegionRecord& record : desk::RegionTable) {
+    for (const desk::RegionRecord& record : table) {
         if (record.ProvinceId == id && record.CityId > last) {
             last = record.CityId;
             AddItem(city, record.CityName, record.CityId);
@@ -61,12 +61,13 @@ void FillCityCombos(std::optional<int> provinceId, QComboBox& province, QComboBo
     }
 }
 
-void FillDistrictCombo(std::optional<int> cityId, QComboBox& city, QComboBox& district,
+void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
+                       QComboBox& district,
                        const std::optional<std::string>& placeholder) {
     ResetCombo(district, placeholder);
     const int id = cityId && *cityId > 0 ? *cityId : SelectedId(city);
     int last = 0;
-    for (const desk::RegionRecord& record : desk::RegionTable) {
+    for (const desk::RegionRecord& record : table) {
         if (record.CityId == id && record.DistrictId != last) {
             last = record.DistrictId;
             AddItem(district, record.DistrictName, record.DistrictId);
@@ -91,14 +92,15 @@ void OnProvinceSelected(MainWindow& window, const RegionGroup& group) {
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
     if (province == nullptr || city == nullptr || district == nullptr) return;
-    FillCityCombos(std::nullopt, *province, *city, *district, desk::RegionPlaceholder(), desk::RegionPlaceholder());
+    FillCityCombos(window.State().RegionTable, std::nullopt, *province, *city, *district, desk::RegionPlaceholder(),
+                   desk::RegionPlaceholder());
 }
 
 void OnCitySelected(MainWindow& window, const RegionGroup& group) {
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
     if (city == nullptr || district == nullptr) return;
-    FillDistrictCombo(std::nullopt, *city, *district, desk::RegionPlaceholder());
+    FillDistrictCombo(window.State().RegionTable, std::nullopt, *city, *district, desk::RegionPlaceholder());
 }
 
 // Runs handler when the user chooses an item of the named combo.

@@ -3,6 +3,8 @@
 // whose item lists cascade from the region table. Each item carries its region id as
 // item data; a placeholder item carries 0. The combos' texts stay free to type.
 
+#include "desk/state/region_record.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,18 +14,6 @@ class QComboBox;
 
 namespace desk {
 
-struct RegionRecord {
-    std::string ProvinceName;  // GBK
-    int ProvinceId = 0;
-    std::string CityName;  // GBK
-    int CityId = 0;
-    std::string DistrictName;  // GBK
-    int DistrictId = 0;
-};
-
-// The source of the combos' items, in the order they are offered. It starts empty and
-// nothing loads it, so the combos offer only their placeholders.
-extern std::vector<RegionRecord> RegionTable;
 
 // The placeholder item of every region combo, "请选择" (GBK).
 std::string RegionPlaceholder();
@@ -38,14 +28,16 @@ std::string RegionPlaceholder();
 // above the last city id added) and resets the district combo. Without a province id
 // above 0, the province combo's selected item gives it. A placeholder given is added
 // first and selected.
-void FillCityCombos(std::optional<int> provinceId, QComboBox& province, QComboBox& city, QComboBox& district,
+void FillCityCombos(const std::vector<desk::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
+                    QComboBox& city, QComboBox& district,
                     const std::optional<std::string>& cityPlaceholder,
                     const std::optional<std::string>& districtPlaceholder);
 
 // Refills the district combo with the districts of a city, skipping only a repeat of
 // the district id added last. Without a city id above 0, the city combo's selected item
 // gives it.
-void FillDistrictCombo(std::optional<int> cityId, QComboBox& city, QComboBox& district,
+void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
+                       QComboBox& district,
                        const std::optional<std::string>& placeholder);
 
 // Item-chosen handlers: a province refills its group's city combo and resets the

@@ -4,9 +4,9 @@
 #include "common/db/ado_recordset.h"
 #include "common/orders/transaction.h"
 #include "common/text.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/start_sequence.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
 #include <QHeaderView>
@@ -83,10 +83,11 @@ std::optional<int> RowFid(const QTreeWidgetItem& row) {
 }  // namespace
 
 void FillSenderList(MainWindow& window) {
+    desk::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     if (list == nullptr) return;
     AdoRecordset records;
-    records.SetConnection(desk::SenderConnection());
+    records.SetConnection(state.SenderConnection());
     if (!records.Open("Select * from [fromlist] where fsid=?", {AdoValue(kDeskOwner)})) return;
     list->clear();
     while (!records.IsEof() && !records.IsBof()) {
@@ -114,6 +115,7 @@ void OnSenderListSelectionChanged(MainWindow& window) {
 }
 
 void OnSaveSenderClicked(MainWindow& window) {
+    desk::DeskState& state = window.State();
     std::vector<std::string> values;
     for (const SenderField& field : kSenderFields) values.push_back(TextTrim(window.ControlText(field.control)));
 
@@ -128,7 +130,7 @@ void OnSaveSenderClicked(MainWindow& window) {
     lookup += "fsid=?";
     parameters.emplace_back(kDeskOwner);
 
-    AdoConnection& senders = desk::SenderConnection();
+    AdoConnection& senders = state.SenderConnection();
     AdoRecordset records;
     records.SetConnection(senders);
     RunInTransaction(senders, [&] {
@@ -149,13 +151,15 @@ void OnSaveSenderClicked(MainWindow& window) {
 }
 
 void OnDeleteSenderClicked(MainWindow& window) {
+    desk::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     // The entry deleted is the one shown chosen: the current row, while it is selected.
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
     if (const std::optional<int> fid = row != nullptr && row->isSelected() ? RowFid(*row) : std::nullopt) {
-        AdoConnection& senders = desk::SenderConnection();
-        RunInTransaction(senders,
-                         [&senders, &fid] { return senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)}); });
+        AdoConnection& senders = state.SenderConnection();
+        RunInTransaction(senders, [&senders, &fid] {
+            return senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)});
+        });
     }
     FillSenderList(window);
 }

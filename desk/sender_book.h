@@ -2,7 +2,7 @@
 // The sender address book: the desk's rows (fsid -2) of table [fromlist] in
 // "data\db.db", listed in the sender list, copied into the sender boxes when a row is
 // chosen, saved from the boxes without duplicates and deleted by their fid. Every
-// change runs in a transaction of desk::SenderConnection(); no message is shown.
+// change runs in a transaction of the state's SenderConnection(); no message is shown.
 //
 // FillSenderList (declared with the start sequence) rebuilds the list from the book;
 // a failed query leaves the list as it was.

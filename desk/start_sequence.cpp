@@ -3,10 +3,10 @@
 #include "common/db/ado_connection.h"
 #include "common/paths.h"
 #include "common/system_routines.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
 #include "desk/region_combos.h"
+#include "desk/state/desk_state.h"
 #include "desk/workbook_import.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -20,6 +20,7 @@ namespace {
 // Creates the order list's viewer as a child of the window, on top of its siblings.
 void CreateOrderListViewer(MainWindow& window)
 {
+    desk::DeskState& state = window.State();
     std::unique_ptr<report::Viewer> viewer = report::CreateViewer();
     if (!viewer) {
         return;
@@ -34,7 +35,7 @@ void CreateOrderListViewer(MainWindow& window)
     widget->show();
     widget->raise();
     // The window owns the widget now, and the widget its viewer.
-    desk::SetOrderListViewer(viewer.release());
+    state.SetOrderListViewer(viewer.release());
 }
 
 // Opens an Access database through the provider, then through the driver; when both
@@ -51,10 +52,10 @@ void OpenDatabase(AdoConnection& connection, const std::string& path, const char
 
 void MainWindow::OnCreated()
 {
-    desk::ProgramVer1 = "1";
-    desk::ProgramVer2 = "92727";
-    RunLauncher();
-    if (desk::QuitAfterLauncher == 1) {
+    state_.ProgramVer1 = "1";
+    state_.ProgramVer2 = "92727";
+    RunLauncher(state_);
+    if (state_.QuitAfterLauncher == 1) {
         return;
     }
     if (!platform::StartSkinEngine()) {
@@ -69,41 +70,42 @@ void MainWindow::OnCreated()
 void MainWindow::InitialiseMainWindow()
 {
     const std::string senderDbPath = ProgramFile("data\\db.db");
-    desk::OrdersDbPath = ProgramFile("data\\rebptmp.db");
-    OpenDatabase(desk::SenderConnection(), senderDbPath, "资料数据库连接异常1000!\r\n");
-    OpenDatabase(desk::OrdersConnection(), desk::OrdersDbPath, "资料数据库连接异常1061!\r\n");
+    state_.OrdersDbPath = ProgramFile("data\\rebptmp.db");
+    OpenDatabase(state_.SenderConnection(), senderDbPath, "资料数据库连接异常1000!\r\n");
+    OpenDatabase(state_.OrdersConnection(), state_.OrdersDbPath, "资料数据库连接异常1061!\r\n");
 
-    report::Report* report = desk::OrderListReport();
-    report::Viewer* viewer = desk::OrderListViewer();
+    report::Report* report = state_.OrderListReport();
+    report::Viewer* viewer = state_.OrderListViewer();
     if (report != nullptr) {
         report->LoadFromFile(ProgramFile("grs\\bp1f.grf"));
         report->DetailGrid().Recordset().SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                                             desk::OrdersDbPath);
+                                                             state_.OrdersDbPath);
     }
     if (viewer != nullptr) {
         viewer->SetReport(report);
     }
     BindOrderListEvents(*this, report, viewer);
-    desk::TickedOrders.clear();
+    state_.TickedOrders.clear();
 
     FillPrinterConfigList(*this);
     const std::string placeholder = desk::RegionPlaceholder();
     for (const char* group : {"发件信息", "收件信息"}) {
         const std::string prefix = std::string("组合框_") + group + "_";
-        FillRegionCombos(*Find<QComboBox>((prefix + "省").c_str()), *Find<QComboBox>((prefix + "市").c_str()),
-                         *Find<QComboBox>((prefix + "区").c_str()), placeholder, placeholder, placeholder);
+        FillRegionCombos(state_.RegionTable, *Find<QComboBox>((prefix + "省").c_str()),
+                         *Find<QComboBox>((prefix + "市").c_str()), *Find<QComboBox>((prefix + "区").c_str()),
+                         placeholder, placeholder, placeholder);
     }
     FillSenderList(*this);
-    ScreenModeRecord& mode = desk::ScreenMode;
+    ScreenModeRecord& mode = state_.ScreenMode;
     GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
-    StartUsageBeacon();
+    StartUsageBeacon(state_);
 }
 
 void MainWindow::OnDestroying()
 {
-    desk::WorkbookColumns.clear();
-    desk::WorkbookPath.clear();
-    desk::WorkbookConnection().Close();
+    state_.WorkbookColumns.clear();
+    state_.WorkbookPath.clear();
+    state_.WorkbookConnection().Close();
 }
 
 void MainWindow::OnRefreshClicked()

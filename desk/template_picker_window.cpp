@@ -1,9 +1,10 @@
 #include "desk/template_picker_window.h"
 
+#include "common/text.h"
 #include "desk/main_window.h"
 #include "desk/printer_configs.h"
+#include "desk/state/desk_state.h"
 #include "desk/waybill_templates.h"
-#include "common/text.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -132,7 +133,7 @@ QRect PreviewDrawRect(const QImage& picture, float paperWidth, float paperLength
     return width > 0 ? QRect(0, 0, width, kCanvasHeight) : QRect();
 }
 
-TemplatePickerWindow::TemplatePickerWindow(QWidget* owner) : QDialog(owner)
+TemplatePickerWindow::TemplatePickerWindow(desk::DeskState& state, QWidget* owner) : QDialog(owner), state_(state)
 {
     BuildControls();
     OnCreated();
@@ -170,7 +171,7 @@ void TemplatePickerWindow::BuildControls()
 
 void TemplatePickerWindow::OnCreated()
 {
-    ScanTemplates();
+    ScanTemplates(state_);
     const QSignalBlocker blockCategories(categories_);
     const QSignalBlocker blockTemplates(templates_);
     categories_->clear();
@@ -195,8 +196,8 @@ void TemplatePickerWindow::FilterTemplateList(const std::string& categoryGbk)
     const std::string prefix = categoryGbk.substr(0, 4);
     const bool listsAll = categoryGbk == G("全部") || categoryGbk == G("其他快递模板");
     const bool favourites = categoryGbk == G("收藏模板");
-    for (size_t i = 0; i < desk::TemplateList.size(); ++i) {
-        const TemplateRecord& record = desk::TemplateList[i];
+    for (size_t i = 0; i < state_.TemplateList.size(); ++i) {
+        const TemplateRecord& record = state_.TemplateList[i];
         const QStringList row{QString::number(i + 1), platform::GbkToQString(record.Title),
                               platform::GbkToQString(record.FileName)};
         if (listsAll || TextFind(record.Title, prefix, 1, true) > 0) {
@@ -211,7 +212,7 @@ void TemplatePickerWindow::FilterTemplateList(const std::string& categoryGbk)
 int TemplatePickerWindow::CurrentTemplateIndex() const
 {
     const int index = CurrentRowNumber(*templates_);
-    return index <= static_cast<int>(desk::TemplateList.size()) ? index : 0;
+    return index <= static_cast<int>(state_.TemplateList.size()) ? index : 0;
 }
 
 void TemplatePickerWindow::OnTemplateSelectionChanged()
@@ -220,16 +221,16 @@ void TemplatePickerWindow::OnTemplateSelectionChanged()
     if (index < 1) {
         return;
     }
-    desk::PickedTemplate = desk::TemplateList[static_cast<size_t>(index - 1)];
+    state_.PickedTemplate = state_.TemplateList[static_cast<size_t>(index - 1)];
     previewPicture_ = QImage();
-    if (const std::optional<std::string> path = TemplatePreviewPath(desk::PickedTemplate.FileName)) {
+    if (const std::optional<std::string> path = TemplatePreviewPath(state_.PickedTemplate.FileName)) {
         const std::optional<std::string> bytes = platform::ReadWholeFile(platform::FsPath(*path));
         if (bytes) {
             previewPicture_ = platform::DecodeJpeg(*bytes);
         }
     }
     ShowPreview(previewPicture_,
-                PreviewDrawRect(previewPicture_, desk::PickedTemplate.PaperWidth, desk::PickedTemplate.PaperLength));
+                PreviewDrawRect(previewPicture_, state_.PickedTemplate.PaperWidth, state_.PickedTemplate.PaperLength));
 }
 
 void TemplatePickerWindow::ShowPreview(const QImage& picture, const QRect& rect)
@@ -241,7 +242,7 @@ void TemplatePickerWindow::ShowPreview(const QImage& picture, const QRect& rect)
 void TemplatePickerWindow::OnChooseClicked()
 {
     if (CurrentTemplateIndex() > 0) {
-        TakePickedTemplate();
+        TakePickedTemplate(state_);
         accept();
     }
 }
@@ -266,14 +267,14 @@ void TemplatePickerWindow::OnDeleteClicked()
     // The name comes from the listing: it stays a name inside "templet", and a link
     // of that name goes, not what it points to.
     if (const std::optional<std::string> path =
-            TemplateFilePath(desk::TemplateList[static_cast<size_t>(index - 1)].FileName)) {
+            TemplateFilePath(state_.TemplateList[static_cast<size_t>(index - 1)].FileName)) {
         std::error_code error;
         const std::filesystem::path file = platform::FsPath(*path);
         if (!std::filesystem::is_directory(std::filesystem::symlink_status(file, error))) {
             std::filesystem::remove(file, error);
         }
     }
-    ScanTemplates();
+    ScanTemplates(state_);
     templates_->clear();
 }
 
@@ -286,11 +287,12 @@ CalibrationWindow::CalibrationWindow(QWidget* owner) : QWidget(owner, Qt::Window
 
 void OnChooseTemplateClicked(MainWindow& window)
 {
+    desk::DeskState& state = window.State();
     {
-        TemplatePickerWindow picker(&window);
+        TemplatePickerWindow picker(state, &window);
         picker.exec();
     }
-    window.SetControlText("组合框_模板名称", desk::ChosenTemplateName);
+    window.SetControlText("组合框_模板名称", state.ChosenTemplateName);
 }
 
 void OnCalibrateTemplateClicked(MainWindow& window)

@@ -12,6 +12,10 @@
 class MainWindow;
 class QTreeWidget;
 
+namespace desk {
+class DeskState;
+}
+
 // Drawing size of a preview picture on the 584x310 canvas: 584 wide and
 // trunc(paperLength * 584 / paperWidth) high for a picture wider than high, otherwise
 // trunc(paperWidth * 310 / paperLength) wide and 310 high (also when there is no
@@ -22,7 +26,7 @@ QRect PreviewDrawRect(const QImage& picture, float paperWidth, float paperLength
 // 超级列表框_分类, 超级列表框_路径列表, 画板_预览, 按钮1, 按钮2.
 class TemplatePickerWindow : public QDialog {
 public:
-    explicit TemplatePickerWindow(QWidget* owner = nullptr);
+    explicit TemplatePickerWindow(desk::DeskState& state, QWidget* owner = nullptr);
     ~TemplatePickerWindow() override;
     TemplatePickerWindow(const TemplatePickerWindow&) = delete;
     TemplatePickerWindow& operator=(const TemplatePickerWindow&) = delete;
@@ -38,7 +42,7 @@ public:
     // Fills the template list for the category text of the current category row.
     void OnCategorySelectionChanged();
     void FilterTemplateList(const std::string& categoryGbk);
-    // Takes the current row's record as desk::PickedTemplate and shows its preview.
+    // Takes the current row's record as the state's PickedTemplate and shows its preview.
     void OnTemplateSelectionChanged();
     void OnChooseClicked();
     void OnTemplateDoubleClicked();
@@ -55,6 +59,7 @@ private:
     int CurrentTemplateIndex() const;
     void ShowPreview(const QImage& picture, const QRect& rect);
 
+    desk::DeskState& state_;
     QTreeWidget* categories_ = nullptr;
     QTreeWidget* templates_ = nullptr;
     QWidget* canvas_ = nullptr;
@@ -68,7 +73,7 @@ public:
     explicit CalibrationWindow(QWidget* owner);
 };
 
-// Opens the picker modally, then sets 组合框_模板名称 to desk::ChosenTemplateName.
+// Opens the picker modally, then sets 组合框_模板名称 to the state's ChosenTemplateName.
 void OnChooseTemplateClicked(MainWindow& window);
 // Opens a CalibrationWindow non-modally.
 void OnCalibrateTemplateClicked(MainWindow& window);

@@ -1,22 +1,18 @@
 #include "desk/usage_beacon.h"
 
 #include "common/usage_beacon_url.h"
-#include "desk/desk_globals.h"
 #include "desk/start_sequence.h"
+#include "desk/state/desk_state.h"
 
-void SendUsageBeacon()
+void SendUsageBeacon(const std::string& programVer2, const ScreenModeRecord& screen)
 {
-    const ScreenModeRecord& screen = desk::ScreenMode;
-    SendConfiguredUsageBeacon("si", "MainUI_" + desk::ProgramVer2 + "_", screen.colourBits, screen.width,
-                              screen.height);
+    SendConfiguredUsageBeacon("si", "MainUI_" + programVer2 + "_", screen.colourBits, screen.width, screen.height);
 }
 
-void UsageBeaconThread(std::int32_t)
+void StartUsageBeacon(const desk::DeskState& state)
 {
-    SendUsageBeacon();
-}
-
-void StartUsageBeacon()
-{
-    StartUsageBeaconThread(UsageBeaconThread, 0);
+    // The thread takes copies: the state stays with the UI thread.
+    StartUsageBeaconThread([programVer2 = state.ProgramVer2, screen = state.ScreenMode](std::int32_t) {
+        SendUsageBeacon(programVer2, screen);
+    });
 }

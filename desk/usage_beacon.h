@@ -4,10 +4,10 @@
 // [beacon] host of "inc\config.ini" and the site id [beacon] si; without both nothing
 // is sent. The answer is never used and failures are ignored.
 
-#include <cstdint>
+#include "common/system_routines.h"
 
-// Thread entry (the parameter is unused): sends one beacon and ends.
-void UsageBeaconThread(std::int32_t parameter);
+#include <string>
 
-// Builds the beacon's URL and sends it, on the calling thread.
-void SendUsageBeacon();
+// Builds the beacon's URL from the desk's version and the screen mode and sends it, on
+// the calling thread.
+void SendUsageBeacon(const std::string& programVer2, const ScreenModeRecord& screen);

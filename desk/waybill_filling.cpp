@@ -1,10 +1,10 @@
 #include "desk/waybill_filling.h"
 
 #include "common/text.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/region_combos.h"
 #include "desk/route_marks.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "report/report.h"
 
@@ -16,11 +16,6 @@
 #include <utility>
 
 namespace desk {
-
-std::vector<std::string> WaybillFieldNames;
-std::vector<std::string> WaybillBarcodeNames;
-TemplateOriginRecord TemplateOrigin;
-TemplatePaperRecord TemplatePaper;
 
 void ResetTemplateOrigin(TemplateOriginRecord& origin)
 {
@@ -322,27 +317,28 @@ WaybillMoment CurrentWaybillMoment()
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
-bool LoadWaybillTemplate(const std::string& path)
+bool LoadWaybillTemplate(DeskState& state, const std::string& path)
 {
-    report::Report* report = WaybillReport();
+    report::Report* report = state.WaybillReport();
     bool loaded = false;
     if (report != nullptr) {
         report->Clear();
         loaded = report->LoadFromFile(path);
     }
-    ResetTemplateOrigin(TemplateOrigin);
-    ResetTemplatePaper(TemplatePaper);
-    WaybillFieldNames.clear();
-    WaybillBarcodeNames.clear();
-    CollectTemplateFields(report);
+    ResetTemplateOrigin(state.TemplateOrigin);
+    ResetTemplatePaper(state.TemplatePaper);
+    state.WaybillFieldNames.clear();
+    state.WaybillBarcodeNames.clear();
+    CollectTemplateFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames);
     if (report != nullptr) {
-        TemplateOrigin.Left = report->ControlByName("initialize").Left();
-        TemplateOrigin.Top = report->ControlByName("initialize").Top();
+        state.TemplateOrigin.Left = report->ControlByName("initialize").Left();
+        state.TemplateOrigin.Top = report->ControlByName("initialize").Top();
     }
     return loaded;
 }
 
-void CollectTemplateFields(report::Report* report)
+void CollectTemplateFields(report::Report* report, std::vector<std::string>& fieldNames,
+                           std::vector<std::string>& barcodeNames)
 {
     if (report == nullptr) {
         return;
@@ -351,9 +347,9 @@ void CollectTemplateFields(report::Report* report)
          control = &report->FindNextControl()) {
         const int type = control->ControlType();
         if (type == report::kMemoBox) {
-            WaybillFieldNames.push_back(control->Name());
+            fieldNames.push_back(control->Name());
         } else if (type == report::kBarcode) {
-            WaybillBarcodeNames.push_back(control->Name());
+            barcodeNames.push_back(control->Name());
         }
     }
 }

@@ -4,12 +4,13 @@
 // A template's parameter boxes (control type 8) and barcodes (type 12) are named by a
 // field name of the vocabulary, optionally followed by "_mo_" and a number above 0, so
 // that a template can show one field in several places. LoadWaybillTemplate loads a
-// template into desk::WaybillReport() and collects those names; FillWaybillFields then
+// template into the state's WaybillReport() and collects those names; FillWaybillFields then
 // gives every named parameter and barcode its value from a WaybillValues. Names
 // outside the vocabulary keep what the template designed. All texts are GBK.
 
 #include "common/orders/order_record.h"
 #include "desk/route_marks.h"
+#include "desk/state/template_placement.h"
 
 #include <string>
 #include <vector>
@@ -22,25 +23,8 @@ class Report;
 
 namespace desk {
 
-// Position of the template's control "initialize": the print origin (centimetres).
-struct TemplateOriginRecord {
-    double Left = 0.0;
-    double Top = 0.0;
-};
+class DeskState;
 
-// Paper size of the loaded template's printer settings (centimetres); the print and
-// preview handlers fill it.
-struct TemplatePaperRecord {
-    double Width = 0.0;
-    double Length = 0.0;
-};
-
-// Names of the loaded template's parameter boxes and barcodes, in the engine's control
-// order; rebuilt by every LoadWaybillTemplate.
-extern std::vector<std::string> WaybillFieldNames;
-extern std::vector<std::string> WaybillBarcodeNames;
-extern TemplateOriginRecord TemplateOrigin;
-extern TemplatePaperRecord TemplatePaper;
 
 void ResetTemplateOrigin(TemplateOriginRecord& origin);
 void ResetTemplatePaper(TemplatePaperRecord& paper);
@@ -108,16 +92,17 @@ struct WaybillMoment {
 };
 WaybillMoment CurrentWaybillMoment();
 
-// Empties desk::WaybillReport(), loads the template file (GBK path) into it, and
+// Empties the state's WaybillReport(), loads the template file (GBK path) into it, and
 // rebuilds WaybillFieldNames, WaybillBarcodeNames and TemplateOrigin (0, 0 without a
 // control "initialize"); TemplatePaper is reset. True when the file loaded whole; after
 // a failed load the report is empty. Nothing happens but the resets when there is no
 // waybill report.
-bool LoadWaybillTemplate(const std::string& path);
+bool LoadWaybillTemplate(DeskState& state, const std::string& path);
 
-// Appends the names of the report's parameter boxes to WaybillFieldNames and of its
-// barcodes to WaybillBarcodeNames, in the engine's control order.
-void CollectTemplateFields(report::Report* report);
+// Appends the names of the report's parameter boxes to fieldNames and of its barcodes
+// to barcodeNames, in the engine's control order.
+void CollectTemplateFields(report::Report* report, std::vector<std::string>& fieldNames,
+                           std::vector<std::string>& barcodeNames);
 
 // True when name is a field name followed by "_mo_" (any ASCII letter case) and a
 // number above 0; baseName is then the part before the marker, else the whole name.

@@ -3,9 +3,9 @@
 #include "common/db/ado_connection.h"
 #include "common/orders/transaction.h"
 #include "common/text.h"
-#include "desk/desk_globals.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "report/viewer.h"
@@ -43,7 +43,8 @@ WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, 
 }
 
 void OnSubmitWaybillNumbersClicked(MainWindow& window) {
-    report::Viewer* viewer = desk::OrderListViewer();
+    desk::DeskState& state = window.State();
+    report::Viewer* viewer = state.OrderListViewer();
     const int hid = SelectedOrderId(viewer);
     const std::string start = TextTrim(window.ControlText(kStartBox));
     window.SetControlText(kStartBox, start);
@@ -53,12 +54,12 @@ void OnSubmitWaybillNumbersClicked(MainWindow& window) {
     if (rule == NumberingRule::Manual) {
         // The typed number, also an empty one, goes into the selected order only.
         if (hid >= 1 && viewer->SelRowNo() >= 0) {
-            StoreWaybillNumber(desk::OrdersConnection(), hid, start);
+            StoreWaybillNumber(state.OrdersConnection(), hid, start);
             RefreshOrderListKeepRow(viewer);
         }
         return;
     }
-    switch (NumberTickedOrders(desk::OrdersConnection(), rule, start, desk::TickedOrders)) {
+    switch (NumberTickedOrders(state.OrdersConnection(), rule, start, state.TickedOrders)) {
         case WaybillRunOutcome::TooShort: break;
         case WaybillRunOutcome::Refused:
             platform::ShowMessage(platform::Utf8ToGbk("起始单号格式不正确，请检查后重新输入。"));

@@ -1,6 +1,7 @@
 #include "desk/waybill_templates.h"
 
 #include "common/paths.h"
+#include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "platform/gbk_case.h"
@@ -15,14 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-
-namespace desk {
-
-std::vector<TemplateRecord> TemplateList;
-TemplateRecord PickedTemplate;
-std::string ChosenTemplateName;
-
-}  // namespace desk
 
 namespace {
 
@@ -113,9 +106,9 @@ bool LoadTemplateFile(report::Report& report, const std::string& path)
     return report.LoadFromFile(path);
 }
 
-void ScanTemplates()
+void ScanTemplates(desk::DeskState& state)
 {
-    desk::TemplateList.clear();
+    state.TemplateList.clear();
     std::unique_ptr<report::Report> report = report::CreateReport();
     if (!report) {
         return;
@@ -133,11 +126,11 @@ void ScanTemplates()
         record.PaperLength = static_cast<float>(report->Printer().PaperLength());
         WritePreviewWhenMissing(*report, name);
         record.Favourite = report->ControlByName("initialize").BorderStyles() == 1 ? 1 : 0;
-        desk::TemplateList.push_back(record);
+        state.TemplateList.push_back(record);
     }
 }
 
-void TakePickedTemplate()
+void TakePickedTemplate(desk::DeskState& state)
 {
-    desk::ChosenTemplateName = desk::PickedTemplate.FileName;
+    state.ChosenTemplateName = state.PickedTemplate.FileName;
 }

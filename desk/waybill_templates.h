@@ -7,46 +7,30 @@
 // never taken apart as paths: a name that is not a plain file name inside "templet"
 // has no file.
 
+#include "desk/state/template_record.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace report {
 class Report;
-}
-
-// One valid template file.
-struct TemplateRecord {
-    std::string FileName;     // GBK file name with extension, without folder
-    std::string Title;        // the report's Title (GBK)
-    float PaperWidth = 0.0f;  // the report printer's paper, centimetres
-    float PaperLength = 0.0f;
-    int Favourite = 0;  // 1 when the control "initialize" has BorderStyles 1
-};
+}  // namespace report
 
 namespace desk {
-
-// The valid templates in listing order (names sorted as the system lists a folder:
-// by UTF-16 code units after upper-casing);
-// rebuilt by ScanTemplates.
-extern std::vector<TemplateRecord> TemplateList;
-// The record of the row last selected in the picker's template list.
-extern TemplateRecord PickedTemplate;
-// File name of the template last chosen in the picker; "" until a first choice.
-extern std::string ChosenTemplateName;
-
-}  // namespace desk
+class DeskState;
+}
 
 // Empty texts, zero sizes.
 void ResetTemplateRecord(TemplateRecord& record);
 
-// Rebuilds desk::TemplateList from "templet\*.wmb" (extension without letter case) and
+// Rebuilds the state's TemplateList from "templet\*.wmb" (extension without letter case) and
 // writes the preview picture "cache\img" + file name of each listed template whose
 // preview is missing. A template without a background picture gets no preview file.
-void ScanTemplates();
+void ScanTemplates(desk::DeskState& state);
 
-// desk::ChosenTemplateName = desk::PickedTemplate.FileName.
-void TakePickedTemplate();
+// The state's ChosenTemplateName = its PickedTemplate.FileName.
+void TakePickedTemplate(desk::DeskState& state);
 
 // ProgramDirectory + "templet/" + name (GBK), or nothing when name is not a plain file
 // name (empty, ".", "..", holding "/" or a NUL byte). The name is used as it stands,

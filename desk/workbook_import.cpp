@@ -7,11 +7,11 @@
 #include "common/paths.h"
 #include "common/system_routines.h"
 #include "common/text.h"
-#include "desk/desk_globals.h"
 #include "desk/field_mapping_window.h"
 #include "desk/main_window.h"
 #include "desk/order_entry.h"
 #include "desk/order_list.h"
+#include "desk/state/desk_state.h"
 #include "desk/ticked_orders.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
@@ -44,11 +44,12 @@ void ShowConnectionFailed()
     Show("文档连接失败!");
 }
 
-// Reads the CSV header into WorkbookColumns and opens the file as a delimited text.
-bool OpenCsvWorkbook(AdoConnection& connection, const std::string& path)
+// Reads the CSV header into the workbook's columns and opens the file as a delimited
+// text.
+bool OpenCsvWorkbook(desk::DeskState& state, AdoConnection& connection, const std::string& path)
 {
     CsvHeader header = ReadCsvHeader(path);
-    desk::WorkbookColumns = std::move(header.columns);
+    state.WorkbookColumns = std::move(header.columns);
     return connection.OpenDelimitedText(path, header.definitions, true);
 }
 
@@ -173,21 +174,22 @@ std::optional<AdoValue> ImportedCopies(const std::string& text)
 
 void OpenWorkbook(MainWindow& window, const std::string& path)
 {
-    desk::WorkbookPath = path;
+    desk::DeskState& state = window.State();
+    state.WorkbookPath = path;
     if (path.empty()) {
         return;
     }
-    AdoConnection& connection = desk::WorkbookConnection();
+    AdoConnection& connection = state.WorkbookConnection();
     auto* sheets = window.Find<QComboBox>("组合框_表名");
     const std::string extension = FileExtension(path);
     if (extension == ".xls" || extension == ".xlsx") {
         if (!OpenExcelWorkbook(connection, extension, path)) {
-            desk::WorkbookPath.clear();
+            state.WorkbookPath.clear();
             ShowConnectionFailed();
             return;
         }
         const std::string tables = connection.ListTables();
-        desk::WorkbookColumns.clear();
+        state.WorkbookColumns.clear();
         sheets->clear();
         for (const std::string& piece : TextSplit(tables, ",")) {
             const std::string name = TextTrim(piece);
@@ -200,17 +202,17 @@ void OpenWorkbook(MainWindow& window, const std::string& path)
         }
         connection.Close();
     } else if (extension == ".csv") {
-        desk::WorkbookColumns.clear();
+        state.WorkbookColumns.clear();
         sheets->clear();
-        if (!OpenCsvWorkbook(connection, path)) {
-            desk::WorkbookPath.clear();
+        if (!OpenCsvWorkbook(state, connection, path)) {
+            state.WorkbookPath.clear();
             ShowConnectionFailed();
             return;
         }
     } else {
         return;
     }
-    if (!desk::WorkbookPath.empty() && ReadAutoApply() == "1") {
+    if (!state.WorkbookPath.empty() && ReadAutoApply() == "1") {
         ImportWorkbook(window);
     }
 }
@@ -279,19 +281,20 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
 
 void ImportWorkbook(MainWindow& window)
 {
-    if (desk::WorkbookPath.empty()) {
+    desk::DeskState& state = window.State();
+    if (state.WorkbookPath.empty()) {
         QueryOrderList(window);
         return;
     }
-    ResetTicks(desk::TickedOrders, desk::OrderListReport());
+    ResetTicks(state.TickedOrders, state.OrderListReport());
     const std::array<std::string, MappedFieldCount> mapping = ReadFieldMapping();
 
-    AdoConnection& orders = desk::OrdersConnection();
-    AdoConnection& workbook = desk::WorkbookConnection();
+    AdoConnection& orders = state.OrdersConnection();
+    AdoConnection& workbook = state.WorkbookConnection();
     enum class Failure { None, UnknownKind, NotOpened, Rows };
     Failure failure = Failure::None;
     RunInTransaction(orders, [&] {
-        const std::string& path = desk::WorkbookPath;
+        const std::string& path = state.WorkbookPath;
         const std::string extension = FileExtension(path);
         std::string table;
         bool opened = false;
@@ -299,8 +302,8 @@ void ImportWorkbook(MainWindow& window)
             opened = OpenExcelWorkbook(workbook, extension, path);
             table = window.ControlText("组合框_表名");
         } else if (extension == ".csv") {
-            desk::WorkbookColumns.clear();
-            opened = OpenCsvWorkbook(workbook, path);
+            state.WorkbookColumns.clear();
+            opened = OpenCsvWorkbook(state, workbook, path);
             table = FileNameOfPath(path, false) + "#csv";
         } else {
             failure = Failure::UnknownKind;
@@ -327,7 +330,7 @@ void ImportWorkbook(MainWindow& window)
     case Failure::UnknownKind:
         return;
     case Failure::NotOpened:
-        desk::WorkbookPath.clear();
+        state.WorkbookPath.clear();
         ShowConnectionFailed();
         return;
     case Failure::Rows:

@@ -5,6 +5,7 @@
 
 #include "common/db/ado_connection.h"
 #include "desk/print_batch.h"
+#include "desk/state/desk_state.h"
 #include "desk/waybill_filling.h"
 #include "desk/waybill_templates.h"
 #include "platform/gbk.h"
@@ -100,9 +101,8 @@ bool RunBatch(int count)
         std::fprintf(stderr, "cannot load the sample template: %s\n", report->LastError().c_str());
         return false;
     }
-    desk::WaybillFieldNames.clear();
-    desk::WaybillBarcodeNames.clear();
-    desk::CollectTemplateFields(report.get());
+    desk::DeskState state;
+    desk::CollectTemplateFields(report.get(), state.WaybillFieldNames, state.WaybillBarcodeNames);
     RemoveOriginMarker(*report);
     SetCustomPaper(*report, report->Printer().PaperWidth(), report->Printer().PaperLength());
     SetPrintMargins(*report, 0, 0);
@@ -117,7 +117,7 @@ bool RunBatch(int count)
     std::iota(hids.begin(), hids.end(), 1);
 
     const auto started = std::chrono::steady_clock::now();
-    const BatchOutcome outcome = RunPrintBatch(connection, hids, WaybillPrintJob(*report, SenderValues()));
+    const BatchOutcome outcome = RunPrintBatch(connection, hids, WaybillPrintJob(state, *report, SenderValues()));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     connection.Close();
     platform::ClearProgramDirectoryOverride();
