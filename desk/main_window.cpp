@@ -1,5 +1,6 @@
 #include "desk/main_window.h"
 
+#include "desk/forms/control_text.h"
 #include "desk/handler_wiring.h"
 #include "platform/dialog_look.h"
 #include "platform/gbk.h"
@@ -327,32 +328,10 @@ void MainWindow::ConnectOwnHandlers()
 
 std::string MainWindow::ControlText(const char* name) const
 {
-    QObject* control = findChild<QObject*>(U(name));
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        return platform::QStringToGbk(edit->text());
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        return platform::QStringToGbk(combo->currentText());
-    }
-    if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
-        return platform::QStringToGbk(box->toPlainText().replace(QLatin1Char('\n'), U("\r\n")));
-    }
-    return {};
+    return desk::ControlText(*this, name);
 }
 
 void MainWindow::SetControlText(const char* name, const std::string& gbk)
 {
-    QObject* control = findChild<QObject*>(U(name));
-    const QString text = platform::GbkToQString(gbk);
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(text);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->isEditable()) {
-            combo->setEditText(text);
-        } else {
-            combo->setCurrentIndex(combo->findText(text));
-        }
-    } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
-        box->setPlainText(QString(text).replace(U("\r\n"), U("\n")));
-    }
+    desk::SetControlText(*this, name, gbk);
 }

@@ -5,6 +5,7 @@
 #include "common/orders/transaction.h"
 #include "common/system_routines.h"
 #include "common/text.h"
+#include "desk/forms/order_form.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
 #include "desk/state/desk_state.h"
@@ -13,19 +14,6 @@
 
 #include <charconv>
 #include <string_view>
-
-namespace {
-
-// Edit boxes of the order row, in the order of the row's columns.
-constexpr const char* kEntryControls[] = {
-    "编辑框_收件信息_收件人姓名", "编辑框_收件信息_邮编",     "编辑框_收件信息_公司",     "编辑框_收件信息_买家ID",
-    "编辑框_收件信息_手机",       "编辑框_收件信息_座机",     "组合框_收件信息_省",       "组合框_收件信息_市",
-    "组合框_收件信息_区",         "编辑框_收件信息_详细地址", "编辑框_打印份数",          "编辑框_收件信息_订单详情",
-    "编辑框_收件信息_自定义备注", "编辑框_打印编号",
-};
-constexpr int kCopiesIndex = 10;
-
-}  // namespace
 
 std::string PreparedCopies(const std::string& copies)
 {
@@ -54,36 +42,23 @@ std::optional<int> StoredCopies(const std::string& copies)
     return value;
 }
 
-std::vector<std::string> ReadOrderEntryTexts(const MainWindow& window)
-{
-    std::vector<std::string> texts;
-    for (const char* control : kEntryControls) {
-        texts.push_back(window.ControlText(control));
-    }
-    texts[kCopiesIndex] = PreparedCopies(texts[kCopiesIndex]);
-    return texts;
-}
-
 namespace {
 
 // Stores the edit boxes' order row in its own transaction: as a new row, or into the
 // row hid. A copies text that is not a whole number fails the store. After a roll-back
 // a message says that the order was not saved and why; the edit boxes keep what was
 // typed, so it can be corrected.
-void StoreOrderRow(const MainWindow& window, std::optional<int> hid)
+void StoreOrderRow(MainWindow& window, std::optional<int> hid)
 {
     desk::DeskState& state = window.State();
-    const std::vector<std::string> texts = ReadOrderEntryTexts(window);
-    const std::optional<int> copies = StoredCopies(texts[kCopiesIndex]);
+    std::string copiesText;
+    OrderRecord record = desk::OrderForm(window).Read(copiesText);
+    const std::optional<int> copies = StoredCopies(PreparedCopies(copiesText));
     const bool stored = RunInTransaction(state.OrdersConnection(), [&] {
         if (!copies) {
             return false;
         }
         const OrderColumns& columns = EnteredOrderColumns();
-        OrderRecord record;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            SetOrderText(record, columns[i], texts[i]);
-        }
         record.hpnum = *copies;
         if (!hid) {
             return InsertOrder(state.OrdersConnection(), record, columns);

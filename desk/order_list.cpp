@@ -1,6 +1,7 @@
 #include "desk/order_list.h"
 
 #include "common/paths.h"
+#include "desk/forms/order_form.h"
 #include "desk/main_window.h"
 #include "desk/order_list_names.h"
 #include "desk/state/desk_state.h"
@@ -25,17 +26,6 @@ constexpr std::uint32_t kEvenColour = 0xFFFFFF;
 constexpr const char* kKeywordColumns[] = {
     "hbuyer_nick", "hbstate", "hbcity", "hbdistrict", "hbaddress",    "hbname",         "hbmobile", "hbphone",
     "hpno",        "hgoods",  "hbcom",  "hexpno",     "hkey",         "hseller_memo",   "hbuyer_message", "hnote1",
-};
-
-// Fields copied into the edit boxes when a row is clicked, in this order.
-constexpr std::pair<const char*, const char*> kRowCopy[] = {
-    {"hbname", "编辑框_收件信息_收件人姓名"}, {"hbzip", "编辑框_收件信息_邮编"},
-    {"hbcom", "编辑框_收件信息_公司"},         {"hbuyer_nick", "编辑框_收件信息_买家ID"},
-    {"hbmobile", "编辑框_收件信息_手机"},      {"hbphone", "编辑框_收件信息_座机"},
-    {"hbstate", "组合框_收件信息_省"},         {"hbcity", "组合框_收件信息_市"},
-    {"hbdistrict", "组合框_收件信息_区"},      {"hbaddress", "编辑框_收件信息_详细地址"},
-    {"hpnum", "编辑框_打印份数"},              {"hgoods", "编辑框_收件信息_订单详情"},
-    {"hnote1", "编辑框_收件信息_自定义备注"},  {"hpno", "编辑框_打印编号"},
 };
 
 // How long a walk over the rows goes on before pending window messages run: short
@@ -291,9 +281,7 @@ void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cel
         viewer->UpdateSelCell();
     }
     LetPendingMessagesRun();
-    for (const auto& [field, control] : kRowCopy) {
-        window.SetControlText(control, report->FieldByName(field).AsString());
-    }
+    desk::OrderForm(window).Show([report](const char* column) { return report->FieldByName(column).AsString(); });
 }
 
 void BindOrderListEvents(MainWindow& window, report::Report* report, report::Viewer* viewer)

@@ -1,17 +1,12 @@
 #include "desk/region_combos.h"
 
+#include "desk/forms/region_combo_names.h"
 #include "desk/main_window.h"
 #include "desk/start_sequence.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
 #include <QComboBox>
-
-namespace desk {
-
-std::string RegionPlaceholder() { return "\xC7\xEB\xD1\xA1\xD4\xF1"; }
-
-}  // namespace desk
 
 namespace {
 
@@ -77,17 +72,7 @@ void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::option
 
 namespace {
 
-// A group's province, city and district combos (UTF-8 object names).
-struct RegionGroup {
-    const char* province;
-    const char* city;
-    const char* district;
-};
-
-constexpr RegionGroup kSenderGroup{"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区"};
-constexpr RegionGroup kRecipientGroup{"组合框_收件信息_省", "组合框_收件信息_市", "组合框_收件信息_区"};
-
-void OnProvinceSelected(MainWindow& window, const RegionGroup& group) {
+void OnProvinceSelected(MainWindow& window, const desk::RegionComboNames& group) {
     QComboBox* province = window.Find<QComboBox>(group.province);
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
@@ -96,7 +81,7 @@ void OnProvinceSelected(MainWindow& window, const RegionGroup& group) {
                    desk::RegionPlaceholder());
 }
 
-void OnCitySelected(MainWindow& window, const RegionGroup& group) {
+void OnCitySelected(MainWindow& window, const desk::RegionComboNames& group) {
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
     if (city == nullptr || district == nullptr) return;
@@ -112,14 +97,14 @@ void OnItemChosen(MainWindow& window, const char* combo, void (*handler)(MainWin
 
 }  // namespace
 
-void OnSenderProvinceSelected(MainWindow& window) { OnProvinceSelected(window, kSenderGroup); }
-void OnSenderCitySelected(MainWindow& window) { OnCitySelected(window, kSenderGroup); }
-void OnRecipientProvinceSelected(MainWindow& window) { OnProvinceSelected(window, kRecipientGroup); }
-void OnRecipientCitySelected(MainWindow& window) { OnCitySelected(window, kRecipientGroup); }
+void OnSenderProvinceSelected(MainWindow& window) { OnProvinceSelected(window, desk::SenderRegionCombos()); }
+void OnSenderCitySelected(MainWindow& window) { OnCitySelected(window, desk::SenderRegionCombos()); }
+void OnRecipientProvinceSelected(MainWindow& window) { OnProvinceSelected(window, desk::RecipientRegionCombos()); }
+void OnRecipientCitySelected(MainWindow& window) { OnCitySelected(window, desk::RecipientRegionCombos()); }
 
 void ConnectRegionComboHandlers(MainWindow& window) {
-    OnItemChosen(window, kSenderGroup.province, OnSenderProvinceSelected);
-    OnItemChosen(window, kSenderGroup.city, OnSenderCitySelected);
-    OnItemChosen(window, kRecipientGroup.province, OnRecipientProvinceSelected);
-    OnItemChosen(window, kRecipientGroup.city, OnRecipientCitySelected);
+    OnItemChosen(window, desk::SenderRegionCombos().province, OnSenderProvinceSelected);
+    OnItemChosen(window, desk::SenderRegionCombos().city, OnSenderCitySelected);
+    OnItemChosen(window, desk::RecipientRegionCombos().province, OnRecipientProvinceSelected);
+    OnItemChosen(window, desk::RecipientRegionCombos().city, OnRecipientCitySelected);
 }

@@ -3,6 +3,7 @@
 // whose item lists cascade from the region table. Each item carries its region id as
 // item data; a placeholder item carries 0. The combos' texts stay free to type.
 
+#include "desk/forms/region_combo_names.h"
 #include "desk/state/region_record.h"
 
 #include <optional>
@@ -11,14 +12,6 @@
 
 class MainWindow;
 class QComboBox;
-
-namespace desk {
-
-
-// The placeholder item of every region combo, "请选择" (GBK).
-std::string RegionPlaceholder();
-
-}  // namespace desk
 
 // FillRegionCombos (declared with the start sequence) refills a province combo with
 // each province once: a record adds its province only when its id is above the last

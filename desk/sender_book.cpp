@@ -4,6 +4,7 @@
 #include "common/db/ado_recordset.h"
 #include "common/orders/transaction.h"
 #include "common/text.h"
+#include "desk/forms/sender_form.h"
 #include "desk/main_window.h"
 #include "desk/start_sequence.h"
 #include "desk/state/desk_state.h"
@@ -28,22 +29,23 @@ constexpr const char* kDeleteButton = "按钮_删除地址到数据库";
 // The owner mark of the desk's own rows.
 constexpr int kDeskOwner = -2;
 
-// A sender box, the [fromlist] column it maps to; list column i + 1 shows entry i.
+// A part of the sender's address, the [fromlist] column it maps to; list column i + 1
+// shows entry i.
 struct SenderField {
-    const char* control;
+    std::string desk::SenderAddress::* part;
     const char* column;
 };
 
-constexpr std::array<SenderField, 9> kSenderFields = {{
-    {"编辑框_发件信息_发件人姓名", "fcontact_name"},
-    {"编辑框_发件信息_手机", "fmobile_phone"},
-    {"编辑框_发件信息_座机", "fphone"},
-    {"组合框_发件信息_省", "fprovince"},
-    {"组合框_发件信息_市", "fcity"},
-    {"组合框_发件信息_区", "fcountry"},
-    {"编辑框_发件信息_详细地址", "faddress"},
-    {"编辑框_发件信息_邮编", "fzip_code"},
-    {"编辑框_发件信息_公司", "fcom"},
+const std::array<SenderField, 9> kSenderFields = {{
+    {&desk::SenderAddress::name, "fcontact_name"},
+    {&desk::SenderAddress::mobile, "fmobile_phone"},
+    {&desk::SenderAddress::phone, "fphone"},
+    {&desk::SenderAddress::province, "fprovince"},
+    {&desk::SenderAddress::city, "fcity"},
+    {&desk::SenderAddress::district, "fcountry"},
+    {&desk::SenderAddress::street, "faddress"},
+    {&desk::SenderAddress::zip, "fzip_code"},
+    {&desk::SenderAddress::company, "fcom"},
 }};
 
 QTreeWidget* SenderList(const MainWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
@@ -109,15 +111,19 @@ void OnSenderListSelectionChanged(MainWindow& window) {
     QTreeWidget* list = SenderList(window);
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
     if (row == nullptr) return;
+    const desk::SenderForm form(window);
+    desk::SenderAddress address = form.Read();
     for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
-        window.SetControlText(kSenderFields[i].control, platform::QStringToGbk(row->text(static_cast<int>(i) + 1)));
+        address.*kSenderFields[i].part = platform::QStringToGbk(row->text(static_cast<int>(i) + 1));
     }
+    form.Show(address);
 }
 
 void OnSaveSenderClicked(MainWindow& window) {
     desk::DeskState& state = window.State();
     std::vector<std::string> values;
-    for (const SenderField& field : kSenderFields) values.push_back(TextTrim(window.ControlText(field.control)));
+    const desk::SenderAddress address = desk::SenderForm(window).Read();
+    for (const SenderField& field : kSenderFields) values.push_back(TextTrim(address.*field.part));
 
     // The lookup finds an identical entry of the desk's; its columns are written again
     // with the same values, so no duplicate is added.

@@ -3,6 +3,7 @@
 #include "common/db/ado_connection.h"
 #include "common/paths.h"
 #include "common/system_routines.h"
+#include "desk/forms/region_combo_names.h"
 #include "desk/main_window.h"
 #include "desk/order_list.h"
 #include "desk/region_combos.h"
@@ -89,11 +90,9 @@ void MainWindow::InitialiseMainWindow()
 
     FillPrinterConfigList(*this);
     const std::string placeholder = desk::RegionPlaceholder();
-    for (const char* group : {"发件信息", "收件信息"}) {
-        const std::string prefix = std::string("组合框_") + group + "_";
-        FillRegionCombos(state_.RegionTable, *Find<QComboBox>((prefix + "省").c_str()),
-                         *Find<QComboBox>((prefix + "市").c_str()), *Find<QComboBox>((prefix + "区").c_str()),
-                         placeholder, placeholder, placeholder);
+    for (const desk::RegionComboNames& group : {desk::SenderRegionCombos(), desk::RecipientRegionCombos()}) {
+        FillRegionCombos(state_.RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
+                         *Find<QComboBox>(group.district), placeholder, placeholder, placeholder);
     }
     FillSenderList(*this);
     ScreenModeRecord& mode = state_.ScreenMode;

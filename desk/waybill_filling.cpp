@@ -1,8 +1,10 @@
 #include "desk/waybill_filling.h"
 
 #include "common/text.h"
+#include "desk/forms/order_form.h"
+#include "desk/forms/region_combo_names.h"
+#include "desk/forms/sender_form.h"
 #include "desk/main_window.h"
-#include "desk/region_combos.h"
 #include "desk/route_marks.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -36,31 +38,24 @@ std::string Gbk(const char* utf8)
     return platform::Utf8ToGbk(utf8);
 }
 
-// A region combo's text; its placeholder "请选择" means no region was chosen, and is not
-// printed as one.
-std::string RegionText(const MainWindow& window, const char* combo)
-{
-    std::string text = window.ControlText(combo);
-    return text == RegionPlaceholder() ? std::string() : text;
-}
-
 // The sender boxes and the route-mark options, which a printed and a previewed
 // waybill read alike.
-void ReadSenderValues(const MainWindow& window, WaybillValues& values)
+void ReadSenderValues(MainWindow& window, WaybillValues& values)
 {
+    const SenderAddress sender = SenderForm(window).Read();
     values.RouteMarks = ReadRouteMarkOptions();
-    values.SenderName = window.ControlText("编辑框_发件信息_发件人姓名");
-    values.SenderMobile = window.ControlText("编辑框_发件信息_手机");
-    values.SenderPhone = window.ControlText("编辑框_发件信息_座机");
-    values.SenderZip = window.ControlText("编辑框_发件信息_邮编");
-    values.SenderProvince = RegionText(window, "组合框_发件信息_省");
-    values.SenderCity = RegionText(window, "组合框_发件信息_市");
-    values.SenderDistrict = RegionText(window, "组合框_发件信息_区");
-    values.SenderStreet = window.ControlText("编辑框_发件信息_详细地址");
-    values.SellerId = window.ControlText("编辑框_发件信息_卖家ID");
-    values.ShopName = window.ControlText("编辑框_发件信息_网店名称");
-    values.ShopAddress = window.ControlText("编辑框_发件信息_网店地址");
-    values.SenderCompany = window.ControlText("编辑框_发件信息_公司");
+    values.SenderName = sender.name;
+    values.SenderMobile = sender.mobile;
+    values.SenderPhone = sender.phone;
+    values.SenderZip = sender.zip;
+    values.SenderProvince = RegionTextOrEmpty(sender.province);
+    values.SenderCity = RegionTextOrEmpty(sender.city);
+    values.SenderDistrict = RegionTextOrEmpty(sender.district);
+    values.SenderStreet = sender.street;
+    values.SellerId = sender.sellerId;
+    values.ShopName = sender.shopName;
+    values.ShopAddress = sender.shopAddress;
+    values.SenderCompany = sender.company;
 }
 
 // "Y年M月D日", then the time down to its last part that is not 0.
@@ -259,7 +254,7 @@ std::string GroupUnit(std::size_t group)
 
 }  // namespace
 
-WaybillValues SenderWaybillValues(const MainWindow& window)
+WaybillValues SenderWaybillValues(MainWindow& window)
 {
     WaybillValues values;
     ReadSenderValues(window, values);
@@ -288,25 +283,16 @@ WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord&
     return values;
 }
 
-WaybillValues PreviewWaybillValues(const MainWindow& window)
+WaybillValues PreviewWaybillValues(MainWindow& window)
 {
-    WaybillValues values;
-    ReadSenderValues(window, values);
-    values.RecipientName = window.ControlText("编辑框_收件信息_收件人姓名");
-    values.RecipientMobile = window.ControlText("编辑框_收件信息_手机");
-    values.RecipientZip = window.ControlText("编辑框_收件信息_邮编");
-    values.BuyerNick = window.ControlText("编辑框_收件信息_买家ID");
-    values.PrintNumber = window.ControlText("编辑框_打印编号");
-    values.Goods = window.ControlText("编辑框_收件信息_订单详情");
-    values.CustomNote = window.ControlText("编辑框_收件信息_自定义备注");
-    values.RecipientPhone = window.ControlText("编辑框_收件信息_座机");
-    values.RecipientProvince = RegionText(window, "组合框_收件信息_省");
-    values.RecipientCity = RegionText(window, "组合框_收件信息_市");
-    values.RecipientDistrict = RegionText(window, "组合框_收件信息_区");
-    values.RecipientStreet = window.ControlText("编辑框_收件信息_详细地址");
-    values.RecipientCompany = window.ControlText("编辑框_收件信息_公司");
-    values.SheetSelector = "1";
-    return values;
+    WaybillValues sender;
+    ReadSenderValues(window, sender);
+    std::string copies;
+    OrderRecord recipient = OrderForm(window).Read(copies);
+    for (std::string* region : {&recipient.hbstate, &recipient.hbcity, &recipient.hbdistrict}) {
+        *region = RegionTextOrEmpty(*region);
+    }
+    return PrintWaybillValues(sender, recipient);
 }
 
 WaybillMoment CurrentWaybillMoment()

@@ -75,11 +75,11 @@ struct WaybillValues {
 
 // What every waybill of a print batch shares: the main window's sender boxes as they
 // are now and the route-mark options; read once per batch.
-WaybillValues SenderWaybillValues(const MainWindow& window);
+WaybillValues SenderWaybillValues(MainWindow& window);
 // The values of a printed waybill: the batch's sender values and the order's texts.
 WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord& order);
 // The values of a previewed waybill: the main window's sender and recipient boxes.
-WaybillValues PreviewWaybillValues(const MainWindow& window);
+WaybillValues PreviewWaybillValues(MainWindow& window);
 
 // A local date and time; every date and time field of one waybill shows the same one.
 struct WaybillMoment {
