@@ -4,10 +4,10 @@
 // transaction. Prints pages per second, the time per page and the peak memory.
 
 #include "common/db/ado_connection.h"
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
 #include "desk/state/desk_state.h"
-#include "desk/waybill_filling.h"
-#include "desk/waybill_templates.h"
+#include "desk/printing/waybill_filling.h"
+#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
 #include "report/engine/factory.h"

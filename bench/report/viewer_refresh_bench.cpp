@@ -5,9 +5,9 @@
 // whose time per row stays the same when ticking is linear. Each time is the median
 // of three runs.
 
-#include "desk/main_window.h"
-#include "desk/order_list.h"
-#include "desk/order_list_names.h"
+#include "desk/app/main_window.h"
+#include "desk/orders/order_list.h"
+#include "desk/orders/order_list_names.h"
 #include "desk/state/desk_state.h"
 #include "platform/ado/connection.h"
 #include "platform/native_path.h"

@@ -1,6 +1,6 @@
 #include "tests/desk/launcher/launcher_fixture.h"
 
-#include "desk/launcher_window.h"
+#include "desk/launcher/launcher_window.h"
 #include "platform/atomic_file.h"
 
 LauncherTest::LauncherTest()

@@ -3,7 +3,7 @@
 // message boxes, process starts and session requests, stand-in report classes, and
 // a local HTTP server for the update description and the beacon.
 
-#include "desk/launcher_components.h"
+#include "desk/launcher/launcher_components.h"
 #include "desk/state/desk_state.h"
 #include "platform/message_box.h"
 #include "platform/process.h"

@@ -1,6 +1,5 @@
 #include "common/report_registration.h"
-#include "desk/launcher_window.h"
-#include "desk/start_sequence.h"
+#include "desk/launcher/launcher_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
 #include "platform/class_registry.h"

@@ -1,7 +1,7 @@
 #include "tests/desk/orders/desk_fixture.h"
 
 #include "common/report_registration.h"
-#include "desk/order_list_names.h"
+#include "desk/orders/order_list_names.h"
 #include "platform/gbk.h"
 #include "report/report.h"
 #include "report/viewer.h"

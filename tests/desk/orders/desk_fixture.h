@@ -3,7 +3,7 @@
 // registered, recorded message boxes, orders put straight into data\rebptmp.db, and
 // helpers that click the list's cells as a user does.
 
-#include "desk/main_window.h"
+#include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_program_directory.h"

@@ -4,7 +4,7 @@
 // must then stay safe, and the actions that do not need the list still reach the
 // databases.
 #include "common/db/ado_connection.h"
-#include "desk/launcher_components.h"
+#include "desk/launcher/launcher_components.h"
 #include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/replaceable.h"

@@ -1,7 +1,7 @@
 // Order entry through the main window's buttons: add, save, delete ticked, clear and
 // their effect on data\rebptmp.db.
 #include "common/db/ado_connection.h"
-#include "desk/order_entry.h"
+#include "desk/orders/order_entry.h"
 #include "desk/state/desk_state.h"
 #include "report/viewer.h"
 #include "tests/desk/orders/desk_fixture.h"

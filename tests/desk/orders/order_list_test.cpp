@@ -1,7 +1,7 @@
 // The order list as a user meets it: the first list, the filter and keyword, ticks by
 // clicks on the tick cells and the header picture, row colours, column widths and the
 // copy of a clicked row into the edit boxes.
-#include "desk/order_list.h"
+#include "desk/orders/order_list.h"
 #include "desk/state/desk_state.h"
 #include "platform/ini_file.h"
 #include "report/report.h"

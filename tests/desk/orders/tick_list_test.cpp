@@ -2,7 +2,7 @@
 // changing them one at a time gives, and a list of thousands of orders keeps the ticks
 // made by hand first when all are ticked.
 #include "desk/state/desk_state.h"
-#include "desk/ticked_orders.h"
+#include "desk/orders/ticked_orders.h"
 #include "tests/desk/orders/desk_fixture.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // queue named like the desk's printer "PDF-TEST", which the waybill report prints to
 // (no PDF file of its own).
 
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
 #include "desk/state/desk_state.h"
 #include "report/report.h"
 #include "tests/desk/printing/printing_fixture.h"

@@ -1,4 +1,4 @@
-#include "desk/preview_export.h"
+#include "desk/printing/preview_export.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/process.h"

@@ -1,5 +1,5 @@
 #include "common/db/ado_connection.h"
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>

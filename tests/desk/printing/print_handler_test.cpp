@@ -1,4 +1,4 @@
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "report/report.h"

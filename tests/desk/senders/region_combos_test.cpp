@@ -1,6 +1,5 @@
-#include "desk/main_window.h"
-#include "desk/region_combos.h"
-#include "desk/start_sequence.h"
+#include "desk/app/main_window.h"
+#include "desk/senders/region_combos.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 

@@ -1,9 +1,8 @@
 // Printer configurations from "prints.cfg", the printer list of the main window and
 // the remembered printer.
 #include "common/paths.h"
-#include "desk/main_window.h"
-#include "desk/printer_configs.h"
-#include "desk/start_sequence.h"
+#include "desk/app/main_window.h"
+#include "desk/templates/printer_configs.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"

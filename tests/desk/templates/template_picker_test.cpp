@@ -1,10 +1,10 @@
 // The template picker: categories, the preview's drawing size, choosing and deleting,
 // and the main window's template buttons.
 #include "common/report_registration.h"
-#include "desk/main_window.h"
+#include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
-#include "desk/template_picker_window.h"
-#include "desk/waybill_templates.h"
+#include "desk/templates/template_picker_window.h"
+#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "tests/desk/templates/template_files.h"

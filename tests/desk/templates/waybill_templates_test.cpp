@@ -3,7 +3,7 @@
 #include "common/paths.h"
 #include "common/report_registration.h"
 #include "desk/state/desk_state.h"
-#include "desk/waybill_templates.h"
+#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/picture_codec.h"
 #include "report/create.h"

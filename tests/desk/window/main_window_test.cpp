@@ -1,6 +1,6 @@
 // The main window's controls: found by name, of the right kind, with their texts, at
 // their places; and the texts of the boxes as GBK.
-#include "desk/main_window.h"
+#include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/support/dialog_look_checks.h"
