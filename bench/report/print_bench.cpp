@@ -5,8 +5,8 @@
 
 #include "common/db/ado_connection.h"
 #include "desk/printing/print_batch.h"
-#include "desk/state/desk_state.h"
 #include "desk/printing/waybill_filling.h"
+#include "desk/state/desk_state.h"
 #include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"

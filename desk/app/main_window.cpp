@@ -1,13 +1,14 @@
 #include "desk/app/main_window.h"
 
 #include "desk/browser/browser_integration.h"
-#include "desk/forms/control_text.h"
+#include "desk/import/workbook_import.h"
+#include "desk/numbering/waybill_number_handler.h"
+#include "desk/orders/order_entry.h"
+#include "desk/orders/order_list.h"
 #include "desk/printing/print_batch.h"
 #include "desk/senders/region_combos.h"
 #include "desk/senders/sender_book.h"
 #include "desk/templates/template_picker_window.h"
-#include "desk/numbering/waybill_number_handler.h"
-#include "desk/import/workbook_import.h"
 #include "platform/dialog_look.h"
 #include "platform/gbk.h"
 
@@ -327,23 +328,14 @@ void MainWindow::BuildControls()
 
 void MainWindow::ConnectOwnHandlers()
 {
-    connect(Find<QComboBox>("组合框_显示数据"), &QComboBox::activated, this, [this] { OnShowFilterSelected(); });
-    const std::pair<const char*, void (MainWindow::*)()> buttons[] = {
-        {"按钮_刷新显示", &MainWindow::OnRefreshClicked},     {"按钮_查询", &MainWindow::OnSearchClicked},
-        {"按钮_添加新条目", &MainWindow::OnAddEntryClicked},   {"按钮_保存修改", &MainWindow::OnSaveChangesClicked},
-        {"按钮_删除选中", &MainWindow::OnDeleteTickedClicked}, {"按钮_清空数据库", &MainWindow::OnClearDatabaseClicked},
+    connect(Find<QComboBox>("组合框_显示数据"), &QComboBox::activated, this, [this] { QueryOrderList(*this); });
+    connect(Find<QPushButton>("按钮_刷新显示"), &QPushButton::clicked, this, [this] { OnRefreshClicked(); });
+    const std::pair<const char*, void (*)(desk::DeskWindow&)> buttons[] = {
+        {"按钮_查询", OnSearchClicked},           {"按钮_添加新条目", OnAddEntryClicked},
+        {"按钮_保存修改", OnSaveChangesClicked}, {"按钮_删除选中", OnDeleteTickedClicked},
+        {"按钮_清空数据库", OnClearDatabaseClicked},
     };
     for (const auto& [name, handler] : buttons) {
-        connect(Find<QPushButton>(name), &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+        connect(Find<QPushButton>(name), &QPushButton::clicked, this, [this, handler = handler] { handler(*this); });
     }
-}
-
-std::string MainWindow::ControlText(const char* name) const
-{
-    return desk::ControlText(*this, name);
-}
-
-void MainWindow::SetControlText(const char* name, const std::string& gbk)
-{
-    desk::SetControlText(*this, name, gbk);
 }

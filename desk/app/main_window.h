@@ -9,14 +9,11 @@
 // is QComboBox::activated (only the user's pick), a list view's "selection changed" is
 // QTreeWidget::currentItemChanged.
 
+#include "desk/forms/desk_window.h"
+
 #include <QWidget>
-#include <string>
 
-namespace desk {
-class DeskState;
-}
-
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public desk::DeskWindow {
     Q_OBJECT
 
 public:
@@ -27,20 +24,10 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
+    QWidget& Widget() override { return *this; }
+    const QWidget& Widget() const override { return *this; }
     // What the desk's features share; made by whoever starts the desk.
-    desk::DeskState& State() const { return state_; }
-
-    // The control with this object name (UTF-8), or null.
-    template <class Control>
-    Control* Find(const char* name) const
-    {
-        return findChild<Control*>(QString::fromUtf8(name));
-    }
-
-    // The text of an edit box, multi-line box or combo box (its edit text), as GBK. Line
-    // breaks of a multi-line box read as CR LF. "" when there is no such control.
-    std::string ControlText(const char* name) const;
-    void SetControlText(const char* name, const std::string& gbk);
+    desk::DeskState& State() const override { return state_; }
 
     // The start sequence, from the version pair to the first order list.
     void OnCreated();
@@ -50,14 +37,9 @@ public:
     // Runs when the window is about to be destroyed: forgets the open workbook.
     void OnDestroying();
 
-    // Handlers of the order list and order entry.
-    void OnShowFilterSelected();
+    // The clicked handler of "刷新显示": imports the open workbook, if any, then lists
+    // the orders.
     void OnRefreshClicked();
-    void OnSearchClicked();
-    void OnAddEntryClicked();
-    void OnSaveChangesClicked();
-    void OnDeleteTickedClicked();
-    void OnClearDatabaseClicked();
 
 private:
     void BuildControls();

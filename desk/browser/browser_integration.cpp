@@ -4,7 +4,7 @@
 #include "common/text.h"
 #include "desk/browser/browser_integration_script.h"
 #include "desk/browser/browser_menu_window.h"
-#include "desk/app/main_window.h"
+#include "desk/forms/desk_window.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
@@ -88,9 +88,9 @@ std::string FindTaobaoBrowser()
     return endsInExe && FileExists(path) ? path : std::string();
 }
 
-void OnInstallBrowserMenuClicked(MainWindow& window)
+void OnInstallBrowserMenuClicked(desk::DeskWindow& window)
 {
-    BrowserMenuWindow menuWindow(&window);
+    BrowserMenuWindow menuWindow(&window.Widget());
     menuWindow.exec();
 }
 
@@ -99,7 +99,7 @@ void OnUninstallBrowserMenuClicked()
     RemoveIeMenuEntries();
 }
 
-void ConnectBrowserIntegration(MainWindow& window)
+void ConnectBrowserIntegration(desk::DeskWindow& window)
 {
     if (auto* install = window.Find<QPushButton>("按钮_安装浏览器右键菜单")) {
         QObject::connect(install, &QPushButton::clicked, install, [&window] { OnInstallBrowserMenuClicked(window); });

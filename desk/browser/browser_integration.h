@@ -8,7 +8,9 @@
 
 #include <string>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 
 // The extractor's file name in the program directory.
 inline constexpr const char* kExtractorProgram = "orderpick";
@@ -39,9 +41,9 @@ std::string Find360Browser();
 std::string FindTaobaoBrowser();
 
 // Main window: loads BrowserMenuWindow modally.
-void OnInstallBrowserMenuClicked(MainWindow& window);
+void OnInstallBrowserMenuClicked(desk::DeskWindow& window);
 // Main window: deletes both IE entries (the URL protocol stays).
 void OnUninstallBrowserMenuClicked();
 
 // Connects the main window's buttons 按钮_安装浏览器右键菜单 and 按钮_卸载浏览器右键菜单.
-void ConnectBrowserIntegration(MainWindow& window);
+void ConnectBrowserIntegration(desk::DeskWindow& window);

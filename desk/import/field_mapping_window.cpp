@@ -3,9 +3,9 @@
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
 #include "common/paths.h"
-#include "desk/app/main_window.h"
-#include "desk/state/desk_state.h"
+#include "desk/forms/desk_window.h"
 #include "desk/import/workbook_import.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
@@ -68,7 +68,7 @@ void Show(const char* utf8)
 }
 
 // The text of the item selected in the sheet list, "" when none is selected.
-std::string SelectedSheet(MainWindow& mainWindow)
+std::string SelectedSheet(desk::DeskWindow& mainWindow)
 {
     auto* sheets = mainWindow.Find<QComboBox>("组合框_表名");
     if (sheets == nullptr || sheets->currentIndex() < 0) {
@@ -118,7 +118,7 @@ std::string ReadAutoApply()
     return platform::ReadIniText(ConfigFile(), MappingSection, AutoApplyKey, "0");
 }
 
-FieldMappingWindow::FieldMappingWindow(MainWindow& mainWindow) : QDialog(nullptr), mainWindow_(mainWindow)
+FieldMappingWindow::FieldMappingWindow(desk::DeskWindow& mainWindow) : QDialog(nullptr), mainWindow_(mainWindow)
 {
     setWindowTitle(QString::fromUtf8("设置对应字段"));
     setFixedSize(528, 312);
@@ -208,7 +208,7 @@ static void ShowStoredNames(FieldMappingWindow& window)
     }
 }
 
-bool FillFieldMappingCombos(FieldMappingWindow& window, MainWindow& mainWindow)
+bool FillFieldMappingCombos(FieldMappingWindow& window, desk::DeskWindow& mainWindow)
 {
     desk::DeskState& state = mainWindow.State();
     if (ReadAutoApply() == "1") {
@@ -239,7 +239,7 @@ bool FillFieldMappingCombos(FieldMappingWindow& window, MainWindow& mainWindow)
     return true;
 }
 
-void OnFieldMappingClicked(MainWindow& mainWindow)
+void OnFieldMappingClicked(desk::DeskWindow& mainWindow)
 {
     FieldMappingWindow window(mainWindow);
     if (window.OnCreated()) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 class QCheckBox;
 class QComboBox;
 
@@ -32,7 +34,7 @@ class FieldMappingWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FieldMappingWindow(MainWindow& mainWindow);
+    explicit FieldMappingWindow(desk::DeskWindow& mainWindow);
     ~FieldMappingWindow() override;
     FieldMappingWindow(const FieldMappingWindow&) = delete;
     FieldMappingWindow& operator=(const FieldMappingWindow&) = delete;
@@ -49,7 +51,7 @@ public:
     QCheckBox* AutoApplyBox() const { return autoApply_; }
 
 private:
-    MainWindow& mainWindow_;
+    desk::DeskWindow& mainWindow_;
     std::array<QComboBox*, MappedFieldCount> boxes_{};
     QCheckBox* autoApply_ = nullptr;
 };
@@ -57,9 +59,9 @@ private:
 // Fills the window's boxes for the open workbook: autoapply preset, the column names
 // of the chosen sheet (Excel) or of the CSV header, the stored names as box texts.
 // False when the window must close.
-bool FillFieldMappingCombos(FieldMappingWindow& window, MainWindow& mainWindow);
+bool FillFieldMappingCombos(FieldMappingWindow& window, desk::DeskWindow& mainWindow);
 // Replaces the box's items by the workbook's columns, with no item selected.
 void FillComboWithColumns(QComboBox& box, const std::vector<std::string>& columns);
 
 // Clicked handler of 按钮_设置对应字段: runs the window modally.
-void OnFieldMappingClicked(MainWindow& mainWindow);
+void OnFieldMappingClicked(desk::DeskWindow& mainWindow);

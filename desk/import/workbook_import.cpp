@@ -7,12 +7,12 @@
 #include "common/paths.h"
 #include "common/system_routines.h"
 #include "common/text.h"
+#include "desk/forms/desk_window.h"
 #include "desk/import/field_mapping_window.h"
-#include "desk/app/main_window.h"
 #include "desk/orders/order_entry.h"
 #include "desk/orders/order_list.h"
-#include "desk/state/desk_state.h"
 #include "desk/orders/ticked_orders.h"
+#include "desk/state/desk_state.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
 #include "platform/ado/text_source.h"
@@ -172,7 +172,7 @@ std::optional<AdoValue> ImportedCopies(const std::string& text)
     return copies ? std::optional<AdoValue>(AdoValue(*copies)) : std::nullopt;
 }
 
-void OpenWorkbook(MainWindow& window, const std::string& path)
+void OpenWorkbook(desk::DeskWindow& window, const std::string& path)
 {
     desk::DeskState& state = window.State();
     state.WorkbookPath = path;
@@ -217,7 +217,7 @@ void OpenWorkbook(MainWindow& window, const std::string& path)
     }
 }
 
-void OnOpenExcelClicked(MainWindow& window)
+void OnOpenExcelClicked(desk::DeskWindow& window)
 {
     const std::string path =
         ChooseFilesJoined(platform::Utf8ToGbk("请选择需要导入的Excel文件"),
@@ -279,7 +279,7 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
     return success;
 }
 
-void ImportWorkbook(MainWindow& window)
+void ImportWorkbook(desk::DeskWindow& window)
 {
     desk::DeskState& state = window.State();
     if (state.WorkbookPath.empty()) {
@@ -343,10 +343,10 @@ void ImportWorkbook(MainWindow& window)
     QueryOrderList(window);
 }
 
-void ConnectWorkbookImportHandlers(MainWindow& window)
+void ConnectWorkbookImportHandlers(desk::DeskWindow& window)
 {
-    QObject::connect(window.Find<QPushButton>("按钮_打开Excel"), &QPushButton::clicked, &window,
+    QObject::connect(window.Find<QPushButton>("按钮_打开Excel"), &QPushButton::clicked, &window.Widget(),
                      [&window] { OnOpenExcelClicked(window); });
-    QObject::connect(window.Find<QPushButton>("按钮_设置对应字段"), &QPushButton::clicked, &window,
+    QObject::connect(window.Find<QPushButton>("按钮_设置对应字段"), &QPushButton::clicked, &window.Widget(),
                      [&window] { OnFieldMappingClicked(window); });
 }

@@ -18,17 +18,19 @@
 
 class AdoConnection;
 class AdoRecordset;
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 
 // Clicked handler of 按钮_打开Excel: the open dialog, then OpenWorkbook.
-void OnOpenExcelClicked(MainWindow& window);
+void OnOpenExcelClicked(desk::DeskWindow& window);
 // Opens the chosen workbook (GBK path; "" after a cancelled dialog) and lists its
 // sheets in 组合框_表名; imports at once when autoapply is "1".
-void OpenWorkbook(MainWindow& window, const std::string& path);
+void OpenWorkbook(desk::DeskWindow& window, const std::string& path);
 
 // The list step and the import (按钮_刷新显示): with no workbook open only lists the
 // orders; otherwise imports the chosen sheet or the CSV file, then lists the orders.
-void ImportWorkbook(MainWindow& window);
+void ImportWorkbook(desk::DeskWindow& window);
 
 // The row loop of the import, inside the caller's transaction on orders: every row
 // of rows through the mapping (the fifteen [bulkprint] column names) into [bpt], up to
@@ -68,4 +70,4 @@ std::string Utf16ToGbkText(const AdoBytes& bytes);
 std::optional<AdoValue> ImportedCopies(const std::string& text);
 
 // Connects 按钮_打开Excel and 按钮_设置对应字段.
-void ConnectWorkbookImportHandlers(MainWindow& window);
+void ConnectWorkbookImportHandlers(desk::DeskWindow& window);

@@ -3,7 +3,7 @@
 #include "common/db/ado_connection.h"
 #include "common/orders/transaction.h"
 #include "common/text.h"
-#include "desk/app/main_window.h"
+#include "desk/forms/desk_window.h"
 #include "desk/orders/order_list.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -42,7 +42,7 @@ WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, 
     return numbers.size() < tickedOrders.size() ? WaybillRunOutcome::StoppedAtZero : WaybillRunOutcome::Numbered;
 }
 
-void OnSubmitWaybillNumbersClicked(MainWindow& window) {
+void OnSubmitWaybillNumbersClicked(desk::DeskWindow& window) {
     desk::DeskState& state = window.State();
     report::Viewer* viewer = state.OrderListViewer();
     const int hid = SelectedOrderId(viewer);
@@ -72,11 +72,12 @@ void OnSubmitWaybillNumbersClicked(MainWindow& window) {
     }
 }
 
-void ConnectWaybillNumberHandlers(MainWindow& window) {
+void ConnectWaybillNumberHandlers(desk::DeskWindow& window) {
     if (QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo)) {
         ruleCombo->setCurrentIndex(static_cast<int>(NumberingRule::Manual));
     }
     if (QPushButton* button = window.Find<QPushButton>(kSubmitButton)) {
-        QObject::connect(button, &QPushButton::clicked, &window, [&window] { OnSubmitWaybillNumbersClicked(window); });
+        QObject::connect(button, &QPushButton::clicked, &window.Widget(),
+                         [&window] { OnSubmitWaybillNumbersClicked(window); });
     }
 }

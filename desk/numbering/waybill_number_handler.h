@@ -8,7 +8,9 @@
 #include <vector>
 
 class AdoConnection;
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 
 // Writes one order's waybill number (column hexpno) in a transaction of its own:
 // committed when the update ran, rolled back otherwise. Failures are not reported.
@@ -28,7 +30,7 @@ WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, 
                                      std::vector<int>& tickedOrders);
 
 // The clicked handler of "提交单号".
-void OnSubmitWaybillNumbersClicked(MainWindow& window);
+void OnSubmitWaybillNumbersClicked(desk::DeskWindow& window);
 
 // Selects the default rule (the single-order one) and connects the button.
-void ConnectWaybillNumberHandlers(MainWindow& window);
+void ConnectWaybillNumberHandlers(desk::DeskWindow& window);

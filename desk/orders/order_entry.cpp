@@ -5,8 +5,8 @@
 #include "common/orders/transaction.h"
 #include "common/system_routines.h"
 #include "common/text.h"
+#include "desk/forms/desk_window.h"
 #include "desk/forms/order_form.h"
-#include "desk/app/main_window.h"
 #include "desk/orders/order_list.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -48,11 +48,11 @@ namespace {
 // row hid. A copies text that is not a whole number fails the store. After a roll-back
 // a message says that the order was not saved and why; the edit boxes keep what was
 // typed, so it can be corrected.
-void StoreOrderRow(MainWindow& window, std::optional<int> hid)
+void StoreOrderRow(desk::DeskWindow& window, std::optional<int> hid)
 {
     desk::DeskState& state = window.State();
     std::string copiesText;
-    OrderRecord record = desk::OrderForm(window).Read(copiesText);
+    OrderRecord record = desk::OrderForm(window.Widget()).Read(copiesText);
     const std::optional<int> copies = StoredCopies(PreparedCopies(copiesText));
     const bool stored = RunInTransaction(state.OrdersConnection(), [&] {
         if (!copies) {
@@ -74,57 +74,57 @@ void StoreOrderRow(MainWindow& window, std::optional<int> hid)
 
 }  // namespace
 
-void MainWindow::OnAddEntryClicked()
+void OnAddEntryClicked(desk::DeskWindow& window)
 {
-    StoreOrderRow(*this, std::nullopt);
+    StoreOrderRow(window, std::nullopt);
     LetPendingMessagesRun();
-    RefreshOrderListKeepRow(state_.OrderListViewer());
+    RefreshOrderListKeepRow(window.State().OrderListViewer());
 }
 
-void MainWindow::OnSaveChangesClicked()
+void OnSaveChangesClicked(desk::DeskWindow& window)
 {
-    const int hid = SelectedOrderId(state_.OrderListViewer());
+    const int hid = SelectedOrderId(window.State().OrderListViewer());
     if (hid < 1) {
         return;
     }
-    StoreOrderRow(*this, hid);
+    StoreOrderRow(window, hid);
     LetPendingMessagesRun();
     WaitWithMessages(500);
-    RefreshOrderListKeepRow(state_.OrderListViewer());
+    RefreshOrderListKeepRow(window.State().OrderListViewer());
 }
 
-void MainWindow::OnDeleteTickedClicked()
+void OnDeleteTickedClicked(desk::DeskWindow& window)
 {
-    if (state_.TickedOrders.empty()) {
+    if (window.State().TickedOrders.empty()) {
         platform::ShowMessage(platform::Utf8ToGbk("请勾选需要删除的数据！"));
         return;
     }
-    AdoConnection& connection = state_.OrdersConnection();
-    RunInTransaction(connection, [this, &connection] {
+    AdoConnection& connection = window.State().OrdersConnection();
+    RunInTransaction(connection, [&window, &connection] {
         bool deleted = true;
-        for (const int hid : state_.TickedOrders) {
+        for (const int hid : window.State().TickedOrders) {
             deleted = connection.Execute("delete from [bpt] where hid=?", {AdoValue(hid)}) && deleted;
         }
         return deleted;
     });
     LetPendingMessagesRun();
     WaitWithMessages(500);
-    QueryOrderList(*this);
+    QueryOrderList(window);
 }
 
-void MainWindow::OnClearDatabaseClicked()
+void OnClearDatabaseClicked(desk::DeskWindow& window)
 {
     const platform::Answer answer =
         platform::ShowMessage(platform::Utf8ToGbk("清空批量自由打印数据库不可恢复，是否继续？"),
                               platform::Utf8ToGbk("提示:"), platform::Buttons::YesNo);
     if (answer == platform::Answer::Yes) {
-        AdoConnection& connection = state_.OrdersConnection();
-        RunInTransaction(connection, [this, &connection] { return connection.Execute("delete from [bpt]"); });
+        AdoConnection& connection = window.State().OrdersConnection();
+        RunInTransaction(connection, [&connection] { return connection.Execute("delete from [bpt]"); });
     }
-    QueryOrderList(*this);
+    QueryOrderList(window);
 }
 
-void MainWindow::OnSearchClicked()
+void OnSearchClicked(desk::DeskWindow& window)
 {
-    QueryOrderList(*this);
+    QueryOrderList(window);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Order entry: the copies rule of an order row typed into the boxes.
+// Order entry: the buttons that add, save, delete and clear order rows by hand, and the
+// copies rule of a row typed into the boxes.
 
 #include <optional>
 #include <string>
@@ -11,3 +12,15 @@ std::string PreparedCopies(const std::string& copies);
 // The number of copies that a prepared copies text stores; nothing when the text is
 // not a whole number, which makes the add or save fail.
 std::optional<int> StoredCopies(const std::string& copies);
+
+namespace desk {
+class DeskWindow;
+}
+
+// The clicked handlers of "添加新条目", "保存修改", "删除选中", "清空数据库" and "查询".
+// Each change runs in a transaction of its own; the list is queried again after it.
+void OnAddEntryClicked(desk::DeskWindow& window);
+void OnSaveChangesClicked(desk::DeskWindow& window);
+void OnDeleteTickedClicked(desk::DeskWindow& window);
+void OnClearDatabaseClicked(desk::DeskWindow& window);
+void OnSearchClicked(desk::DeskWindow& window);

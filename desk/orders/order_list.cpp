@@ -1,11 +1,11 @@
 #include "desk/orders/order_list.h"
 
 #include "common/paths.h"
+#include "desk/forms/desk_window.h"
 #include "desk/forms/order_form.h"
-#include "desk/app/main_window.h"
 #include "desk/orders/order_list_names.h"
-#include "desk/state/desk_state.h"
 #include "desk/orders/ticked_orders.h"
+#include "desk/state/desk_state.h"
 #include "platform/ini_file.h"
 #include "report/report.h"
 #include "report/viewer.h"
@@ -127,7 +127,7 @@ std::optional<double> ListColumnWidth(const std::string& setting)
     return static_cast<double>(width) - 0.2 > 0.0000001 ? static_cast<double>(width) : 0.0;
 }
 
-void QueryOrderList(MainWindow& window)
+void QueryOrderList(desk::DeskWindow& window)
 {
     desk::DeskState& state = window.State();
     const auto* filter = window.Find<QComboBox>("组合框_显示数据");
@@ -256,7 +256,7 @@ void HandleHeaderTickClick(std::vector<int>& tickedOrders, report::Viewer* viewe
     }
 }
 
-void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cell& cell)
+void HandleListCellClick(desk::DeskWindow& window, report::Viewer* viewer, report::Cell& cell)
 {
     desk::DeskState& state = window.State();
     report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
@@ -281,10 +281,11 @@ void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cel
         viewer->UpdateSelCell();
     }
     LetPendingMessagesRun();
-    desk::OrderForm(window).Show([report](const char* column) { return report->FieldByName(column).AsString(); });
+    desk::OrderForm(window.Widget()).Show(
+        [report](const char* column) { return report->FieldByName(column).AsString(); });
 }
 
-void BindOrderListEvents(MainWindow& window, report::Report* report, report::Viewer* viewer)
+void BindOrderListEvents(desk::DeskWindow& window, report::Report* report, report::Viewer* viewer)
 {
     std::vector<int>& tickedOrders = window.State().TickedOrders;
     if (report != nullptr) {
@@ -304,9 +305,4 @@ void BindOrderListEvents(MainWindow& window, report::Report* report, report::Vie
 void LetPendingMessagesRun()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void MainWindow::OnShowFilterSelected()
-{
-    QueryOrderList(*this);
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 
 namespace report {
 class Cell;
@@ -41,7 +43,7 @@ std::uint32_t OrderRowColour(int hid, bool ticked);
 std::optional<double> ListColumnWidth(const std::string& setting);
 
 // Rebuilds the list with the current filter and keyword; empties the ticks.
-void QueryOrderList(MainWindow& window);
+void QueryOrderList(desk::DeskWindow& window);
 // Rebuilds the list of the viewer showing the report with a query (an empty statement
 // runs the report's query as it was); empties the ticks.
 void RunOrderListQuery(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Report* report,
@@ -61,11 +63,11 @@ void FormatOrderRow(const std::vector<int>& tickedOrders, report::Report* report
 void HandleHeaderTickClick(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Control& control);
 // Viewer event 5: a click in the tick column toggles the row's tick; a click on any
 // cell copies the row into the edit boxes.
-void HandleListCellClick(MainWindow& window, report::Viewer* viewer, report::Cell& cell);
+void HandleListCellClick(desk::DeskWindow& window, report::Viewer* viewer, report::Cell& cell);
 
 // Binds report events 1 and 23 and viewer events 1 and 5 to the routines above
 // (either object may be null).
-void BindOrderListEvents(MainWindow& window, report::Report* report, report::Viewer* viewer);
+void BindOrderListEvents(desk::DeskWindow& window, report::Report* report, report::Viewer* viewer);
 
 // hid of the order whose row is selected, 0 when no row is.
 int SelectedOrderId(report::Viewer* viewer);

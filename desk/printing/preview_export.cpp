@@ -2,10 +2,10 @@
 
 #include "common/paths.h"
 #include "common/system_routines.h"
-#include "desk/app/main_window.h"
+#include "desk/forms/desk_window.h"
 #include "desk/printing/print_batch.h"
-#include "desk/state/desk_state.h"
 #include "desk/printing/waybill_filling.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "report/report.h"
@@ -25,7 +25,7 @@ std::string ExportFilePath(const QDateTime& localTime)
     return ProgramFile(platform::Utf8ToGbk("output\\批量自由打印_") + stamp + ".xls");
 }
 
-void OnPreviewClicked(MainWindow& window)
+void OnPreviewClicked(desk::DeskWindow& window)
 {
     desk::DeskState& state = window.State();
     const std::string path = ChosenTemplatePath(window);
@@ -52,7 +52,7 @@ void OnPreviewClicked(MainWindow& window)
     report->PrintPreview(false);
 }
 
-void OnExportClicked(MainWindow& window)
+void OnExportClicked(desk::DeskWindow& window)
 {
     const std::string path = ExportFilePath(QDateTime::currentDateTime());
     report::Report* list = window.State().OrderListReport();

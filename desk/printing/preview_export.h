@@ -5,7 +5,9 @@
 
 #include <string>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 class QDateTime;
 
 // ProgramDirectory + "output\批量自由打印_" + MMDDhhmm + ".xls" for that local time
@@ -13,5 +15,5 @@ class QDateTime;
 std::string ExportFilePath(const QDateTime& localTime);
 
 // The clicked handlers of "预览" and "导出".
-void OnPreviewClicked(MainWindow& window);
-void OnExportClicked(MainWindow& window);
+void OnPreviewClicked(desk::DeskWindow& window);
+void OnExportClicked(desk::DeskWindow& window);

@@ -6,10 +6,10 @@
 #include "common/orders/transaction.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "desk/app/main_window.h"
+#include "desk/forms/desk_window.h"
 #include "desk/printing/preview_export.h"
-#include "desk/templates/printer_configs.h"
 #include "desk/state/desk_state.h"
+#include "desk/templates/printer_configs.h"
 #include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
@@ -175,7 +175,7 @@ void SetPrintMargins(report::Report& report, double x, double y)
     report.SetDesignBottomMargin(-y);
 }
 
-std::string ChosenTemplatePath(const MainWindow& window)
+std::string ChosenTemplatePath(const desk::DeskWindow& window)
 {
     const std::string name = window.ControlText(kTemplateCombo);
     if (!TemplateFileExists(name)) {
@@ -193,7 +193,7 @@ bool LoadChosenTemplate(desk::DeskState& state, const std::string& path)
     return false;
 }
 
-void OnPrintClicked(MainWindow& window)
+void OnPrintClicked(desk::DeskWindow& window)
 {
     desk::DeskState& state = window.State();
     const std::string path = ChosenTemplatePath(window);
@@ -247,16 +247,16 @@ void OnPrintClicked(MainWindow& window)
     }
 }
 
-void ConnectPrintingHandlers(MainWindow& window)
+void ConnectPrintingHandlers(desk::DeskWindow& window)
 {
-    const std::pair<const char*, void (*)(MainWindow&)> buttons[] = {
+    const std::pair<const char*, void (*)(desk::DeskWindow&)> buttons[] = {
         {"按钮_打印", OnPrintClicked},
         {"按钮_预览", OnPreviewClicked},
         {"按钮_导出", OnExportClicked},
     };
     for (const auto& [name, handler] : buttons) {
         if (QPushButton* button = window.Find<QPushButton>(name)) {
-            QObject::connect(button, &QPushButton::clicked, &window, [&window, handler] { handler(window); });
+            QObject::connect(button, &QPushButton::clicked, &window.Widget(), [&window, handler] { handler(window); });
         }
     }
 }

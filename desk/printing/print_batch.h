@@ -19,7 +19,9 @@ class AdoConnection;
 namespace desk {
 class DeskState;
 }
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 class QComboBox;
 
 namespace report {
@@ -71,13 +73,13 @@ void SetPrintMargins(report::Report& report, double x, double y);
 
 // The template file named by the combo "组合框_模板名称" (its text untrimmed), when it
 // is a readable file inside "templet"; "" otherwise (GBK path).
-std::string ChosenTemplatePath(const MainWindow& window);
+std::string ChosenTemplatePath(const desk::DeskWindow& window);
 // Loads that file into the state's waybill report (desk::LoadWaybillTemplate); when it
 // does not load, says that the template could not be read and gives false.
 bool LoadChosenTemplate(desk::DeskState& state, const std::string& path);
 
 // The clicked handler of "打印".
-void OnPrintClicked(MainWindow& window);
+void OnPrintClicked(desk::DeskWindow& window);
 
 // Connects "打印", "预览" and "导出".
-void ConnectPrintingHandlers(MainWindow& window);
+void ConnectPrintingHandlers(desk::DeskWindow& window);

@@ -1,10 +1,10 @@
 #include "desk/printing/waybill_filling.h"
 
 #include "common/text.h"
+#include "desk/forms/desk_window.h"
 #include "desk/forms/order_form.h"
 #include "desk/forms/region_combo_names.h"
 #include "desk/forms/sender_form.h"
-#include "desk/app/main_window.h"
 #include "desk/printing/route_marks.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -40,9 +40,9 @@ std::string Gbk(const char* utf8)
 
 // The sender boxes and the route-mark options, which a printed and a previewed
 // waybill read alike.
-void ReadSenderValues(MainWindow& window, WaybillValues& values)
+void ReadSenderValues(desk::DeskWindow& window, WaybillValues& values)
 {
-    const SenderAddress sender = SenderForm(window).Read();
+    const SenderAddress sender = SenderForm(window.Widget()).Read();
     values.RouteMarks = ReadRouteMarkOptions();
     values.SenderName = sender.name;
     values.SenderMobile = sender.mobile;
@@ -254,7 +254,7 @@ std::string GroupUnit(std::size_t group)
 
 }  // namespace
 
-WaybillValues SenderWaybillValues(MainWindow& window)
+WaybillValues SenderWaybillValues(desk::DeskWindow& window)
 {
     WaybillValues values;
     ReadSenderValues(window, values);
@@ -283,12 +283,12 @@ WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord&
     return values;
 }
 
-WaybillValues PreviewWaybillValues(MainWindow& window)
+WaybillValues PreviewWaybillValues(desk::DeskWindow& window)
 {
     WaybillValues sender;
     ReadSenderValues(window, sender);
     std::string copies;
-    OrderRecord recipient = OrderForm(window).Read(copies);
+    OrderRecord recipient = OrderForm(window.Widget()).Read(copies);
     for (std::string* region : {&recipient.hbstate, &recipient.hbcity, &recipient.hbdistrict}) {
         *region = RegionTextOrEmpty(*region);
     }

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 
 namespace report {
 class Report;
@@ -75,11 +77,11 @@ struct WaybillValues {
 
 // What every waybill of a print batch shares: the main window's sender boxes as they
 // are now and the route-mark options; read once per batch.
-WaybillValues SenderWaybillValues(MainWindow& window);
+WaybillValues SenderWaybillValues(desk::DeskWindow& window);
 // The values of a printed waybill: the batch's sender values and the order's texts.
 WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord& order);
 // The values of a previewed waybill: the main window's sender and recipient boxes.
-WaybillValues PreviewWaybillValues(MainWindow& window);
+WaybillValues PreviewWaybillValues(desk::DeskWindow& window);
 
 // A local date and time; every date and time field of one waybill shows the same one.
 struct WaybillMoment {

@@ -1,7 +1,7 @@
 #include "desk/senders/region_combos.h"
 
+#include "desk/forms/desk_window.h"
 #include "desk/forms/region_combo_names.h"
-#include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
@@ -71,7 +71,7 @@ void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::option
 
 namespace {
 
-void OnProvinceSelected(MainWindow& window, const desk::RegionComboNames& group) {
+void OnProvinceSelected(desk::DeskWindow& window, const desk::RegionComboNames& group) {
     QComboBox* province = window.Find<QComboBox>(group.province);
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
@@ -80,7 +80,7 @@ void OnProvinceSelected(MainWindow& window, const desk::RegionComboNames& group)
                    desk::RegionPlaceholder());
 }
 
-void OnCitySelected(MainWindow& window, const desk::RegionComboNames& group) {
+void OnCitySelected(desk::DeskWindow& window, const desk::RegionComboNames& group) {
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
     if (city == nullptr || district == nullptr) return;
@@ -88,20 +88,23 @@ void OnCitySelected(MainWindow& window, const desk::RegionComboNames& group) {
 }
 
 // Runs handler when the user chooses an item of the named combo.
-void OnItemChosen(MainWindow& window, const char* combo, void (*handler)(MainWindow&)) {
+void OnItemChosen(desk::DeskWindow& window, const char* combo, void (*handler)(desk::DeskWindow&)) {
     if (QComboBox* control = window.Find<QComboBox>(combo)) {
-        QObject::connect(control, &QComboBox::activated, &window, [&window, handler](int) { handler(window); });
+        QObject::connect(control, &QComboBox::activated, &window.Widget(),
+                         [&window, handler](int) { handler(window); });
     }
 }
 
 }  // namespace
 
-void OnSenderProvinceSelected(MainWindow& window) { OnProvinceSelected(window, desk::SenderRegionCombos()); }
-void OnSenderCitySelected(MainWindow& window) { OnCitySelected(window, desk::SenderRegionCombos()); }
-void OnRecipientProvinceSelected(MainWindow& window) { OnProvinceSelected(window, desk::RecipientRegionCombos()); }
-void OnRecipientCitySelected(MainWindow& window) { OnCitySelected(window, desk::RecipientRegionCombos()); }
+void OnSenderProvinceSelected(desk::DeskWindow& window) { OnProvinceSelected(window, desk::SenderRegionCombos()); }
+void OnSenderCitySelected(desk::DeskWindow& window) { OnCitySelected(window, desk::SenderRegionCombos()); }
+void OnRecipientProvinceSelected(desk::DeskWindow& window) {
+    OnProvinceSelected(window, desk::RecipientRegionCombos());
+}
+void OnRecipientCitySelected(desk::DeskWindow& window) { OnCitySelected(window, desk::RecipientRegionCombos()); }
 
-void ConnectRegionComboHandlers(MainWindow& window) {
+void ConnectRegionComboHandlers(desk::DeskWindow& window) {
     OnItemChosen(window, desk::SenderRegionCombos().province, OnSenderProvinceSelected);
     OnItemChosen(window, desk::SenderRegionCombos().city, OnSenderCitySelected);
     OnItemChosen(window, desk::RecipientRegionCombos().province, OnRecipientProvinceSelected);

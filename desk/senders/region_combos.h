@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 class QComboBox;
 
 // Refills a province, city and district combo from the region table, each starting with
@@ -39,10 +41,10 @@ void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::option
 // Item-chosen handlers: a province refills its group's city combo and resets the
 // district combo; a city refills its group's district combo. The district combos have
 // none.
-void OnSenderProvinceSelected(MainWindow& window);
-void OnSenderCitySelected(MainWindow& window);
-void OnRecipientProvinceSelected(MainWindow& window);
-void OnRecipientCitySelected(MainWindow& window);
+void OnSenderProvinceSelected(desk::DeskWindow& window);
+void OnSenderCitySelected(desk::DeskWindow& window);
+void OnRecipientProvinceSelected(desk::DeskWindow& window);
+void OnRecipientCitySelected(desk::DeskWindow& window);
 
 // Connects the item-chosen handlers of both groups' province and city combos.
-void ConnectRegionComboHandlers(MainWindow& window);
+void ConnectRegionComboHandlers(desk::DeskWindow& window);

@@ -4,8 +4,8 @@
 #include "common/db/ado_recordset.h"
 #include "common/orders/transaction.h"
 #include "common/text.h"
+#include "desk/forms/desk_window.h"
 #include "desk/forms/sender_form.h"
-#include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
@@ -47,7 +47,7 @@ const std::array<SenderField, 9> kSenderFields = {{
     {&desk::SenderAddress::company, "fcom"},
 }};
 
-QTreeWidget* SenderList(const MainWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
+QTreeWidget* SenderList(const desk::DeskWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
 
 void SetUpColumns(QTreeWidget& list) {
     struct Column {
@@ -83,7 +83,7 @@ std::optional<int> RowFid(const QTreeWidgetItem& row) {
 
 }  // namespace
 
-void FillSenderList(MainWindow& window) {
+void FillSenderList(desk::DeskWindow& window) {
     desk::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     if (list == nullptr) return;
@@ -106,11 +106,11 @@ void FillSenderList(MainWindow& window) {
     records.Close();
 }
 
-void OnSenderListSelectionChanged(MainWindow& window) {
+void OnSenderListSelectionChanged(desk::DeskWindow& window) {
     QTreeWidget* list = SenderList(window);
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
     if (row == nullptr) return;
-    const desk::SenderForm form(window);
+    const desk::SenderForm form(window.Widget());
     desk::SenderAddress address = form.Read();
     for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
         address.*kSenderFields[i].part = platform::QStringToGbk(row->text(static_cast<int>(i) + 1));
@@ -118,10 +118,10 @@ void OnSenderListSelectionChanged(MainWindow& window) {
     form.Show(address);
 }
 
-void OnSaveSenderClicked(MainWindow& window) {
+void OnSaveSenderClicked(desk::DeskWindow& window) {
     desk::DeskState& state = window.State();
     std::vector<std::string> values;
-    const desk::SenderAddress address = desk::SenderForm(window).Read();
+    const desk::SenderAddress address = desk::SenderForm(window.Widget()).Read();
     for (const SenderField& field : kSenderFields) values.push_back(TextTrim(address.*field.part));
 
     // The lookup finds an identical entry of the desk's; its columns are written again
@@ -155,7 +155,7 @@ void OnSaveSenderClicked(MainWindow& window) {
     FillSenderList(window);
 }
 
-void OnDeleteSenderClicked(MainWindow& window) {
+void OnDeleteSenderClicked(desk::DeskWindow& window) {
     desk::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     // The entry deleted is the one shown chosen: the current row, while it is selected.
@@ -169,16 +169,16 @@ void OnDeleteSenderClicked(MainWindow& window) {
     FillSenderList(window);
 }
 
-void ConnectSenderBookHandlers(MainWindow& window) {
+void ConnectSenderBookHandlers(desk::DeskWindow& window) {
     if (QTreeWidget* list = SenderList(window)) {
         SetUpColumns(*list);
-        QObject::connect(list, &QTreeWidget::currentItemChanged, &window,
+        QObject::connect(list, &QTreeWidget::currentItemChanged, &window.Widget(),
                          [&window] { OnSenderListSelectionChanged(window); });
     }
     if (QPushButton* save = window.Find<QPushButton>(kSaveButton)) {
-        QObject::connect(save, &QPushButton::clicked, &window, [&window] { OnSaveSenderClicked(window); });
+        QObject::connect(save, &QPushButton::clicked, &window.Widget(), [&window] { OnSaveSenderClicked(window); });
     }
     if (QPushButton* remove = window.Find<QPushButton>(kDeleteButton)) {
-        QObject::connect(remove, &QPushButton::clicked, &window, [&window] { OnDeleteSenderClicked(window); });
+        QObject::connect(remove, &QPushButton::clicked, &window.Widget(), [&window] { OnDeleteSenderClicked(window); });
     }
 }

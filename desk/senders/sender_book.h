@@ -4,21 +4,23 @@
 // chosen, saved from the boxes without duplicates and deleted by their fid. Every
 // change runs in a transaction of the state's SenderConnection(); no message is shown.
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 
 // Rebuilds the list from the book; a failed query leaves the list as it was.
-void FillSenderList(MainWindow& window);
+void FillSenderList(desk::DeskWindow& window);
 
 // Copies the current row of the list into the nine sender boxes (combo texts only, so
 // no region cascade runs). Nothing happens without a current row.
-void OnSenderListSelectionChanged(MainWindow& window);
+void OnSenderListSelectionChanged(desk::DeskWindow& window);
 
 // Stores the trimmed sender boxes as a new entry unless an identical one exists, then
 // refills the list.
-void OnSaveSenderClicked(MainWindow& window);
+void OnSaveSenderClicked(desk::DeskWindow& window);
 
 // Deletes the entry of the list's current row, without asking, then refills the list.
-void OnDeleteSenderClicked(MainWindow& window);
+void OnDeleteSenderClicked(desk::DeskWindow& window);
 
 // Gives the list its ten columns and connects the list and its two buttons.
-void ConnectSenderBookHandlers(MainWindow& window);
+void ConnectSenderBookHandlers(desk::DeskWindow& window);

@@ -3,7 +3,7 @@
 #include "common/json_value_text.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "desk/app/main_window.h"
+#include "desk/forms/desk_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
@@ -148,7 +148,7 @@ PrinterConfig FindPrinterConfig(const std::string& name, const std::vector<Print
     return none;
 }
 
-void FillPrinterConfigList(MainWindow& window)
+void FillPrinterConfigList(desk::DeskWindow& window)
 {
     desk::DeskState& state = window.State();
     const std::string select = platform::ReadIniText(ProgramFile("inc\\config.ini"), "singleprint", "select", "");
@@ -172,7 +172,7 @@ void FillPrinterConfigList(MainWindow& window)
     }
 }
 
-void OnPrinterConfigSelectionChanged(MainWindow& window)
+void OnPrinterConfigSelectionChanged(desk::DeskWindow& window)
 {
     auto* list = window.Find<QTreeWidget>(kPrinterListName);
     if (list == nullptr || list->currentItem() == nullptr) {

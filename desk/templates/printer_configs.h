@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 
 // The names of the installed printers (GBK), in the system's order.
 class PrinterList {
@@ -60,8 +62,8 @@ PrinterConfig FindPrinterConfig(const std::string& name, const std::vector<Print
 
 // Writes the text of the printer list's current item to "inc\config.ini"
 // [singleprint] select.
-void OnPrinterConfigSelectionChanged(MainWindow& window);
+void OnPrinterConfigSelectionChanged(desk::DeskWindow& window);
 
 // Rebuilds the window state's PrinterConfigs and fills the printer list with one row per
 // installed printer, selecting the row named by "inc\config.ini" [singleprint] select.
-void FillPrinterConfigList(MainWindow& window);
+void FillPrinterConfigList(desk::DeskWindow& window);

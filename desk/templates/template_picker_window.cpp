@@ -1,9 +1,9 @@
 #include "desk/templates/template_picker_window.h"
 
 #include "common/text.h"
-#include "desk/app/main_window.h"
-#include "desk/templates/printer_configs.h"
+#include "desk/forms/desk_window.h"
 #include "desk/state/desk_state.h"
+#include "desk/templates/printer_configs.h"
 #include "desk/templates/waybill_templates.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
@@ -285,31 +285,33 @@ CalibrationWindow::CalibrationWindow(QWidget* owner) : QWidget(owner, Qt::Window
     setFixedSize(380, 250);
 }
 
-void OnChooseTemplateClicked(MainWindow& window)
+void OnChooseTemplateClicked(desk::DeskWindow& window)
 {
     desk::DeskState& state = window.State();
     {
-        TemplatePickerWindow picker(state, &window);
+        TemplatePickerWindow picker(state, &window.Widget());
         picker.exec();
     }
     window.SetControlText("组合框_模板名称", state.ChosenTemplateName);
 }
 
-void OnCalibrateTemplateClicked(MainWindow& window)
+void OnCalibrateTemplateClicked(desk::DeskWindow& window)
 {
-    (new CalibrationWindow(&window))->show();
+    (new CalibrationWindow(&window.Widget()))->show();
 }
 
-void ConnectTemplateAndPrinterHandlers(MainWindow& window)
+void ConnectTemplateAndPrinterHandlers(desk::DeskWindow& window)
 {
     if (auto* button = window.Find<QPushButton>("按钮_选择模板")) {
-        QObject::connect(button, &QPushButton::clicked, &window, [&window] { OnChooseTemplateClicked(window); });
+        QObject::connect(button, &QPushButton::clicked, &window.Widget(),
+                         [&window] { OnChooseTemplateClicked(window); });
     }
     if (auto* button = window.Find<QPushButton>("按钮_校准模板")) {
-        QObject::connect(button, &QPushButton::clicked, &window, [&window] { OnCalibrateTemplateClicked(window); });
+        QObject::connect(button, &QPushButton::clicked, &window.Widget(),
+                         [&window] { OnCalibrateTemplateClicked(window); });
     }
     if (auto* list = window.Find<QTreeWidget>("超级列表框_快递配置_批量自由打印")) {
-        QObject::connect(list, &QTreeWidget::currentItemChanged, &window,
+        QObject::connect(list, &QTreeWidget::currentItemChanged, &window.Widget(),
                          [&window] { OnPrinterConfigSelectionChanged(window); });
     }
 }

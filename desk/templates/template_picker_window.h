@@ -9,7 +9,9 @@
 #include <QWidget>
 #include <string>
 
-class MainWindow;
+namespace desk {
+class DeskWindow;
+}
 class QTreeWidget;
 
 namespace desk {
@@ -74,9 +76,9 @@ public:
 };
 
 // Opens the picker modally, then sets 组合框_模板名称 to the state's ChosenTemplateName.
-void OnChooseTemplateClicked(MainWindow& window);
+void OnChooseTemplateClicked(desk::DeskWindow& window);
 // Opens a CalibrationWindow non-modally.
-void OnCalibrateTemplateClicked(MainWindow& window);
+void OnCalibrateTemplateClicked(desk::DeskWindow& window);
 
 // Connects 按钮_选择模板, 按钮_校准模板 and the printer list of the main window.
-void ConnectTemplateAndPrinterHandlers(MainWindow& window);
+void ConnectTemplateAndPrinterHandlers(desk::DeskWindow& window);

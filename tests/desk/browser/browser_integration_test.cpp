@@ -2,11 +2,11 @@
 // IE entry, the URL protocol in the registry store and as the desktop's handler, the
 // browser look-ups and the programs started. Everything lives in a temporary home and
 // program directory.
+#include "desk/app/main_window.h"
 #include "desk/browser/browser_integration.h"
 #include "desk/browser/browser_integration_protocol.h"
 #include "desk/browser/browser_integration_script.h"
 #include "desk/browser/browser_menu_window.h"
-#include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"

@@ -2,9 +2,9 @@
 // boxes and barcodes for one waybill.
 #include "common/report_registration.h"
 #include "desk/app/main_window.h"
+#include "desk/printing/waybill_filling.h"
 #include "desk/senders/region_combos.h"
 #include "desk/state/desk_state.h"
-#include "desk/printing/waybill_filling.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"

@@ -1,8 +1,8 @@
 // Opening a workbook and importing its rows into [bpt] through the field mapping.
 #include "common/db/ado_connection.h"
 #include "desk/import/field_mapping_window.h"
-#include "desk/state/desk_state.h"
 #include "desk/import/workbook_import.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/common/workbooks/workbook_fixture.h"
 #include "tests/desk/import/import_fixture.h"

@@ -1,7 +1,7 @@
 #include "common/system_routines.h"
 #include "desk/app/main_window.h"
-#include "desk/state/desk_state.h"
 #include "desk/launcher/usage_beacon.h"
+#include "desk/state/desk_state.h"
 #include "platform/skin.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 

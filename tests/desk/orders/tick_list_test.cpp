@@ -1,8 +1,8 @@
 // The tick list kept in the order of ticking: changes of many orders at once give what
 // changing them one at a time gives, and a list of thousands of orders keeps the ticks
 // made by hand first when all are ticked.
-#include "desk/state/desk_state.h"
 #include "desk/orders/ticked_orders.h"
+#include "desk/state/desk_state.h"
 #include "tests/desk/orders/desk_fixture.h"
 
 #include <algorithm>

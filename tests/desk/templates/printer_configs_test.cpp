@@ -2,8 +2,8 @@
 // the remembered printer.
 #include "common/paths.h"
 #include "desk/app/main_window.h"
-#include "desk/templates/printer_configs.h"
 #include "desk/state/desk_state.h"
+#include "desk/templates/printer_configs.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "tests/desk/templates/template_files.h"

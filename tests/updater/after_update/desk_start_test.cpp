@@ -1,8 +1,8 @@
 // A desk start after an update: after one interrupted at any step, and after one that
 // left a file it could not replace.
 #include "common/report_registration.h"
-#include "desk/launcher/launcher_window.h"
 #include "desk/app/pending_update_files.h"
+#include "desk/launcher/launcher_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
