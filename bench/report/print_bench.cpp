@@ -6,6 +6,7 @@
 #include "common/db/ado_connection.h"
 #include "desk/printing/print_batch.h"
 #include "desk/printing/waybill_filling.h"
+#include "desk/printing/waybill_page.h"
 #include "desk/state/desk_state.h"
 #include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
@@ -104,8 +105,9 @@ bool RunBatch(int count)
     desk::DeskState state;
     desk::CollectTemplateFields(report.get(), state.WaybillFieldNames, state.WaybillBarcodeNames);
     RemoveOriginMarker(*report);
-    SetCustomPaper(*report, report->Printer().PaperWidth(), report->Printer().PaperLength());
-    SetPrintMargins(*report, 0, 0);
+    const WaybillPage page{report->Printer().PaperWidth(), report->Printer().PaperLength(), 0.0, 0.0};
+    SetPrinterPage(*report, page);
+    SetDesignPage(*report, page);
     const std::string pdf = (folder + "/waybills.pdf").toStdString();
     report->SetPrintToFile(platform::Utf8ToGbk(pdf));
     AdoConnection connection;

@@ -37,31 +37,36 @@ void SetOrderText(OrderRecord& record, const OrderColumn& column, std::string te
 
 const OrderColumns& ExtractedOrderColumns()
 {
-    static const OrderColumns columns{kName,  kBuyerNick, kCompany, kMobile,     kPhone,      kZip,
-                                      kState, kCity,      kDistrict, kAddress,   kGoods,      kNote,
-                                      kCopies, kKey,      kPrinted, kPrintNumber, kSellerMemo, kBuyerMessage,
-                                      kWaybillNumber};
+    static const OrderColumns columns{
+        kName, kBuyerNick, kCompany, kMobile, kPhone, kZip, kState, kCity, kDistrict, kAddress, kGoods, kNote,
+        kCopies, kKey, kPrinted, kPrintNumber, kSellerMemo, kBuyerMessage, kWaybillNumber,
+    };
     return columns;
 }
 
 const OrderColumns& EnteredOrderColumns()
 {
-    static const OrderColumns columns{kName,     kZip,     kCompany, kBuyerNick, kMobile, kPhone, kState,
-                                      kCity,     kDistrict, kAddress, kCopies,   kGoods,  kNote,  kPrintNumber};
+    static const OrderColumns columns{
+        kName, kZip, kCompany, kBuyerNick, kMobile, kPhone, kState, kCity, kDistrict, kAddress, kCopies, kGoods,
+        kNote, kPrintNumber,
+    };
     return columns;
 }
 
 const OrderColumns& ImportedOrderColumns()
 {
-    static const OrderColumns columns{kName, kBuyerNick, kCompany, kMobile, kPhone,  kZip,     kState,  kCity,
-                                      kDistrict, kAddress, kGoods, kNote,   kCopies, kKey,     kPrinted, kPrintNumber};
+    static const OrderColumns columns{
+        kName, kBuyerNick, kCompany, kMobile, kPhone, kZip, kState, kCity, kDistrict, kAddress, kGoods, kNote,
+        kCopies, kKey, kPrinted, kPrintNumber,
+    };
     return columns;
 }
 
 const OrderColumns& PrintedOrderColumns()
 {
-    static const OrderColumns columns{kName,    kBuyerNick, kCompany, kMobile, kPhone,      kZip,
-                                      kState,   kCity,      kDistrict, kAddress, kGoods,    kNote,
-                                      kCopies,  kSellerMemo, kBuyerMessage, kPrintNumber};
+    static const OrderColumns columns{
+        kName, kBuyerNick, kCompany, kMobile, kPhone, kZip, kState, kCity, kDistrict, kAddress, kGoods, kNote,
+        kCopies, kSellerMemo, kBuyerMessage, kPrintNumber,
+    };
     return columns;
 }

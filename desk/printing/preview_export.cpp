@@ -5,6 +5,7 @@
 #include "desk/forms/desk_window.h"
 #include "desk/printing/print_batch.h"
 #include "desk/printing/waybill_filling.h"
+#include "desk/printing/waybill_page.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -37,16 +38,8 @@ void OnPreviewClicked(desk::DeskWindow& window)
     // A template that does not load still opens the preview, after saying so: it shows
     // what the report holds, and nothing is printed or stored.
     LoadChosenTemplate(state, path);
-    report::PrinterSettings& printer = report->Printer();
-    state.TemplatePaper.Width = printer.PaperWidth();
-    state.TemplatePaper.Length = printer.PaperLength();
-    printer.SetPaperSize(report::kCustomPaperSize);
-    printer.SetPaperWidth(state.TemplatePaper.Width);
-    printer.SetPaperLength(state.TemplatePaper.Length);
-    printer.SetLeftMargin(state.TemplateOrigin.Left);
-    printer.SetTopMargin(state.TemplateOrigin.Top);
-    printer.SetRightMargin(-state.TemplateOrigin.Left);
-    printer.SetBottomMargin(-state.TemplateOrigin.Top);
+    TakeTemplatePaper(state, *report);
+    SetPrinterPage(*report, TemplatePage(state, 0.0, 0.0));
     desk::FillWaybillFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames,
                             desk::PreviewWaybillValues(window));
     report->PrintPreview(false);

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/printing/preview_export.h"
+#include "desk/printing/waybill_page.h"
 #include "desk/state/desk_state.h"
 #include "desk/templates/printer_configs.h"
 #include "desk/templates/waybill_templates.h"
@@ -151,30 +152,6 @@ void RemoveOriginMarker(report::Report& report)
     report.ReportHeader("templet_").Controls().Remove("initialize");
 }
 
-void SetCustomPaper(report::Report& report, double width, double length)
-{
-    report.SetPrintAsDesignPaper(true);
-    report.Printer().SetPaperSize(report::kCustomPaperSize);
-    report.Printer().SetPaperWidth(width);
-    report.Printer().SetPaperLength(length);
-    report.SetDesignPaperSize(report::kCustomPaperSize);
-    report.SetDesignPaperWidth(width);
-    report.SetDesignPaperLength(length);
-}
-
-void SetPrintMargins(report::Report& report, double x, double y)
-{
-    report::PrinterSettings& printer = report.Printer();
-    printer.SetLeftMargin(x);
-    printer.SetTopMargin(y);
-    printer.SetRightMargin(-x);
-    printer.SetBottomMargin(-y);
-    report.SetDesignLeftMargin(x);
-    report.SetDesignTopMargin(y);
-    report.SetDesignRightMargin(-x);
-    report.SetDesignBottomMargin(-y);
-}
-
 std::string ChosenTemplatePath(const desk::DeskWindow& window)
 {
     const std::string name = window.ControlText(kTemplateCombo);
@@ -223,13 +200,13 @@ void OnPrintClicked(desk::DeskWindow& window)
     }
     report::Report* report = state.WaybillReport();
     RemoveOriginMarker(*report);
-    state.TemplatePaper.Width = report->Printer().PaperWidth();
-    state.TemplatePaper.Length = report->Printer().PaperLength();
+    TakeTemplatePaper(state, *report);
     const std::string printerName = platform::QStringToGbk(printer->text(0));
     report->Printer().SetPrinterName(printerName);
     const PrinterConfig config = FindPrinterConfig(printerName, state.PrinterConfigs);
-    SetCustomPaper(*report, state.TemplatePaper.Width, state.TemplatePaper.Length);
-    SetPrintMargins(*report, state.TemplateOrigin.Left + config.OffsetH, state.TemplateOrigin.Top + config.OffsetV);
+    const WaybillPage page = TemplatePage(state, config.OffsetH, config.OffsetV);
+    SetPrinterPage(*report, page);
+    SetDesignPage(*report, page);
     report->Printer().SetPaperOrientation(config.Portrait == 1 ? report::kPortrait : report::kLandscape);
 
     // The window does not change while the batch runs: its sender boxes are read once.

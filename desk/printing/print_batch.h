@@ -66,10 +66,6 @@ void FillTemplateComboFromMru(QComboBox& combo);
 
 // Removes the origin marker "initialize" from the report-header section "templet_".
 void RemoveOriginMarker(report::Report& report);
-// Custom paper of that size on the report's printer settings and design settings.
-void SetCustomPaper(report::Report& report, double width, double length);
-// Margins x, y, -x, -y on the printer settings and the design settings.
-void SetPrintMargins(report::Report& report, double x, double y);
 
 // The template file named by the combo "组合框_模板名称" (its text untrimmed), when it
 // is a readable file inside "templet"; "" otherwise (GBK path).
