@@ -28,6 +28,8 @@ public:
     const QWidget& Widget() const override { return *this; }
     // What the desk's features share; made by whoever starts the desk.
     desk::DeskState& State() const override { return state_; }
+    const desk::OrderForm& Order() const override { return orderForm_; }
+    const desk::SenderForm& Sender() const override { return senderForm_; }
 
     // The start sequence, from the version pair to the first order list.
     void OnCreated();
@@ -46,4 +48,6 @@ private:
     void ConnectOwnHandlers();
 
     desk::DeskState& state_;
+    const desk::OrderForm orderForm_{*this};
+    const desk::SenderForm senderForm_{*this};
 };

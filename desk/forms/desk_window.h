@@ -1,9 +1,11 @@
 #pragma once
 // What the features see of the main window: its controls, found by their object names
-// (UTF-8), their texts, and the desk state. The main window is the one implementation;
+// (UTF-8), their texts, its forms, and the desk state. The main window is the one implementation;
 // a feature never needs more of it.
 
 #include "desk/forms/control_text.h"
+#include "desk/forms/order_form.h"
+#include "desk/forms/sender_form.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,6 +21,9 @@ public:
     virtual QWidget& Widget() = 0;
     virtual const QWidget& Widget() const = 0;
     virtual DeskState& State() const = 0;
+    // The forms of the order boxes and of the sender boxes.
+    virtual const OrderForm& Order() const = 0;
+    virtual const SenderForm& Sender() const = 0;
 
     // The control with this object name, or null.
     template <class Control>

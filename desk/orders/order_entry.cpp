@@ -6,7 +6,6 @@
 #include "common/system_routines.h"
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
-#include "desk/forms/order_form.h"
 #include "desk/orders/order_list.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -52,7 +51,7 @@ void StoreOrderRow(desk::DeskWindow& window, std::optional<int> hid)
 {
     desk::DeskState& state = window.State();
     std::string copiesText;
-    OrderRecord record = desk::OrderForm(window.Widget()).Read(copiesText);
+    OrderRecord record = window.Order().Read(copiesText);
     const std::optional<int> copies = StoredCopies(PreparedCopies(copiesText));
     const bool stored = RunInTransaction(state.OrdersConnection(), [&] {
         if (!copies) {

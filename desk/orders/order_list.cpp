@@ -2,7 +2,6 @@
 
 #include "common/paths.h"
 #include "desk/forms/desk_window.h"
-#include "desk/forms/order_form.h"
 #include "desk/orders/order_list_names.h"
 #include "desk/orders/ticked_orders.h"
 #include "desk/state/desk_state.h"
@@ -281,8 +280,7 @@ void HandleListCellClick(desk::DeskWindow& window, report::Viewer* viewer, repor
         viewer->UpdateSelCell();
     }
     LetPendingMessagesRun();
-    desk::OrderForm(window.Widget()).Show(
-        [report](const char* column) { return report->FieldByName(column).AsString(); });
+    window.Order().Show([report](const char* column) { return report->FieldByName(column).AsString(); });
 }
 
 void BindOrderListEvents(desk::DeskWindow& window, report::Report* report, report::Viewer* viewer)

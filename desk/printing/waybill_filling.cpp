@@ -2,9 +2,7 @@
 
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
-#include "desk/forms/order_form.h"
 #include "desk/forms/region_combo_names.h"
-#include "desk/forms/sender_form.h"
 #include "desk/printing/route_marks.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -42,7 +40,7 @@ std::string Gbk(const char* utf8)
 // waybill read alike.
 void ReadSenderValues(desk::DeskWindow& window, WaybillValues& values)
 {
-    const SenderAddress sender = SenderForm(window.Widget()).Read();
+    const SenderAddress sender = window.Sender().Read();
     values.RouteMarks = ReadRouteMarkOptions();
     values.SenderName = sender.name;
     values.SenderMobile = sender.mobile;
@@ -288,7 +286,7 @@ WaybillValues PreviewWaybillValues(desk::DeskWindow& window)
     WaybillValues sender;
     ReadSenderValues(window, sender);
     std::string copies;
-    OrderRecord recipient = OrderForm(window.Widget()).Read(copies);
+    OrderRecord recipient = window.Order().Read(copies);
     for (std::string* region : {&recipient.hbstate, &recipient.hbcity, &recipient.hbdistrict}) {
         *region = RegionTextOrEmpty(*region);
     }

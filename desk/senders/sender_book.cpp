@@ -5,7 +5,6 @@
 #include "common/orders/transaction.h"
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
-#include "desk/forms/sender_form.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
@@ -110,7 +109,7 @@ void OnSenderListSelectionChanged(desk::DeskWindow& window) {
     QTreeWidget* list = SenderList(window);
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
     if (row == nullptr) return;
-    const desk::SenderForm form(window.Widget());
+    const desk::SenderForm& form = window.Sender();
     desk::SenderAddress address = form.Read();
     for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
         address.*kSenderFields[i].part = platform::QStringToGbk(row->text(static_cast<int>(i) + 1));
@@ -121,7 +120,7 @@ void OnSenderListSelectionChanged(desk::DeskWindow& window) {
 void OnSaveSenderClicked(desk::DeskWindow& window) {
     desk::DeskState& state = window.State();
     std::vector<std::string> values;
-    const desk::SenderAddress address = desk::SenderForm(window.Widget()).Read();
+    const desk::SenderAddress address = window.Sender().Read();
     for (const SenderField& field : kSenderFields) values.push_back(TextTrim(address.*field.part));
 
     // The lookup finds an identical entry of the desk's; its columns are written again
