@@ -3,9 +3,6 @@
 // opening a file with the desktop's opener, the display mode, worker threads, Unix
 // time stamps and random texts. Texts are GBK.
 
-// The open and save file dialogs (common_ui), for callers that still reach them here.
-#include "common/file_dialog.h"
-
 #include <QDateTime>
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Writing one extracted order into table [bpt] of the desk's order database.
 
-#include "extractor/order_record.h"
+#include "common/orders/order_record.h"
 
 class AdoConnection;
 

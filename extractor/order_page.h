@@ -3,7 +3,7 @@
 // HTML of a Taobao or Tmall order-detail page (optionally preceded by the receiver
 // block between "<kestrel>" and "</kestrel>"), or the user's selected text. GBK.
 
-#include "extractor/order_record.h"
+#include "common/orders/order_record.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
-#include "desk/workbook_import.h"
+#include "desk/import/workbook_import.h"
 #include "platform/gbk.h"
 
 #include <QCoreApplication>

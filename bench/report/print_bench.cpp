@@ -4,9 +4,11 @@
 // transaction. Prints pages per second, the time per page and the peak memory.
 
 #include "common/db/ado_connection.h"
-#include "desk/print_batch.h"
-#include "desk/waybill_filling.h"
-#include "desk/waybill_templates.h"
+#include "desk/printing/print_batch.h"
+#include "desk/printing/waybill_filling.h"
+#include "desk/printing/waybill_page.h"
+#include "desk/state/desk_state.h"
+#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
 #include "report/engine/factory.h"
@@ -100,12 +102,12 @@ bool RunBatch(int count)
         std::fprintf(stderr, "cannot load the sample template: %s\n", report->LastError().c_str());
         return false;
     }
-    desk::WaybillFieldNames.clear();
-    desk::WaybillBarcodeNames.clear();
-    desk::CollectTemplateFields(report.get());
+    desk::DeskState state;
+    desk::CollectTemplateFields(report.get(), state.WaybillFieldNames, state.WaybillBarcodeNames);
     RemoveOriginMarker(*report);
-    SetCustomPaper(*report, report->Printer().PaperWidth(), report->Printer().PaperLength());
-    SetPrintMargins(*report, 0, 0);
+    const WaybillPage page{report->Printer().PaperWidth(), report->Printer().PaperLength(), 0.0, 0.0};
+    SetPrinterPage(*report, page);
+    SetDesignPage(*report, page);
     const std::string pdf = (folder + "/waybills.pdf").toStdString();
     report->SetPrintToFile(platform::Utf8ToGbk(pdf));
     AdoConnection connection;
@@ -117,7 +119,7 @@ bool RunBatch(int count)
     std::iota(hids.begin(), hids.end(), 1);
 
     const auto started = std::chrono::steady_clock::now();
-    const BatchOutcome outcome = RunPrintBatch(connection, hids, WaybillPrintJob(*report, SenderValues()));
+    const BatchOutcome outcome = RunPrintBatch(connection, hids, WaybillPrintJob(state, *report, SenderValues()));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     connection.Close();
     platform::ClearProgramDirectoryOverride();

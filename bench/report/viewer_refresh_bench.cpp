@@ -5,10 +5,10 @@
 // whose time per row stays the same when ticking is linear. Each time is the median
 // of three runs.
 
-#include "desk/desk_globals.h"
-#include "desk/main_window.h"
-#include "desk/order_list.h"
-#include "desk/order_list_names.h"
+#include "desk/app/main_window.h"
+#include "desk/orders/order_list.h"
+#include "desk/orders/order_list_names.h"
+#include "desk/state/desk_state.h"
 #include "platform/ado/connection.h"
 #include "platform/native_path.h"
 #include "report/engine/factory.h"
@@ -125,7 +125,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     report->DetailGrid().Recordset().SetConnectionString(connection);
-    MainWindow window;
+    desk::DeskState state;
+    MainWindow window(state);
     report::Viewer* viewer = report::engine::NewViewer().release();  // the window owns its widget
     viewer->Widget()->setParent(&window);
     viewer->Widget()->setGeometry(9, 97, 748, 390);
@@ -134,10 +135,12 @@ int main(int argc, char* argv[])
     window.show();
     report::Control& header = report->ControlByName(HeaderPictureName());
 
-    const auto query = [&](const OrderListQuery& rows) { return [&, rows] { RunOrderListQuery(viewer, report.get(), rows); }; };
+    const auto query = [&](const OrderListQuery& rows) {
+        return [&, rows] { RunOrderListQuery(state.TickedOrders, viewer, report.get(), rows); };
+    };
     const auto tickAll = [&] {
         header.AsPictureBox().SetImageIndex(1);
-        HandleHeaderTickClick(viewer, header);
+        HandleHeaderTickClick(state.TickedOrders, viewer, header);
     };
     const double refreshTime = MedianTime(query(allOrders), query(allOrders));
     const double refreshTickedTime = MedianTime(tickAll, query(allOrders));
@@ -145,11 +148,11 @@ int main(int argc, char* argv[])
                                           [&] { RefreshOrderListKeepRow(viewer); });
     const bool keptRow = viewer->SelRowNo() == kOrders - 1;
     const double fewTickTime = MedianTime(query(FirstOrders(kFewerOrders)), tickAll);
-    const bool fewTicked = desk::TickedOrders.size() == kFewerOrders;
+    const bool fewTicked = state.TickedOrders.size() == kFewerOrders;
     const double tickTime = MedianTime(query(allOrders), tickAll);
-    const bool allTicked = desk::TickedOrders.size() == kOrders;
+    const bool allTicked = state.TickedOrders.size() == kOrders;
 
-    RunOrderListQuery(viewer, report.get(), allOrders);
+    RunOrderListQuery(state.TickedOrders, viewer, report.get(), allOrders);
     const double paintTime = MedianTime([] {}, [&] { viewer->Widget()->grab(); });
     const double scrollTime = MedianTime([&] { viewer->SetSelRowNo(0); }, [&] {
         viewer->SetSelRowNo(kOrders - 1);

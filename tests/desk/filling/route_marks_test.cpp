@@ -1,5 +1,5 @@
 // Route marks under each form of "inc\cfgtmprec.ini" [expprint] includeprovince/simple.
-#include "desk/route_marks.h"
+#include "desk/printing/route_marks.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"

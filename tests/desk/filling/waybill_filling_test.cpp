@@ -1,10 +1,10 @@
 // Loading a waybill template into the desk's waybill report and filling its parameter
 // boxes and barcodes for one waybill.
 #include "common/report_registration.h"
-#include "desk/desk_globals.h"
-#include "desk/main_window.h"
-#include "desk/region_combos.h"
-#include "desk/waybill_filling.h"
+#include "desk/app/main_window.h"
+#include "desk/printing/waybill_filling.h"
+#include "desk/senders/region_combos.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
@@ -95,12 +95,10 @@ class WaybillFillingTest : public testing::Test {
 protected:
     WaybillFillingTest()
     {
-        desk::DestroyGlobalObjects();
         EXPECT_TRUE(RegisterReportEngine());
-        desk::CreateReportObjects();
-        EXPECT_NE(desk::WaybillReport(), nullptr);
+        state_.CreateReportObjects();
+        EXPECT_NE(state_.WaybillReport(), nullptr);
     }
-    ~WaybillFillingTest() override { desk::DestroyGlobalObjects(); }
 
     // Writes the template (UTF-8 text, stored as GBK) and loads it; the GBK path.
     std::string Load(const std::string& utf8Text, const std::string& file = "t.wmb")
@@ -108,29 +106,30 @@ protected:
         const std::string path = dir_.File("templet/" + file);
         std::ofstream(path, std::ios::binary) << G(utf8Text);
         const std::string gbkPath = platform::GbkPathOf(path);
-        EXPECT_TRUE(desk::LoadWaybillTemplate(gbkPath));
+        EXPECT_TRUE(desk::LoadWaybillTemplate(state_, gbkPath));
         return gbkPath;
     }
 
     void Fill(const desk::WaybillValues& values, const desk::WaybillMoment& moment = kMoment)
     {
-        desk::FillWaybillFields(desk::WaybillReport(), desk::WaybillFieldNames, desk::WaybillBarcodeNames, values,
+        desk::FillWaybillFields(state_.WaybillReport(), state_.WaybillFieldNames, state_.WaybillBarcodeNames, values,
                                 moment);
     }
 
     std::string Parameter(const std::string& utf8Name) const
     {
-        return U(desk::WaybillReport()->ParameterByName(G(utf8Name)).AsString());
+        return U(state_.WaybillReport()->ParameterByName(G(utf8Name)).AsString());
     }
 
     std::string BarcodeText(const std::string& utf8Name) const
     {
-        return U(desk::WaybillReport()->ControlByName(G(utf8Name)).AsBarcode().Text());
+        return U(state_.WaybillReport()->ControlByName(G(utf8Name)).AsBarcode().Text());
     }
 
     static constexpr desk::WaybillMoment kMoment{2014, 9, 26, 9, 5, 0};
 
     testing_support::TempProgramDirectory dir_;
+    desk::DeskState state_;
 };
 
 // Distinct values for every input, so that a field showing the wrong input shows.
@@ -265,21 +264,21 @@ TEST_F(WaybillFillingTest, LoadCollectsNamesInControlOrderAndTheOrigin)
         {"Barcode", "快递单号条码_mo_1", 1, 3},
         {"MemoBox", "年", 0, 0},
     };
-    desk::TemplatePaper = {9, 9};
+    state_.TemplatePaper = {9, 9};
     Load(TemplateText(controls, EmptyParameters({"收件人姓名", "收件人姓名_mo_2", "年"})));
-    EXPECT_EQ(Utf8Names(desk::WaybillFieldNames), (std::vector<std::string>{"收件人姓名", "收件人姓名_mo_2", "年"}));
-    EXPECT_EQ(Utf8Names(desk::WaybillBarcodeNames), (std::vector<std::string>{"打印编号条码", "快递单号条码_mo_1"}));
-    EXPECT_DOUBLE_EQ(desk::TemplateOrigin.Left, 1.5);
-    EXPECT_DOUBLE_EQ(desk::TemplateOrigin.Top, 2.0);
-    EXPECT_DOUBLE_EQ(desk::TemplatePaper.Width, 0.0);
-    EXPECT_DOUBLE_EQ(desk::TemplatePaper.Length, 0.0);
+    EXPECT_EQ(Utf8Names(state_.WaybillFieldNames), (std::vector<std::string>{"收件人姓名", "收件人姓名_mo_2", "年"}));
+    EXPECT_EQ(Utf8Names(state_.WaybillBarcodeNames), (std::vector<std::string>{"打印编号条码", "快递单号条码_mo_1"}));
+    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 1.5);
+    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Top, 2.0);
+    EXPECT_DOUBLE_EQ(state_.TemplatePaper.Width, 0.0);
+    EXPECT_DOUBLE_EQ(state_.TemplatePaper.Length, 0.0);
 
     // A second load rebuilds everything; without "initialize" the origin is 0, 0.
     Load(TemplateText({{"MemoBox", "月", 7, 7}}, EmptyParameters({"月"})), "u.wmb");
-    EXPECT_EQ(Utf8Names(desk::WaybillFieldNames), std::vector<std::string>{"月"});
-    EXPECT_TRUE(desk::WaybillBarcodeNames.empty());
-    EXPECT_DOUBLE_EQ(desk::TemplateOrigin.Left, 0.0);
-    EXPECT_DOUBLE_EQ(desk::TemplateOrigin.Top, 0.0);
+    EXPECT_EQ(Utf8Names(state_.WaybillFieldNames), std::vector<std::string>{"月"});
+    EXPECT_TRUE(state_.WaybillBarcodeNames.empty());
+    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
+    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Top, 0.0);
 }
 
 TEST_F(WaybillFillingTest, FailedLoadLeavesAnEmptyReportAndNoNames)
@@ -287,23 +286,23 @@ TEST_F(WaybillFillingTest, FailedLoadLeavesAnEmptyReportAndNoNames)
     Load(TemplateText({{"MemoBox", "年"}, {"ShapeBox", "initialize", 1, 1}}, EmptyParameters({"年"})));
     const std::string broken = dir_.File("templet/broken.wmb");
     std::ofstream(broken, std::ios::binary) << "Object Report\nEnd\n";  // first line not CR LF
-    EXPECT_FALSE(desk::LoadWaybillTemplate(platform::GbkPathOf(broken)));
-    EXPECT_FALSE(desk::LoadWaybillTemplate(platform::GbkPathOf(dir_.File("templet/missing.wmb"))));
-    EXPECT_TRUE(desk::WaybillFieldNames.empty());
-    EXPECT_TRUE(desk::WaybillBarcodeNames.empty());
-    EXPECT_DOUBLE_EQ(desk::TemplateOrigin.Left, 0.0);
-    EXPECT_TRUE(desk::WaybillReport()->FindFirstControl().IsNull());
+    EXPECT_FALSE(desk::LoadWaybillTemplate(state_, platform::GbkPathOf(broken)));
+    EXPECT_FALSE(desk::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/missing.wmb"))));
+    EXPECT_TRUE(state_.WaybillFieldNames.empty());
+    EXPECT_TRUE(state_.WaybillBarcodeNames.empty());
+    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
+    EXPECT_TRUE(state_.WaybillReport()->FindFirstControl().IsNull());
     Fill(DistinctValues());  // nothing to fill, nothing breaks
 }
 
 TEST_F(WaybillFillingTest, WithoutAWaybillReportNothingHappens)
 {
-    desk::DestroyGlobalObjects();
-    desk::WaybillFieldNames = {"x"};
-    desk::TemplateOrigin = {1, 1};
-    EXPECT_FALSE(desk::LoadWaybillTemplate(platform::GbkPathOf(dir_.File("templet/any.wmb"))));
-    EXPECT_TRUE(desk::WaybillFieldNames.empty());
-    EXPECT_DOUBLE_EQ(desk::TemplateOrigin.Left, 0.0);
+    state_.DestroyObjects();
+    state_.WaybillFieldNames = {"x"};
+    state_.TemplateOrigin = {1, 1};
+    EXPECT_FALSE(desk::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/any.wmb"))));
+    EXPECT_TRUE(state_.WaybillFieldNames.empty());
+    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
     desk::FillWaybillFields(nullptr, {"x"}, {"y"}, DistinctValues(), kMoment);
 }
 
@@ -326,7 +325,7 @@ TEST_F(WaybillFillingTest, VariantsAreFilledByTheirFullNamesOthersKeepTheirDesig
     for (const char* kept : {"收件人姓名_mo_0", "收件人姓名_mo_x", "收件人姓名_mo_", "收件人姓名_mo_-1"}) {
         EXPECT_EQ(Parameter(kept), "设计") << kept;
     }
-    EXPECT_TRUE(desk::WaybillReport()->ParameterByName(G("收件人手机")).IsNull());
+    EXPECT_TRUE(state_.WaybillReport()->ParameterByName(G("收件人手机")).IsNull());
 }
 
 TEST_F(WaybillFillingTest, BarcodesGetTheirValuesByFullName)
@@ -378,13 +377,13 @@ TEST_F(WaybillFillingTest, SheetMarkReplacesOnlyTheKnownMarks)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         desk::WaybillValues values;
         values.SheetSelector = cases[i].selector;
-        desk::FillWaybillFields(desk::WaybillReport(), {G(names[i])}, {}, values, kMoment);
+        desk::FillWaybillFields(state_.WaybillReport(), {G(names[i])}, {}, values, kMoment);
         EXPECT_EQ(Parameter(names[i]), cases[i].expected) << cases[i].designed << " / " << cases[i].selector;
     }
     // A mark set by one fill still matches at the next fill of the same template.
     desk::WaybillValues third;
     third.SheetSelector = "3";
-    desk::FillWaybillFields(desk::WaybillReport(), {G(names[0])}, {}, third, kMoment);
+    desk::FillWaybillFields(state_.WaybillReport(), {G(names[0])}, {}, third, kMoment);
     EXPECT_EQ(Parameter(names[0]), "第③联");
 }
 
@@ -451,12 +450,12 @@ TEST_F(WaybillFillingTest, RouteMarkOverrideReplacesOnlyTheBigMark)
 TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
 {
     const std::string path = platform::GbkPathOf(dir_.File("templet/示例快递单.wmb"));
-    ASSERT_TRUE(desk::LoadWaybillTemplate(path));
-    EXPECT_EQ(Utf8Names(desk::WaybillFieldNames),
+    ASSERT_TRUE(desk::LoadWaybillTemplate(state_, path));
+    EXPECT_EQ(Utf8Names(state_.WaybillFieldNames),
               (std::vector<std::string>{"发件人姓名", "发件人手机", "发件人详细地址", "收件人姓名", "收件人手机",
                                         "收件人详细地址", "订单物品", "大头笔", "打印编号", "年", "月", "日"}));
     Fill(DistinctValues());
-    for (const std::string& name : Utf8Names(desk::WaybillFieldNames)) {
+    for (const std::string& name : Utf8Names(state_.WaybillFieldNames)) {
         EXPECT_EQ(Parameter(name), kExpectedFields.at(name)) << name;
     }
 }
@@ -464,7 +463,7 @@ TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
 // A region combo that still shows its placeholder gives no region, for both groups.
 TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
 {
-    MainWindow window;
+    MainWindow window(state_);
     for (const char* combo : {"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区", "组合框_收件信息_省",
                               "组合框_收件信息_市", "组合框_收件信息_区"}) {
         window.SetControlText(combo, desk::RegionPlaceholder());
@@ -477,7 +476,7 @@ TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
     }
     // A printed waybill reads its sender region from the combos alike, while the
     // order's own region texts are used exactly as read.
-    desk::WaybillOrderTexts order;
+    OrderRecord order;
     order.hbstate = desk::RegionPlaceholder();
     order.hbcity = G("苏州市");
     const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
@@ -496,11 +495,11 @@ TEST_F(WaybillFillingTest, RouteMarksKeepTheOptionsReadWithTheSenderBoxes)
     const std::string ini = platform::GbkPathOf(dir_.File("inc/cfgtmprec.ini"));
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "1"));
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "simple", "0"));
-    MainWindow window;
+    MainWindow window(state_);
     const desk::WaybillValues sender = desk::SenderWaybillValues(window);
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "0"));
 
-    desk::WaybillOrderTexts order;
+    OrderRecord order;
     order.hbstate = G("江苏省");
     order.hbcity = G("苏州市");
     order.hbdistrict = G("昆山市");
@@ -512,7 +511,7 @@ TEST_F(WaybillFillingTest, RouteMarksKeepTheOptionsReadWithTheSenderBoxes)
 // What the print batch and the preview take from the main window and the order row.
 TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
 {
-    MainWindow window;
+    MainWindow window(state_);
     const std::pair<const char*, const char*> boxes[] = {
         {"编辑框_发件信息_发件人姓名", "寄名"},   {"编辑框_发件信息_手机", "寄手机"},
         {"编辑框_发件信息_座机", "寄座机"},       {"编辑框_发件信息_邮编", "寄邮编"},
@@ -569,7 +568,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
         EXPECT_EQ(U(*value), expected);
     }
 
-    desk::WaybillOrderTexts order;
+    OrderRecord order;
     order.hbname = "n";
     order.hbuyer_nick = "nick";
     order.hbcom = "com";

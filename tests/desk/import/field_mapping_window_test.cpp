@@ -1,7 +1,7 @@
 // The field mapping window: what it offers, what it shows and what it stores.
 #include "common/db/ado_connection.h"
-#include "desk/desk_globals.h"
-#include "desk/field_mapping_window.h"
+#include "desk/import/field_mapping_window.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/desk/import/import_fixture.h"
 
@@ -14,15 +14,15 @@ namespace {
 
 class FieldMappingTest : public ImportTest {
 protected:
-    FieldMappingTest() { window_ = std::make_unique<MainWindow>(); }
+    FieldMappingTest() { window_ = std::make_unique<MainWindow>(state_); }
 
     // Opens the mapping window on a CSV workbook whose header gave these columns.
     std::unique_ptr<FieldMappingWindow> OpenOnCsv(const std::vector<std::string>& columns)
     {
-        desk::WorkbookPath = WriteCsv("orders.csv", {});
-        desk::WorkbookColumns.clear();
+        state_.WorkbookPath = WriteCsv("orders.csv", {});
+        state_.WorkbookColumns.clear();
         for (const std::string& column : columns) {
-            desk::WorkbookColumns.push_back(platform::Utf8ToGbk(column));
+            state_.WorkbookColumns.push_back(platform::Utf8ToGbk(column));
         }
         auto mapping = std::make_unique<FieldMappingWindow>(*window_);
         EXPECT_TRUE(mapping->OnCreated());
@@ -84,14 +84,14 @@ TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
     AddSheet("My Sheet$");
     AddSheet("订单$");
     window_->Find<QComboBox>("组合框_表名")->setCurrentIndex(1);
-    desk::WorkbookPath = copy;
+    state_.WorkbookPath = copy;
     FieldMappingWindow mapping(*window_);
     ASSERT_TRUE(mapping.OnCreated());
     const std::vector<std::string> columns{"姓名", "电话", "F3", "日期", "邮编", "备注"};
     EXPECT_EQ(Items(*mapping.Box(NameFieldIndex)), columns);
     EXPECT_EQ(Items(*mapping.Box(KeyFieldIndex)), columns);
-    EXPECT_EQ(desk::WorkbookColumns.size(), columns.size());
-    EXPECT_FALSE(desk::MappingConnection().IsOpen());
+    EXPECT_EQ(state_.WorkbookColumns.size(), columns.size());
+    EXPECT_FALSE(state_.MappingConnection().IsOpen());
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -136,7 +136,7 @@ TEST_F(FieldMappingTest, WindowClosesAtOnceWithoutAWorkbookOrASheet)
         if (c.sheet) {
             AddSheet(c.sheet);
         }
-        desk::WorkbookPath = c.path;
+        state_.WorkbookPath = c.path;
         FieldMappingWindow mapping(*window_);
         EXPECT_FALSE(mapping.OnCreated());
         EXPECT_EQ(Messages(), c.messages);
@@ -147,11 +147,11 @@ TEST_F(FieldMappingTest, AWorkbookThatDoesNotOpenIsForgottenAndTheStoredMappingK
 {
     StoreMapping({{"hbname", "姓名"}, {"hbaddress", "地址"}});
     AddSheet("Sheet1$");
-    desk::WorkbookPath = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
+    state_.WorkbookPath = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
     FieldMappingWindow mapping(*window_);
     ASSERT_TRUE(mapping.OnCreated());
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
-    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(mapping.Box(NameFieldIndex)->count(), 0);
 
     mapping.OnOkClicked();
@@ -161,7 +161,7 @@ TEST_F(FieldMappingTest, AWorkbookThatDoesNotOpenIsForgottenAndTheStoredMappingK
 
 TEST_F(FieldMappingTest, TheButtonWithoutAWorkbookShowsTheMessageOnly)
 {
-    desk::WorkbookPath.clear();
+    state_.WorkbookPath.clear();
     window_->Find<QPushButton>("按钮_设置对应字段")->click();
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"需要先打开一个Excel 工作簿 (*.xls,*.xlsx,*.csv)才能设置关联字段。"});

@@ -1,8 +1,8 @@
 // Opening a workbook and importing its rows into [bpt] through the field mapping.
 #include "common/db/ado_connection.h"
-#include "desk/desk_globals.h"
-#include "desk/field_mapping_window.h"
-#include "desk/workbook_import.h"
+#include "desk/import/field_mapping_window.h"
+#include "desk/import/workbook_import.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/common/workbooks/workbook_fixture.h"
 #include "tests/desk/import/import_fixture.h"
@@ -67,7 +67,7 @@ TEST_F(ImportTest, RowsAreStoredThroughTheMappingAndKnownKeysAreSkipped)
     // The same workbook again: keyed rows are known, the row without a key is added.
     Click("按钮_刷新显示");
     EXPECT_EQ(Names(Orders()), (std::vector<std::string>{"张三", "O'Brien", "王五", "王五"}));
-    EXPECT_EQ(desk::WorkbookPath, path) << "the workbook stays open for another import";
+    EXPECT_EQ(state_.WorkbookPath, path) << "the workbook stays open for another import";
 }
 
 TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
@@ -120,7 +120,7 @@ TEST_F(ImportTest, AnUnnamedCsvColumnKeepsTheLaterColumnsInPlace)
     StoreMapping({{"hbname", "name"}, {"hnote1", "note"}});
     StartDesk();
     OpenWorkbook(*window_, WriteCsv("gap.csv", {"\"id\",name,,\"note\"", "1,甲,x,备注"}));
-    EXPECT_EQ(desk::WorkbookColumns, (std::vector<std::string>{"id", "name", "note"}));
+    EXPECT_EQ(state_.WorkbookColumns, (std::vector<std::string>{"id", "name", "note"}));
     Click("按钮_刷新显示");
     const std::vector<StoredOrder> orders = Orders();
     ASSERT_EQ(Names(orders), std::vector<std::string>{"甲"});
@@ -148,7 +148,7 @@ TEST_F(ImportTest, Utf8AndGbkCsvFilesImportAlike)
         const std::string path = files_.filePath(c.name).toStdString();
         std::ofstream(path, std::ios::binary) << c.bytes;
         OpenWorkbook(*window_, platform::Utf8ToGbk(path));
-        EXPECT_EQ(desk::WorkbookColumns.front(), platform::Utf8ToGbk("姓名"));
+        EXPECT_EQ(state_.WorkbookColumns.front(), platform::Utf8ToGbk("姓名"));
         Click("按钮_刷新显示");
         EXPECT_TRUE(Messages().empty());
         const std::vector<StoredOrder> orders = Orders();
@@ -163,15 +163,15 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     const std::string copy = CopyXlsFixture();
     StoreMapping({{"hbname", "姓名"}, {"hbphone", "电话"}, {"hbzip", "邮编"}, {"hnote1", "日期"}});
     StartDesk();
-    desk::WorkbookColumns = {"stale"};
+    state_.WorkbookColumns = {"stale"};
     OpenWorkbook(*window_, copy);
     const QComboBox* sheets = window_->Find<QComboBox>("组合框_表名");
     ASSERT_EQ(sheets->count(), 2);
     EXPECT_EQ(sheets->itemText(0), QString::fromUtf8("订单$"));
     EXPECT_EQ(sheets->itemText(1), QString::fromUtf8("My Sheet$"));
     EXPECT_EQ(sheets->currentIndex(), 0);
-    EXPECT_TRUE(desk::WorkbookColumns.empty());
-    EXPECT_FALSE(desk::WorkbookConnection().IsOpen());
+    EXPECT_TRUE(state_.WorkbookColumns.empty());
+    EXPECT_FALSE(state_.WorkbookConnection().IsOpen());
 
     Click("按钮_刷新显示");
     EXPECT_TRUE(Messages().empty());
@@ -181,7 +181,7 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     EXPECT_EQ(Column(orders[0].hid, "hbzip"), "01234");
     EXPECT_EQ(Column(orders[0].hid, "hnote1"), "2024-01-05") << "a date cell gives its date";
     EXPECT_EQ(orders[1].hpnum, 1) << "an unmapped copies column gives one copy";
-    EXPECT_FALSE(desk::WorkbookConnection().IsOpen());
+    EXPECT_FALSE(state_.WorkbookConnection().IsOpen());
 
     // A sheet that has gone gives no rows, and nothing is shown.
     window_->Find<QComboBox>("组合框_表名")->setItemText(0, QString::fromUtf8("已删除$"));
@@ -351,7 +351,7 @@ TEST_F(ImportTest, OtherExtensionsOpenNothingAndShowNothing)
         SCOPED_TRACE(name);
         const std::string path = WriteCsv(name, {kHeader, "甲,a,1,K,,"});
         OpenWorkbook(*window_, path);
-        EXPECT_EQ(desk::WorkbookPath, path);
+        EXPECT_EQ(state_.WorkbookPath, path);
         Click("按钮_刷新显示");
         EXPECT_TRUE(Orders().empty());
         EXPECT_TRUE(Messages().empty());
@@ -364,7 +364,7 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     StartDesk();
     const std::string missing = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
     OpenWorkbook(*window_, missing);
-    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
 
     // A small file that would expand beyond what a workbook may take: the desk says
@@ -375,17 +375,17 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     const std::string bomb = files_.filePath("bomb.xlsx").toStdString();
     std::filesystem::copy_file(std::string(source) + "/fuzz/regressions/xlsx/shared_string_20mb.xlsx", bomb);
     OpenWorkbook(*window_, platform::Utf8ToGbk(bomb));
-    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
 
     // The same in the import: the ticks are dropped, the run is rolled back and the
     // workbook forgotten.
     boxes_.boxes.clear();
-    desk::WorkbookPath = missing;
-    desk::TickedOrders = {7};
+    state_.WorkbookPath = missing;
+    state_.TickedOrders = {7};
     Click("按钮_刷新显示");
-    EXPECT_TRUE(desk::TickedOrders.empty());
-    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_TRUE(state_.TickedOrders.empty());
+    EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
     EXPECT_TRUE(Orders().empty());
 }
@@ -416,16 +416,16 @@ TEST_F(ImportTest, TheOpenButtonChoosesTheFileAndCancelForgetsIt)
     QStringList filters;
     AnswerOpenDialog(QString::fromStdString(platform::GbkToUtf8(path)), &title, &filters);
     Click("按钮_打开Excel");
-    EXPECT_EQ(desk::WorkbookPath, path);
+    EXPECT_EQ(state_.WorkbookPath, path);
     EXPECT_EQ(title, QString::fromUtf8("请选择需要导入的Excel文件"));
     ASSERT_EQ(filters.size(), 1);
     EXPECT_TRUE(filters[0].contains("*.xls") && filters[0].contains("*.csv")) << filters[0].toStdString();
-    EXPECT_EQ(desk::WorkbookColumns.size(), 6u);
+    EXPECT_EQ(state_.WorkbookColumns.size(), 6u);
     EXPECT_EQ(window_->Find<QComboBox>("组合框_表名")->count(), 0);
 
     AnswerOpenDialog(QString(), &title, &filters);
     Click("按钮_打开Excel");
-    EXPECT_EQ(desk::WorkbookPath, "");
+    EXPECT_EQ(state_.WorkbookPath, "");
     Click("按钮_刷新显示");
     EXPECT_TRUE(Orders().empty());
     EXPECT_TRUE(Messages().empty());

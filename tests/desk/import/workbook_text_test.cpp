@@ -1,6 +1,6 @@
 // The pure parts of the workbook import: the CSV header, the conversion of cell texts
 // and the copies rule.
-#include "desk/workbook_import.h"
+#include "desk/import/workbook_import.h"
 #include "platform/gbk.h"
 
 #include <QTemporaryDir>

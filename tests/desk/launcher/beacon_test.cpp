@@ -1,7 +1,7 @@
 #include "common/system_routines.h"
-#include "desk/desk_globals.h"
-#include "desk/main_window.h"
-#include "desk/usage_beacon.h"
+#include "desk/app/main_window.h"
+#include "desk/launcher/usage_beacon.h"
+#include "desk/state/desk_state.h"
 #include "platform/skin.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
@@ -30,10 +30,10 @@ using BeaconTest = LauncherTest;
 TEST_F(BeaconTest, OneGetWithTheTenFieldsInOrder)
 {
     WriteConfig(Config(""));
-    desk::ScreenMode = {32, 1920, 1080, 60};
+    state_.ScreenMode = {32, 1920, 1080, 60};
 
     const int64_t before = UnixTime(QDateTime::currentDateTime());
-    SendUsageBeacon();
+    SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
     const int64_t after = UnixTime(QDateTime::currentDateTime());
 
     const auto requests = server_.Requests();
@@ -54,7 +54,7 @@ TEST_F(BeaconTest, NothingIsSentWithoutHostOrSiteId)
     for (const std::string& beacon : {"host=\r\nsi=" + std::string(kSiteId), "host=" + host + "\r\nsi=",
                                       "host=" + host, std::string()}) {
         WriteConfig("[update]\r\nserver=\r\n[beacon]\r\n" + beacon + "\r\n");
-        SendUsageBeacon();
+        SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
     }
     EXPECT_TRUE(server_.Requests().empty());
 }
@@ -80,12 +80,12 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
     for (const Start& start : starts) {
         components_.engine = start.engine;
         platform::SetSkinEngineAvailable(start.skinStarts);
-        desk::QuitAfterLauncher = 0;
+        state_.QuitAfterLauncher = 0;
         WriteConfig(Config(start.offerUpdate ? server_.BaseUrl() : ""));
         const size_t before = BeaconRequests(server_).size();
         const size_t requestsBefore = server_.Requests().size();
 
-        MainWindow window;
+        MainWindow window(state_);
         window.OnCreated();
 
         server_.WaitForRequests(requestsBefore + start.beacons + (start.offerUpdate ? 1 : 0), 5s);

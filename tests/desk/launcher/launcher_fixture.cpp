@@ -1,24 +1,20 @@
 #include "tests/desk/launcher/launcher_fixture.h"
 
-#include "desk/desk_globals.h"
-#include "desk/launcher_window.h"
+#include "desk/launcher/launcher_window.h"
 #include "platform/atomic_file.h"
 
 LauncherTest::LauncherTest()
 {
     previousSession_ = platform::SetSessionControl(&session_);
     previousComponents_ = SetLauncherComponents(&components_);
-    desk::ProgramVer1 = "1";
-    desk::ProgramVer2 = "92727";
-    desk::QuitAfterLauncher = 0;
-    desk::ComponentsRegistered = 0;
+    state_.ProgramVer1 = "1";
+    state_.ProgramVer2 = "92727";
 }
 
 LauncherTest::~LauncherTest()
 {
     SetLauncherComponents(previousComponents_);
     platform::SetSessionControl(previousSession_);
-    desk::QuitAfterLauncher = 0;
 }
 
 void LauncherTest::WriteConfig(const std::string& bytes)

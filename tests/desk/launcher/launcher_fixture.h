@@ -3,7 +3,8 @@
 // message boxes, process starts and session requests, stand-in report classes, and
 // a local HTTP server for the update description and the beacon.
 
-#include "desk/launcher_components.h"
+#include "desk/launcher/launcher_components.h"
+#include "desk/state/desk_state.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/session_control.h"
@@ -62,6 +63,7 @@ protected:
     platform::ScopedProcessStarter scopedStarter_{starter_};
     platform::RecordingSessionControl session_;
     FakeComponents components_;
+    desk::DeskState state_;
 
 private:
     platform::SessionControl* previousSession_ = nullptr;

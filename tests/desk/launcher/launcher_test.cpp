@@ -1,7 +1,6 @@
 #include "common/report_registration.h"
-#include "desk/desk_globals.h"
-#include "desk/launcher_window.h"
-#include "desk/start_sequence.h"
+#include "desk/launcher/launcher_window.h"
+#include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
@@ -138,7 +137,7 @@ TEST_P(LauncherFlow, ShowsItsBoxesAndDecides)
                                 platform::ReadIniText(configFile, "update", "ver2"));
     });
 
-    RunLauncher();
+    RunLauncher(state_);
 
     EXPECT_EQ(components_.registrations, flow.registrations);
     ASSERT_EQ(boxes_.boxes.size(), flow.boxes.size());
@@ -152,7 +151,7 @@ TEST_P(LauncherFlow, ShowsItsBoxesAndDecides)
         EXPECT_EQ(session_.requests[0].action, platform::SessionAction::Reboot);
         EXPECT_TRUE(session_.requests[0].force);
     }
-    EXPECT_EQ(desk::QuitAfterLauncher, flow.quits ? 1 : 0);
+    EXPECT_EQ(state_.QuitAfterLauncher, flow.quits ? 1 : 0);
     ASSERT_EQ(starter_.starts.size(), flow.uplifter ? 1u : 0u);
     if (flow.uplifter) {
         EXPECT_EQ(starter_.starts[0].arguments, std::vector<std::string>{dir_.Path() + "uplifter"});
@@ -182,7 +181,7 @@ TEST_F(LauncherTest, BatchFilesAreRewrittenAtEveryStart)
     // With both classes present, and again when a registration runs.
     for (const bool present : {true, false}) {
         components_.engine = present;
-        RunLauncher();
+        RunLauncher(state_);
         EXPECT_EQ(ReadProgramFile("install.bat"), install);
         EXPECT_EQ(ReadProgramFile("uninstall.bat"), uninstall);
     }
@@ -191,7 +190,7 @@ TEST_F(LauncherTest, BatchFilesAreRewrittenAtEveryStart)
 TEST_F(LauncherTest, TheLauncherWindowClosesAfterItsChecks)
 {
     WriteConfig(Config(""));
-    LauncherWindow window(components_);
+    LauncherWindow window(state_, components_);
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("窗口_启动器"));
     EXPECT_EQ(window.geometry(), QRect(50, 50, 380, 250));
     QTimer::singleShot(5000, &window, [&window] { window.reject(); });  // a hang fails below, not forever
@@ -211,17 +210,17 @@ TEST_F(LauncherTest, MissingClassesAreRegisteredFromTheProgramDirectory)
     SetLauncherComponents(nullptr);
     ASSERT_FALSE(ReportEngineAvailable());
 
-    RunLauncher();
+    RunLauncher(state_);
     EXPECT_TRUE(ReportEngineAvailable());
     EXPECT_TRUE(ReportDesignerAvailable());
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, platform::Utf8ToGbk(kRestart.text));
-    EXPECT_EQ(desk::QuitAfterLauncher, 1);
+    EXPECT_EQ(state_.QuitAfterLauncher, 1);
 
-    desk::QuitAfterLauncher = 0;
-    RunLauncher();
+    state_.QuitAfterLauncher = 0;
+    RunLauncher(state_);
     EXPECT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(desk::QuitAfterLauncher, 0);
+    EXPECT_EQ(state_.QuitAfterLauncher, 0);
     EXPECT_TRUE(session_.requests.empty());
 }
 

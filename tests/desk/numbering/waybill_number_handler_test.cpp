@@ -1,8 +1,8 @@
 #include "common/db/ado_connection.h"
 #include "common/report_registration.h"
-#include "desk/desk_globals.h"
-#include "desk/main_window.h"
-#include "desk/waybill_number_handler.h"
+#include "desk/app/main_window.h"
+#include "desk/numbering/waybill_number_handler.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "report/viewer.h"
@@ -63,6 +63,7 @@ protected:
 
     testing_support::TempProgramDirectory dir_;
     AdoConnection orders_;
+    desk::DeskState state_;
 };
 
 struct RunCase {
@@ -122,17 +123,17 @@ TEST_F(WaybillNumberRunTest, StoresANumberAsTyped) {
 // rule numbers the ticked orders, and an uncountable start gets a message.
 TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     orders_.Close();
-    ASSERT_TRUE(desk::OrdersConnection().OpenAccess(DbPath()));
+    ASSERT_TRUE(state_.OrdersConnection().OpenAccess(DbPath()));
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes scoped(boxes);
-    MainWindow window;
+    MainWindow window(state_);
     auto* rule = window.Find<QComboBox>("组合框_联想填充");
     auto* start = window.Find<QLineEdit>("编辑框_起始单号");
     auto* submit = window.Find<QPushButton>("按钮_提交单号");
     ASSERT_TRUE(rule && start && submit);
     EXPECT_EQ(rule->currentIndex(), static_cast<int>(NumberingRule::Manual));
 
-    desk::TickedOrders = {12, 5, 9};
+    state_.TickedOrders = {12, 5, 9};
     rule->setCurrentIndex(static_cast<int>(NumberingRule::Sequential));
     start->setText(QStringLiteral("  AB12345 "));
     submit->click();
@@ -145,7 +146,7 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     start->setText(QStringLiteral(" 000998"));
     submit->click();
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "000998"}, {9, "000999"}, {12, "001000"}}));
-    EXPECT_EQ(desk::TickedOrders, kSorted);
+    EXPECT_EQ(state_.TickedOrders, kSorted);
     EXPECT_EQ(boxes.boxes.size(), 1u);
 
     // The reverse rule stops at zero and says that the last order got no number.
@@ -156,26 +157,24 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(platform::GbkToUtf8(boxes.boxes[1].text), "单号已减到0，其余勾选的订单未分配单号。");
 
-    desk::TickedOrders.clear();
-    desk::OrdersConnection().Close();
+    state_.TickedOrders.clear();
+    state_.OrdersConnection().Close();
 }
 
 // The single-order rule on the started desk: the typed number, also an empty one, goes
 // into the selected order only; without a selected order nothing is stored.
 TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly) {
     orders_.Close();
-    desk::DestroyGlobalObjects();
-    desk::QuitAfterLauncher = 0;
     ASSERT_TRUE(RegisterReportEngine());
     ASSERT_TRUE(RegisterReportDesigner());
-    desk::CreateReportObjects();
+    state_.CreateReportObjects();
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes scoped(boxes);
     {
-        MainWindow window;
+        MainWindow window(state_);
         window.OnCreated();
-        desk::TickedOrders = {12, 5};
-        report::Viewer* viewer = desk::OrderListViewer();
+        state_.TickedOrders = {12, 5};
+        report::Viewer* viewer = state_.OrderListViewer();
         ASSERT_NE(viewer, nullptr);
         auto* start = window.Find<QLineEdit>("编辑框_起始单号");
         auto* submit = window.Find<QPushButton>("按钮_提交单号");
@@ -195,11 +194,9 @@ TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly) {
         start->setText(QStringLiteral("SF0001"));
         submit->click();
         EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "old"}, {9, ""}, {12, "old"}}));
-        EXPECT_EQ(desk::TickedOrders, (std::vector<int>{12, 5}));  // not sorted on this road
+        EXPECT_EQ(state_.TickedOrders, (std::vector<int>{12, 5}));  // not sorted on this road
         EXPECT_TRUE(boxes.boxes.empty());
     }
-    desk::TickedOrders.clear();
-    desk::DestroyGlobalObjects();
 }
 
 }  // namespace

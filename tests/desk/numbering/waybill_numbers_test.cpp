@@ -1,4 +1,4 @@
-#include "desk/waybill_numbers.h"
+#include "desk/numbering/waybill_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 #include "tests/desk/orders/desk_fixture.h"
 
 #include "common/report_registration.h"
-#include "desk/desk_globals.h"
-#include "desk/order_list_names.h"
+#include "desk/orders/order_list_names.h"
 #include "platform/gbk.h"
 #include "report/report.h"
 #include "report/viewer.h"
@@ -62,27 +61,22 @@ std::string Utf8(const std::string& gbk)
 
 DeskTest::DeskTest()
 {
-    desk::DestroyGlobalObjects();
-    desk::QuitAfterLauncher = 0;
-    desk::TickedOrders.clear();
-    desk::WorkbookPath.clear();
     EXPECT_TRUE(RegisterReportEngine());
     EXPECT_TRUE(RegisterReportDesigner());
-    desk::CreateReportObjects();
-    EXPECT_NE(desk::OrderListReport(), nullptr);
+    state_.CreateReportObjects();
+    EXPECT_NE(state_.OrderListReport(), nullptr);
 }
 
 DeskTest::~DeskTest()
 {
     window_.reset();
-    desk::DestroyGlobalObjects();
 }
 
 void DeskTest::StartDesk()
 {
-    window_ = std::make_unique<MainWindow>();
+    window_ = std::make_unique<MainWindow>(state_);
     window_->OnCreated();
-    if (desk::QuitAfterLauncher != 1) {
+    if (state_.QuitAfterLauncher != 1) {
         window_->show();
         QCoreApplication::processEvents();
     }
@@ -121,7 +115,7 @@ std::string DeskTest::Column(int hid, const std::string& column) const
 
 report::Viewer* DeskTest::Viewer() const
 {
-    return desk::OrderListViewer();
+    return state_.OrderListViewer();
 }
 
 std::vector<int> DeskTest::ListedIds() const
@@ -208,5 +202,5 @@ std::string DeskTest::Text(const char* control) const
 
 int DeskTest::HeaderImage() const
 {
-    return desk::OrderListReport()->ControlByName(HeaderPictureName()).AsPictureBox().ImageIndex();
+    return state_.OrderListReport()->ControlByName(HeaderPictureName()).AsPictureBox().ImageIndex();
 }

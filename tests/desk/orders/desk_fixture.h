@@ -3,7 +3,8 @@
 // registered, recorded message boxes, orders put straight into data\rebptmp.db, and
 // helpers that click the list's cells as a user does.
 
-#include "desk/main_window.h"
+#include "desk/app/main_window.h"
+#include "desk/state/desk_state.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_program_directory.h"
 
@@ -66,6 +67,8 @@ protected:
     testing_support::TempProgramDirectory dir_;
     platform::RecordingMessageBoxes boxes_;
     platform::ScopedMessageBoxes scopedBoxes_{boxes_};
+    // A fresh desk state per test; the window goes before it.
+    desk::DeskState state_;
     std::unique_ptr<MainWindow> window_;
 };
 

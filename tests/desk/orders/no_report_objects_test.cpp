@@ -4,8 +4,8 @@
 // must then stay safe, and the actions that do not need the list still reach the
 // databases.
 #include "common/db/ado_connection.h"
-#include "desk/desk_globals.h"
-#include "desk/launcher_components.h"
+#include "desk/launcher/launcher_components.h"
+#include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/replaceable.h"
 #include "platform/session_control.h"
@@ -38,13 +38,13 @@ QTreeWidgetItem* SenderRow(QTreeWidget& list, const QString& name)
 TEST_F(DeskTest, WithoutReportClassesEveryControlStaysSafeAndTheDatabasesStillChange)
 {
     // As at a process start with no report class in the registry store.
-    desk::DestroyGlobalObjects();
+    state_.DestroyObjects();
     ASSERT_TRUE(platform::UnregisterClass(report::kReportProgId, report::kReportClsid));
     ASSERT_TRUE(platform::UnregisterClass("", report::kViewerClsid));
     ASSERT_TRUE(platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid));
-    desk::CreateReportObjects();
-    ASSERT_EQ(desk::OrderListReport(), nullptr);
-    ASSERT_EQ(desk::WaybillReport(), nullptr);
+    state_.CreateReportObjects();
+    ASSERT_EQ(state_.OrderListReport(), nullptr);
+    ASSERT_EQ(state_.WaybillReport(), nullptr);
 
     InsertOrders({"甲", "乙"});
     FailingComponents components;
@@ -60,12 +60,12 @@ TEST_F(DeskTest, WithoutReportClassesEveryControlStaysSafeAndTheDatabasesStillCh
     EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::YesNo);
     ASSERT_EQ(session.requests.size(), 1u);
     EXPECT_EQ(session.requests[0].action, platform::SessionAction::Reboot);
-    EXPECT_EQ(desk::QuitAfterLauncher, 0);
+    EXPECT_EQ(state_.QuitAfterLauncher, 0);
     ASSERT_TRUE(window_->isVisible());
     ASSERT_EQ(Viewer(), nullptr);
-    ASSERT_EQ(desk::OrderListReport(), nullptr);
-    ASSERT_TRUE(desk::OrdersConnection().IsOpen());
-    ASSERT_TRUE(desk::SenderConnection().IsOpen());
+    ASSERT_EQ(state_.OrderListReport(), nullptr);
+    ASSERT_TRUE(state_.OrdersConnection().IsOpen());
+    ASSERT_TRUE(state_.SenderConnection().IsOpen());
     const std::vector<StoredOrder> started = Orders();
     boxes_.boxes.clear();
 
@@ -76,7 +76,7 @@ TEST_F(DeskTest, WithoutReportClassesEveryControlStaysSafeAndTheDatabasesStillCh
     }
     Type("编辑框_搜索关键词", "甲");
     Click("按钮_查询");
-    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_TRUE(state_.TickedOrders.empty());
 
     // Adding needs no list: the order is stored with copies 1 and no printed flag.
     Type("编辑框_收件信息_收件人姓名", "丙");

@@ -1,8 +1,8 @@
 // Order entry through the main window's buttons: add, save, delete ticked, clear and
 // their effect on data\rebptmp.db.
 #include "common/db/ado_connection.h"
-#include "desk/desk_globals.h"
-#include "desk/order_entry.h"
+#include "desk/orders/order_entry.h"
+#include "desk/state/desk_state.h"
 #include "report/viewer.h"
 #include "tests/desk/orders/desk_fixture.h"
 
@@ -49,7 +49,7 @@ TEST_F(DeskTest, AddWithEmptyBoxesStoresAnEmptyOrderListedUnderAllAndNotPrinted)
     EXPECT_EQ(orders[1].hprinted, std::nullopt);
     EXPECT_EQ(Column(2, "hkey IS NULL"), "1");
     EXPECT_EQ(ListedIds(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(desk::TickedOrders, std::vector<int>{1});
+    EXPECT_EQ(state_.TickedOrders, std::vector<int>{1});
     Choose("组合框_显示数据", 1);
     EXPECT_EQ(ListedIds(), (std::vector<int>{1, 2}));
 }
@@ -143,7 +143,7 @@ TEST_F(DeskTest, FailedAddOrSaveSaysWhyAndKeepsTheTypedTexts)
     };
     InsertOrders({"甲"});
     StartDesk();
-    AdoConnection& orders = desk::OrdersConnection();
+    AdoConnection& orders = state_.OrdersConnection();
     const std::string file = dir_.File("data\\rebptmp.db");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(static_cast<int>(c.fault)));
@@ -245,7 +245,7 @@ TEST_F(DeskTest, DeleteTickedRemovesTheTickedOrdersOnly)
     }
     EXPECT_EQ(left, (std::vector<int>{1, 3}));
     EXPECT_EQ(ListedIds(), left);
-    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_TRUE(state_.TickedOrders.empty());
     EXPECT_EQ(boxes_.boxes.size(), 1u);
 }
 
@@ -261,7 +261,7 @@ TEST_F(DeskTest, ClearAsksAndRequeriesWhateverTheAnswer)
     EXPECT_EQ(Utf8(boxes_.boxes[0].title), "提示:");
     EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::YesNo);
     EXPECT_EQ(Orders().size(), 3u);
-    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_TRUE(state_.TickedOrders.empty());
 
     Click("按钮_清空数据库");
     EXPECT_TRUE(Orders().empty());

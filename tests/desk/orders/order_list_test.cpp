@@ -1,8 +1,8 @@
 // The order list as a user meets it: the first list, the filter and keyword, ticks by
 // clicks on the tick cells and the header picture, row colours, column widths and the
 // copy of a clicked row into the edit boxes.
-#include "desk/desk_globals.h"
-#include "desk/order_list.h"
+#include "desk/orders/order_list.h"
+#include "desk/state/desk_state.h"
 #include "platform/ini_file.h"
 #include "report/report.h"
 #include "report/viewer.h"
@@ -32,7 +32,7 @@ TEST_F(DeskTest, FirstListShowsEveryOrderWithNoTicks)
     EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_EQ(Text("组合框_显示数据"), "全部");
     EXPECT_EQ(ListedIds(), (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_TRUE(state_.TickedOrders.empty());
     EXPECT_EQ(HeaderImage(), 1);
     EXPECT_EQ(Viewer()->SelRowNo(), -1);
 }
@@ -59,7 +59,7 @@ TEST_F(DeskTest, TickListFollowsTheClicks)
     for (const TickCase& tickCase : cases) {
         SCOPED_TRACE(tickCase.name);
         Click("按钮_查询");
-        EXPECT_TRUE(desk::TickedOrders.empty());
+        EXPECT_TRUE(state_.TickedOrders.empty());
         EXPECT_EQ(HeaderImage(), 1);
         for (const int hid : tickCase.tickClicks) {
             ClickCell(hid - 1, kTickColumn);
@@ -67,12 +67,12 @@ TEST_F(DeskTest, TickListFollowsTheClicks)
         for (int i = 0; i < tickCase.headerClicks; ++i) {
             ClickTitle(kTickColumn);
         }
-        EXPECT_EQ(desk::TickedOrders, tickCase.ticks);
+        EXPECT_EQ(state_.TickedOrders, tickCase.ticks);
         EXPECT_EQ(HeaderImage(), tickCase.headerImage);
     }
     // A click outside the tick column copies the row without changing the ticks.
     ClickCell(1, kNameColumn);
-    EXPECT_EQ(desk::TickedOrders, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(state_.TickedOrders, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(Text("编辑框_收件信息_收件人姓名"), "2");
 }
 
@@ -80,7 +80,7 @@ TEST_F(DeskTest, TickAllOnAnEmptyListOnlyFlipsTheHeader)
 {
     StartDesk();
     ClickTitle(kTickColumn);
-    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_TRUE(state_.TickedOrders.empty());
     EXPECT_EQ(HeaderImage(), 2);
 }
 
@@ -104,7 +104,7 @@ TEST_F(DeskTest, ClickedRowIsCopiedIntoTheEditBoxes)
     for (const auto& [control, text] : expected) {
         EXPECT_EQ(Text(control), text) << control;
     }
-    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_TRUE(state_.TickedOrders.empty());
 }
 
 struct QueryCase {
@@ -146,7 +146,7 @@ TEST_F(DeskTest, FilterAndKeywordChooseTheListedOrders)
         Click("按钮_查询");
         EXPECT_EQ(ListedIds(), query.listed);
         if (*query.keyword != '\0') {
-            const std::string statement = desk::OrderListReport()->DetailGrid().Recordset().QuerySQL();
+            const std::string statement = state_.OrderListReport()->DetailGrid().Recordset().QuerySQL();
             const auto [kept, added] = keywordStatements.emplace(query.filter, statement);
             EXPECT_EQ(kept->second, statement);
         }
@@ -249,7 +249,7 @@ TEST_F(DeskTest, ColumnWidthsComeFromThePortLayout)
     ASSERT_TRUE(platform::WriteIniText(layout, "bulkprint", "hbname", "0.2"));
     ASSERT_TRUE(platform::WriteIniText(layout, "bulkprint", "hbmobile", "0.3"));
     ASSERT_TRUE(platform::WriteIniText(layout, "bulkprint", "hid", "-1"));
-    report::Report* report = desk::OrderListReport();
+    report::Report* report = state_.OrderListReport();
     ASSERT_TRUE(report->LoadFromFile(dir_.File("grs\\bp1f.grf")));
     const double hidWidth = report->DetailGrid().Columns().Item("hid").Width();
     StartDesk();

@@ -1,7 +1,7 @@
 // A picture of the main window with a few orders, for a person to check the places of
 // the controls and that their texts show whole: written to screenshots/main_window.png
 // in the build folder.
-#include "desk/desk_globals.h"
+#include "desk/state/desk_state.h"
 #include "tests/desk/orders/desk_fixture.h"
 #include "tests/support/dialog_look_checks.h"
 

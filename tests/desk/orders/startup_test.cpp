@@ -1,7 +1,7 @@
 // The start sequence: the messages for missing databases, in order, and the start
 // that stops when the skin engine fails.
 #include "common/db/ado_connection.h"
-#include "desk/desk_globals.h"
+#include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
 #include "platform/skin.h"
@@ -41,7 +41,7 @@ TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
     ASSERT_EQ(boxes_.boxes.size(), start.messages.size());
     for (std::size_t i = 0; i < start.messages.size(); ++i) {
         const bool sender = start.messages[i] == Db::Sender;
-        const std::string lastError = (sender ? desk::SenderConnection() : desk::OrdersConnection()).LastError();
+        const std::string lastError = (sender ? state_.SenderConnection() : state_.OrdersConnection()).LastError();
         EXPECT_FALSE(lastError.empty());
         EXPECT_EQ(boxes_.boxes[i].text, platform::Utf8ToGbk(sender ? kSenderMessage : kOrdersMessage) + lastError);
         EXPECT_EQ(Utf8(boxes_.boxes[i].title), "信息：");
@@ -54,7 +54,7 @@ TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
     const bool ordersThere = std::filesystem::exists(dir_.File("data\\rebptmp.db"));
     const std::vector<int> listed = ordersThere ? std::vector<int>{1, 2} : std::vector<int>{};
     EXPECT_EQ(ListedIds(), listed);
-    EXPECT_EQ(desk::OrdersConnection().IsOpen(), ordersThere);
+    EXPECT_EQ(state_.OrdersConnection().IsOpen(), ordersThere);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,13 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeskTest, ClosingTheWindowForgetsTheOpenWorkbook)
 {
     StartDesk();
-    desk::WorkbookPath = "orders.csv";
-    desk::WorkbookColumns = {"name", "address"};
-    ASSERT_TRUE(desk::WorkbookConnection().OpenAccess(dir_.File("data\\rebptmp.db"), "", 0));
+    state_.WorkbookPath = "orders.csv";
+    state_.WorkbookColumns = {"name", "address"};
+    ASSERT_TRUE(state_.WorkbookConnection().OpenAccess(dir_.File("data\\rebptmp.db"), "", 0));
     window_.reset();
-    EXPECT_EQ(desk::WorkbookPath, "");
-    EXPECT_TRUE(desk::WorkbookColumns.empty());
-    EXPECT_FALSE(desk::WorkbookConnection().IsOpen());
+    EXPECT_EQ(state_.WorkbookPath, "");
+    EXPECT_TRUE(state_.WorkbookColumns.empty());
+    EXPECT_FALSE(state_.WorkbookConnection().IsOpen());
 }
 
 TEST_F(DeskTest, LauncherEndingTheDeskOpensNoDatabase)
@@ -82,11 +82,11 @@ TEST_F(DeskTest, LauncherEndingTheDeskOpensNoDatabase)
     // With the report class missing, the launcher registers it and asks for a restart.
     ASSERT_TRUE(platform::UnregisterClass(report::kReportProgId, report::kReportClsid));
     StartDesk();
-    EXPECT_EQ(desk::QuitAfterLauncher, 1);
+    EXPECT_EQ(state_.QuitAfterLauncher, 1);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(Utf8(boxes_.boxes[0].text), "已完成组件注册，请重新启动打印软件。");
-    EXPECT_FALSE(desk::OrdersConnection().IsOpen());
-    EXPECT_FALSE(desk::SenderConnection().IsOpen());
+    EXPECT_FALSE(state_.OrdersConnection().IsOpen());
+    EXPECT_FALSE(state_.SenderConnection().IsOpen());
     EXPECT_EQ(Viewer(), nullptr);
     EXPECT_FALSE(window_->isVisible());
 }
@@ -101,8 +101,8 @@ TEST_F(DeskTest, FailedSkinEngineStopsTheStartAndTheButtonsStaySafe)
     EXPECT_EQ(Utf8(boxes_.boxes[0].text), "初始化SUI界面引擎失败!");
     EXPECT_EQ(Utf8(boxes_.boxes[0].title), "信息：");
     EXPECT_EQ(Viewer(), nullptr);
-    EXPECT_FALSE(desk::OrdersConnection().IsOpen());
-    EXPECT_FALSE(desk::SenderConnection().IsOpen());
+    EXPECT_FALSE(state_.OrdersConnection().IsOpen());
+    EXPECT_FALSE(state_.SenderConnection().IsOpen());
     EXPECT_TRUE(window_->isVisible());
 
     boxes_.defaultAnswer = platform::Answer::Yes;

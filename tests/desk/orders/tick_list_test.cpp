@@ -1,8 +1,8 @@
 // The tick list kept in the order of ticking: changes of many orders at once give what
 // changing them one at a time gives, and a list of thousands of orders keeps the ticks
 // made by hand first when all are ticked.
-#include "desk/desk_globals.h"
-#include "desk/ticked_orders.h"
+#include "desk/orders/ticked_orders.h"
+#include "desk/state/desk_state.h"
 #include "tests/desk/orders/desk_fixture.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ TEST_F(DeskTest, TickAllOnThousandsOfOrdersKeepsTheTicksMadeByHandFirst)
         ClickCell(hid - 1, kTickColumn);
     }
     std::vector<int> expected{6, 9, 2};
-    EXPECT_EQ(desk::TickedOrders, expected);
+    EXPECT_EQ(state_.TickedOrders, expected);
 
     ClickTitle(kTickColumn);
     for (int hid = 1; hid <= kOrders; ++hid) {
@@ -67,19 +67,19 @@ TEST_F(DeskTest, TickAllOnThousandsOfOrdersKeepsTheTicksMadeByHandFirst)
             expected.push_back(hid);
         }
     }
-    EXPECT_EQ(desk::TickedOrders, expected);
+    EXPECT_EQ(state_.TickedOrders, expected);
     EXPECT_EQ(HeaderImage(), 2);
 
     // Every row now reads as ticked: a click on one unticks it.
     ClickCell(8, kTickColumn);
     expected.erase(std::find(expected.begin(), expected.end(), 9));
-    EXPECT_EQ(desk::TickedOrders, expected);
+    EXPECT_EQ(state_.TickedOrders, expected);
 
     ClickTitle(kTickColumn);
-    EXPECT_TRUE(desk::TickedOrders.empty());
+    EXPECT_TRUE(state_.TickedOrders.empty());
     EXPECT_EQ(HeaderImage(), 1);
     ClickCell(4, kTickColumn);
-    EXPECT_EQ(desk::TickedOrders, std::vector<int>{5});
+    EXPECT_EQ(state_.TickedOrders, std::vector<int>{5});
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // queue named like the desk's printer "PDF-TEST", which the waybill report prints to
 // (no PDF file of its own).
 
-#include "desk/desk_globals.h"
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
+#include "desk/state/desk_state.h"
 #include "report/report.h"
 #include "tests/desk/printing/printing_fixture.h"
 #include "tests/desk/printing/private_cupsd.h"
@@ -21,7 +21,7 @@ class CupsPrintingDeskTest : public PrintingDeskTest {
 protected:
     CupsPrintingDeskTest()
     {
-        desk::WaybillReport()->SetPrintToFile("");
+        state_.WaybillReport()->SetPrintToFile("");
         pdf_ = cupsd_.OutputFile();
     }
 
@@ -34,7 +34,7 @@ protected:
 // job under the template's title.
 TEST_F(CupsPrintingDeskTest, AcceptedJobPrintsThePagesAndMarksTheOrders)
 {
-    desk::TickedOrders = {7, 3};
+    state_.TickedOrders = {7, 3};
     Click("按钮_打印");
 
     EXPECT_TRUE(boxes_.boxes.empty());
@@ -51,7 +51,7 @@ TEST_F(CupsPrintingDeskTest, AcceptedJobPrintsThePagesAndMarksTheOrders)
 TEST_F(CupsPrintingDeskTest, RejectingQueueMarksNothingAndSaysSo)
 {
     ASSERT_EQ(cupsd_.Administer("cupsreject", {"PDF-TEST"}), "");
-    desk::TickedOrders = {7, 3};
+    state_.TickedOrders = {7, 3};
     Click("按钮_打印");
 
     EXPECT_EQ(Marks(), kUnmarked);
@@ -65,19 +65,19 @@ TEST_F(CupsPrintingDeskTest, RejectingQueueMarksNothingAndSaysSo)
 // batch keeps no mark.
 TEST_F(CupsPrintingDeskTest, QueueRemovedDuringTheBatchMarksNothing)
 {
-    report::Report& report = *desk::WaybillReport();
-    ASSERT_TRUE(desk::LoadWaybillTemplate(dir_.File("templet/t.wmb")));
+    report::Report& report = *state_.WaybillReport();
+    ASSERT_TRUE(desk::LoadWaybillTemplate(state_, dir_.File("templet/t.wmb")));
     report.Printer().SetPrinterName("PDF-TEST");
-    BatchPrintJob job = WaybillPrintJob(report, desk::SenderWaybillValues(*window_));
+    BatchPrintJob job = WaybillPrintJob(state_, report, desk::SenderWaybillValues(*window_));
     int filled = 0;
-    job.fill = [this, &filled, fill = job.fill](const BatchOrderTexts& texts) {
+    job.fill = [this, &filled, fill = job.fill](const OrderRecord& texts) {
         fill(texts);
         if (++filled == 2) {
             EXPECT_EQ(cupsd_.Administer("lpadmin", {"-x", "PDF-TEST"}), "");
         }
     };
 
-    EXPECT_EQ(RunPrintBatch(desk::OrdersConnection(), {7, 3, 9}, job), BatchOutcome::JobRefused);
+    EXPECT_EQ(RunPrintBatch(state_.OrdersConnection(), {7, 3, 9}, job), BatchOutcome::JobRefused);
 
     EXPECT_EQ(filled, 3);
     EXPECT_EQ(Marks(), kUnmarked);

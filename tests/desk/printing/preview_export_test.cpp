@@ -1,5 +1,5 @@
-#include "desk/desk_globals.h"
-#include "desk/preview_export.h"
+#include "desk/printing/preview_export.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/process.h"
 #include "report/report.h"
@@ -60,13 +60,13 @@ void ClosePreviewWhenShown(int* shown = nullptr)
 TEST_F(PrintingDeskTest, PreviewShowsTheWindowsValuesAtTheOrigin)
 {
     ChoosePrinter("");
-    desk::TickedOrders.clear();
+    state_.TickedOrders.clear();
     Type("编辑框_收件信息_收件人姓名", "Ann");
     ClosePreviewWhenShown();
     Click("按钮_预览");
 
     EXPECT_TRUE(boxes_.boxes.empty());
-    report::Report& report = *desk::WaybillReport();
+    report::Report& report = *state_.WaybillReport();
     report::PrinterSettings& printer = report.Printer();
     EXPECT_EQ(printer.PaperSize(), report::kCustomPaperSize);
     EXPECT_DOUBLE_EQ(printer.PaperWidth(), 20.0);

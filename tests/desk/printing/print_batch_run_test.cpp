@@ -1,5 +1,5 @@
 #include "common/db/ado_connection.h"
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ protected:
                 events_.push_back("begin");
                 return opens;
             },
-            [this](const BatchOrderTexts& texts) { filled_ = texts; },
+            [this](const OrderRecord& texts) { filled_ = texts; },
             [this, failingPage] {
                 pages_.push_back(filled_.hbname);
                 return static_cast<int>(pages_.size()) != failingPage;
@@ -96,7 +96,7 @@ protected:
 
     testing_support::TempProgramDirectory dir_;
     AdoConnection orders_;
-    BatchOrderTexts filled_;
+    OrderRecord filled_;
     std::vector<std::string> pages_;
     std::vector<std::string> events_;
 };
@@ -111,7 +111,7 @@ TEST_F(PrintBatchRunTest, PrintsInTickOrderAndMarksEveryOrder)
     std::vector<std::string> filledAddresses;
     BatchPrintJob job = Job();
     auto fill = job.fill;
-    job.fill = [&](const BatchOrderTexts& texts) {
+    job.fill = [&](const OrderRecord& texts) {
         fill(texts);
         filledAddresses.push_back(texts.hbaddress);
     };

@@ -1,5 +1,5 @@
-#include "desk/desk_globals.h"
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "report/report.h"
 #include "tests/desk/printing/printing_fixture.h"
@@ -21,14 +21,14 @@ const Strings kUnmarked{"3:0:P3", "5:0:-", "7:0:", "9:0:-"};
 // print number becomes "".
 TEST_F(PrintingDeskTest, PrintsTheTickedOrdersAndMarksThem)
 {
-    desk::TickedOrders = {7, 3, 5};
+    state_.TickedOrders = {7, 3, 5};
     Click("按钮_打印");
 
     EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_EQ(PrintedPages(), 3);
     EXPECT_EQ(Marks(), (Strings{"3:1:P3", "5:1:", "7:1:", "9:0:-"}));
 
-    report::Report& report = *desk::WaybillReport();
+    report::Report& report = *state_.WaybillReport();
     report::PrinterSettings& printer = report.Printer();
     EXPECT_EQ(printer.PrinterName(), "PDF-TEST");
     EXPECT_EQ(printer.PaperSize(), report::kCustomPaperSize);
@@ -76,10 +76,10 @@ TEST_P(PrinterConfigurationTest, SetsMarginsAndOrientationFromTheChosenPrinter)
     const PrinterCase& c = GetParam();
     ChoosePrinter(c.printer);
     printers_.names = c.installedAtPrint;
-    desk::TickedOrders = {7};
+    state_.TickedOrders = {7};
     Click("按钮_打印");
 
-    report::PrinterSettings& printer = desk::WaybillReport()->Printer();
+    report::PrinterSettings& printer = state_.WaybillReport()->Printer();
     EXPECT_EQ(printer.PrinterName(), c.printer);
     EXPECT_NEAR(printer.LeftMargin(), c.left, 1e-9);
     EXPECT_NEAR(printer.TopMargin(), c.top, 1e-9);
@@ -115,7 +115,7 @@ TEST_F(PrintingDeskTest, BatchStoppedByAnOrderRollsBackAndSaysSo)
     for (const auto& c : cases) {
         Sql(c.statement);
         boxes_.boxes.clear();
-        desk::TickedOrders = {7, 5, 9};
+        state_.TickedOrders = {7, 5, 9};
         Click("按钮_打印");
 
         EXPECT_EQ(PrintedPages(), c.pages) << c.statement;
@@ -129,9 +129,9 @@ TEST_F(PrintingDeskTest, BatchStoppedByAnOrderRollsBackAndSaysSo)
 // A print job that cannot be opened prints and marks nothing and says so.
 TEST_F(PrintingDeskTest, JobThatCannotOpenMarksNothing)
 {
-    report::Report& report = *desk::WaybillReport();
+    report::Report& report = *state_.WaybillReport();
     ASSERT_TRUE(report.BeginLoopPrint(2, false));
-    desk::TickedOrders = {7, 3};
+    state_.TickedOrders = {7, 3};
     Click("按钮_打印");
     report.EndLoopPrint();
 
@@ -144,8 +144,8 @@ TEST_F(PrintingDeskTest, JobThatCannotOpenMarksNothing)
 // marked, and the user hears that the job did not start.
 TEST_F(PrintingDeskTest, UnwritablePagesMarkNothing)
 {
-    desk::WaybillReport()->SetPrintToFile(platform::Utf8ToGbk(dir_.File("missing\\folder\\w.pdf")));
-    desk::TickedOrders = {7, 3};
+    state_.WaybillReport()->SetPrintToFile(platform::Utf8ToGbk(dir_.File("missing\\folder\\w.pdf")));
+    state_.TickedOrders = {7, 3};
     Click("按钮_打印");
 
     EXPECT_EQ(Marks(), kUnmarked);
@@ -179,7 +179,7 @@ TEST_P(PrintGuardTest, RefusesWithAMessage)
     WriteGbkFile("templet\\broken.wmb", {"Object Report", "    Title = ("});
     Type("组合框_模板名称", c.templateText);
     ChoosePrinter(c.printer);
-    desk::TickedOrders = c.ticks;
+    state_.TickedOrders = c.ticks;
     Click("按钮_打印");
 
     ASSERT_EQ(boxes_.boxes.size(), 1u);
@@ -209,7 +209,7 @@ TEST_F(PrintingDeskTest, FillsTheTemplateListFromTheHistory)
 {
     PushTemplateMru("b.wmb");
     PushTemplateMru("a.wmb");
-    desk::TickedOrders = {9};
+    state_.TickedOrders = {9};
     Click("按钮_打印");
 
     auto* combo = window_->Find<QComboBox>("组合框_模板名称");

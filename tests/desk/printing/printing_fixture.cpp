@@ -1,7 +1,7 @@
 #include "tests/desk/printing/printing_fixture.h"
 
 #include "common/paths.h"
-#include "desk/desk_globals.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
@@ -55,7 +55,7 @@ PrintingDeskTest::PrintingDeskTest()
         " (7, 'seven', 1, 0, ''), (9, 'nine', 1, 0, NULL)");
     StartDesk();
     pdf_ = dir_.File("waybills.pdf");
-    if (report::Report* report = desk::WaybillReport()) {
+    if (report::Report* report = state_.WaybillReport()) {
         report->SetPrintToFile(platform::Utf8ToGbk(pdf_));
     }
     ChoosePrinter("PDF-TEST");

@@ -1,5 +1,5 @@
 #include "common/paths.h"
-#include "desk/print_batch.h"
+#include "desk/printing/print_batch.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_program_directory.h"
 

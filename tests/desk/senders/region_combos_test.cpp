@@ -1,6 +1,6 @@
-#include "desk/main_window.h"
-#include "desk/region_combos.h"
-#include "desk/start_sequence.h"
+#include "desk/app/main_window.h"
+#include "desk/senders/region_combos.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
 #include <gtest/gtest.h>
@@ -47,22 +47,23 @@ protected:
             combo->setInsertPolicy(QComboBox::NoInsert);
         }
     }
-    ~RegionCombosTest() override { desk::RegionTable.clear(); }
 
     void FillAll() {
-        FillRegionCombos(province_, city_, district_, desk::RegionPlaceholder(), desk::RegionPlaceholder(),
-                         desk::RegionPlaceholder());
+        FillRegionCombos(state_.RegionTable, province_, city_, district_, desk::RegionPlaceholder(),
+                         desk::RegionPlaceholder(), desk::RegionPlaceholder());
     }
 
     QComboBox province_;
     QComboBox city_;
     QComboBox district_;
+    desk::DeskState state_;
 };
 
 TEST_F(RegionCombosTest, EmptyTableLeavesOnlyThePlaceholders) {
     city_.setEditText(QStringLiteral("typed"));
     FillAll();
-    FillCityCombos(std::nullopt, province_, city_, district_, desk::RegionPlaceholder(), desk::RegionPlaceholder());
+    FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::RegionPlaceholder(),
+                   desk::RegionPlaceholder());
     for (const QComboBox* combo : {&province_, &city_, &district_}) {
         EXPECT_EQ(ItemsOf(*combo), (Items{{kPlaceholder, 0}}));
         EXPECT_EQ(combo->currentText(), kPlaceholder);
@@ -70,18 +71,19 @@ TEST_F(RegionCombosTest, EmptyTableLeavesOnlyThePlaceholders) {
 }
 
 TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules) {
-    desk::RegionTable = SmallRegionTable();
+    state_.RegionTable = SmallRegionTable();
     FillAll();
     EXPECT_EQ(ItemsOf(province_), (Items{{kPlaceholder, 0}, {QStringLiteral("广东"), 44}}));
 
     province_.setCurrentIndex(1);
-    FillCityCombos(std::nullopt, province_, city_, district_, desk::RegionPlaceholder(), desk::RegionPlaceholder());
+    FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::RegionPlaceholder(),
+                   desk::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(city_),
               (Items{{kPlaceholder, 0}, {QStringLiteral("广州"), 4401}, {QStringLiteral("深圳"), 4403}}));
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0}}));
 
     city_.setCurrentIndex(1);
-    FillDistrictCombo(std::nullopt, city_, district_, desk::RegionPlaceholder());
+    FillDistrictCombo(state_.RegionTable, std::nullopt, city_, district_, desk::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0},
                                          {QStringLiteral("天河"), 440106},
                                          {QStringLiteral("越秀"), 440104},
@@ -89,18 +91,19 @@ TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules) {
     EXPECT_EQ(district_.currentText(), kPlaceholder);
 
     // An id passed in wins over the selected item.
-    FillCityCombos(11, province_, city_, district_, std::nullopt, std::nullopt);
+    FillCityCombos(state_.RegionTable, 11, province_, city_, district_, std::nullopt, std::nullopt);
     EXPECT_EQ(ItemsOf(city_), (Items{{QStringLiteral("北京"), 1101}}));
 }
 
 // Choosing an item in one group's combo refills only that group's lower combos.
 TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup) {
-    desk::RegionTable = SmallRegionTable();
-    MainWindow window;
+    desk::DeskState state;
+    state.RegionTable = SmallRegionTable();
+    MainWindow window(state);
     const auto combo = [&window](const char* name) { return window.Find<QComboBox>(name); };
     for (const char* group : {"发件信息", "收件信息"}) {
         const std::string prefix = std::string("组合框_") + group + "_";
-        FillRegionCombos(*combo((prefix + "省").c_str()), *combo((prefix + "市").c_str()),
+        FillRegionCombos(state.RegionTable, *combo((prefix + "省").c_str()), *combo((prefix + "市").c_str()),
                          *combo((prefix + "区").c_str()), desk::RegionPlaceholder(), desk::RegionPlaceholder(),
                          desk::RegionPlaceholder());
     }
@@ -135,7 +138,6 @@ TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup) {
                                                           {QStringLiteral("越秀"), 440104},
                                                           {QStringLiteral("天河"), 440106}}));
     EXPECT_EQ(ItemsOf(*combo("组合框_发件信息_区")), (Items{{kPlaceholder, 0}, {QStringLiteral("南山"), 440305}}));
-    desk::RegionTable.clear();
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "common/db/ado_connection.h"
-#include "desk/desk_globals.h"
-#include "desk/main_window.h"
-#include "desk/region_combos.h"
-#include "desk/sender_book.h"
-#include "desk/start_sequence.h"
+#include "desk/app/main_window.h"
+#include "desk/senders/region_combos.h"
+#include "desk/senders/sender_book.h"
+#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/support/temp_program_directory.h"
 
@@ -40,15 +39,15 @@ protected:
     void SetUp() override {
         RunSql("INSERT INTO fromlist (fsid, fcontact_name, fmobile_phone, fphone, fprovince, fcity, fcountry, "
                "faddress, fzip_code, fcom) VALUES (7, '李四', '1', '2', '北京', '北京', '东城', 'x', '100000', 'y');");
-        ASSERT_TRUE(desk::SenderConnection().OpenAccess(dir_.File("data\\db.db")));
-        window_ = std::make_unique<MainWindow>();
+        ASSERT_TRUE(state_.SenderConnection().OpenAccess(dir_.File("data\\db.db")));
+        window_ = std::make_unique<MainWindow>(state_);
         list_ = window_->Find<QTreeWidget>("超级列表框_发件人地址信息列表");
         ASSERT_NE(list_, nullptr);
         FillSenderList(*window_);
     }
     void TearDown() override {
         window_.reset();
-        desk::SenderConnection().Close();
+        state_.SenderConnection().Close();
     }
 
     void RunSql(const std::string& sql) {
@@ -106,6 +105,7 @@ protected:
     void Click(const char* button) { window_->Find<QPushButton>(button)->click(); }
 
     testing_support::TempProgramDirectory dir_;
+    desk::DeskState state_;
     std::unique_ptr<MainWindow> window_;
     QTreeWidget* list_ = nullptr;
 };
@@ -177,7 +177,7 @@ TEST_F(SenderBookTest, RowsOfAnotherOwnerAreNeitherListedNorDeleted) {
 TEST_F(SenderBookTest, AClosedBookLeavesListAndRowsAlone) {
     TypeIntoBoxes(kZhang);
     Click("按钮_添加地址到数据库");
-    desk::SenderConnection().Close();
+    state_.SenderConnection().Close();
 
     list_->setCurrentItem(list_->topLevelItem(0));
     Click("按钮_删除地址到数据库");
@@ -198,7 +198,7 @@ TEST_F(SenderBookTest, ChoosingAnEntryCopiesItIntoTheSenderBoxes) {
     TypeIntoBoxes(kZhang);
     Click("按钮_添加地址到数据库");
     auto* province = window_->Find<QComboBox>("组合框_发件信息_省");
-    FillRegionCombos(*province, *window_->Find<QComboBox>("组合框_发件信息_市"),
+    FillRegionCombos(state_.RegionTable, *province, *window_->Find<QComboBox>("组合框_发件信息_市"),
                      *window_->Find<QComboBox>("组合框_发件信息_区"), desk::RegionPlaceholder(),
                      desk::RegionPlaceholder(), desk::RegionPlaceholder());
     TypeIntoBoxes(Row(9, ""));

@@ -1,10 +1,9 @@
 // Printer configurations from "prints.cfg", the printer list of the main window and
 // the remembered printer.
 #include "common/paths.h"
-#include "desk/desk_globals.h"
-#include "desk/main_window.h"
-#include "desk/printer_configs.h"
-#include "desk/start_sequence.h"
+#include "desk/app/main_window.h"
+#include "desk/state/desk_state.h"
+#include "desk/templates/printer_configs.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "tests/desk/templates/template_files.h"
@@ -117,25 +116,26 @@ protected:
     testing_support::TempProgramDirectory dir_;
     FixedPrinterList printers_{{"Office", "", platform::Utf8ToGbk("标签机"), "PDF"}};
     ScopedPrinterList scopedPrinters_{printers_};
-    MainWindow window_;
+    desk::DeskState state_;
+    MainWindow window_{state_};
 };
 
 TEST_F(PrinterListTest, ConfigurationsRebuiltFromTheFileAndTheInstalledPrinters)
 {
     WriteFile(dir_.Path(), "prints.cfg", One(R"({"printh":25})"));
-    desk::PrinterConfigs = {PrinterConfig{"stale", 9, 9, 0}};
+    state_.PrinterConfigs = {PrinterConfig{"stale", 9, 9, 0}};
     printers_.names = {"P1", "P2"};
-    LoadPrinterConfigs(desk::PrinterConfigs);
-    ASSERT_EQ(desk::PrinterConfigs.size(), 2u);
-    EXPECT_DOUBLE_EQ(desk::PrinterConfigs[0].OffsetH, 2.5);
-    EXPECT_EQ(desk::PrinterConfigs[1].PrinterName, "P2");
+    LoadPrinterConfigs(state_.PrinterConfigs);
+    ASSERT_EQ(state_.PrinterConfigs.size(), 2u);
+    EXPECT_DOUBLE_EQ(state_.PrinterConfigs[0].OffsetH, 2.5);
+    EXPECT_EQ(state_.PrinterConfigs[1].PrinterName, "P2");
 
     // An edited file counts at the next load; a missing one gives the fresh values.
     std::filesystem::remove(dir_.File("prints.cfg"));
-    LoadPrinterConfigs(desk::PrinterConfigs);
-    ASSERT_EQ(desk::PrinterConfigs.size(), 2u);
-    EXPECT_EQ(desk::PrinterConfigs[0].OffsetH, 0.0);
-    EXPECT_EQ(desk::PrinterConfigs[0].Portrait, 1);
+    LoadPrinterConfigs(state_.PrinterConfigs);
+    ASSERT_EQ(state_.PrinterConfigs.size(), 2u);
+    EXPECT_EQ(state_.PrinterConfigs[0].OffsetH, 0.0);
+    EXPECT_EQ(state_.PrinterConfigs[0].Portrait, 1);
 }
 
 TEST_F(PrinterListTest, FillSelectsTheRememberedPrinterWithoutRewritingIt)
@@ -146,7 +146,7 @@ TEST_F(PrinterListTest, FillSelectsTheRememberedPrinterWithoutRewritingIt)
     EXPECT_EQ(Items(), (std::vector<std::string>{"Office", "标签机", "PDF"}));
     ASSERT_NE(List().currentItem(), nullptr);
     EXPECT_EQ(List().currentItem()->text(0).toStdString(), "标签机");
-    EXPECT_EQ(desk::PrinterConfigs.size(), 3u);
+    EXPECT_EQ(state_.PrinterConfigs.size(), 3u);
 
     // The user's choice is remembered, as GBK.
     List().setCurrentItem(List().topLevelItem(2));
@@ -172,7 +172,7 @@ TEST_F(PrinterListTest, NoPrintersGiveAnEmptyList)
     printers_.names.clear();
     FillPrinterConfigList(window_);
     EXPECT_TRUE(Items().empty());
-    EXPECT_TRUE(desk::PrinterConfigs.empty());
+    EXPECT_TRUE(state_.PrinterConfigs.empty());
     EXPECT_EQ(Select(), "<none>");
 }
 

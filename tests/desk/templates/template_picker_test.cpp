@@ -1,9 +1,10 @@
 // The template picker: categories, the preview's drawing size, choosing and deleting,
 // and the main window's template buttons.
 #include "common/report_registration.h"
-#include "desk/main_window.h"
-#include "desk/template_picker_window.h"
-#include "desk/waybill_templates.h"
+#include "desk/app/main_window.h"
+#include "desk/state/desk_state.h"
+#include "desk/templates/template_picker_window.h"
+#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "tests/desk/templates/template_files.h"
@@ -71,8 +72,6 @@ protected:
         WriteFile(dir_.Path(), "templet/b.wmb", TemplateText("收藏圆通", 20, 10, true));
         WriteFile(dir_.Path(), "templet/c.wmb", TemplateText("电子面单EMS", 10, 20, true));
         WriteFile(dir_.Path(), "templet/d.wmb", TemplateText("DIANzi 电子", 10, 20, false));
-        desk::ChosenTemplateName.clear();
-        desk::PickedTemplate = TemplateRecord{};
     }
 
     void Pick(TemplatePickerWindow& picker, const char* category) const
@@ -92,11 +91,12 @@ protected:
     testing_support::TempProgramDirectory dir_;
     platform::RecordingMessageBoxes boxes_;
     platform::ScopedMessageBoxes scopedBoxes_{boxes_};
+    desk::DeskState state_;
 };
 
 TEST_F(TemplatePickerTest, CategoriesListTheirTemplates)
 {
-    TemplatePickerWindow picker;
+    TemplatePickerWindow picker(state_);
     EXPECT_EQ(picker.windowTitle().toStdString(), "选择模板");
     EXPECT_EQ(Rows(*picker.Find<QTreeWidget>("超级列表框_分类")),
               (std::vector<std::string>{"0|全部", "0|收藏模板", "0|其他快递模板", "0|电子面单模板"}));
@@ -120,37 +120,37 @@ TEST_F(TemplatePickerTest, CategoriesListTheirTemplates)
 
 TEST_F(TemplatePickerTest, SelectingShowsThePreviewAndChoosingTakesTheLastSelected)
 {
-    TemplatePickerWindow picker;
+    TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(0));
-    EXPECT_EQ(desk::PickedTemplate.FileName, "a.wmb");
+    EXPECT_EQ(state_.PickedTemplate.FileName, "a.wmb");
     EXPECT_EQ(picker.PreviewPicture().size(), QSize(200, 100));
     EXPECT_EQ(picker.PreviewRect(), QRect(0, 0, 584, 292));
 
     // A template without a preview clears the canvas.
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(1));
-    EXPECT_EQ(desk::PickedTemplate.FileName, "b.wmb");
+    EXPECT_EQ(state_.PickedTemplate.FileName, "b.wmb");
     EXPECT_TRUE(picker.PreviewPicture().isNull());
     EXPECT_TRUE(picker.PreviewRect().isEmpty());
 
     picker.Find<QPushButton>("按钮1")->click();
-    EXPECT_EQ(desk::ChosenTemplateName, "b.wmb");
+    EXPECT_EQ(state_.ChosenTemplateName, "b.wmb");
     EXPECT_EQ(picker.result(), QDialog::Accepted);
 }
 
 TEST_F(TemplatePickerTest, ChoosingWithoutACurrentRowDoesNothing)
 {
-    desk::PickedTemplate.FileName = "b.wmb";
-    TemplatePickerWindow picker;
+    state_.PickedTemplate.FileName = "b.wmb";
+    TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     picker.OnChooseClicked();
     picker.OnTemplateDoubleClicked();
-    EXPECT_EQ(desk::ChosenTemplateName, "");
+    EXPECT_EQ(state_.ChosenTemplateName, "");
 }
 
 TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
 {
-    TemplatePickerWindow picker;
+    TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(2));
 
@@ -168,9 +168,9 @@ TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
     picker.Find<QPushButton>("按钮2")->click();
     EXPECT_FALSE(std::filesystem::exists(dir_.File("templet/c.wmb")));
     EXPECT_TRUE(Rows(Templates(picker)).empty());
-    EXPECT_EQ(desk::TemplateList.size(), 3u);
+    EXPECT_EQ(state_.TemplateList.size(), 3u);
     // The deleted template stays the picked one; the categories keep their selection.
-    EXPECT_EQ(desk::PickedTemplate.FileName, "c.wmb");
+    EXPECT_EQ(state_.PickedTemplate.FileName, "c.wmb");
     ASSERT_NE(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem(), nullptr);
     EXPECT_EQ(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem()->text(1).toStdString(), "全部");
 
@@ -178,14 +178,14 @@ TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
     picker.Find<QPushButton>("按钮2")->click();
     EXPECT_EQ(boxes_.boxes.size(), 2u);
     picker.Find<QPushButton>("按钮1")->click();
-    EXPECT_EQ(desk::ChosenTemplateName, "");
+    EXPECT_EQ(state_.ChosenTemplateName, "");
 }
 
 TEST_F(TemplatePickerTest, DeleteRemovesALinkNotWhatItPointsTo)
 {
     WriteFile(dir_.Path(), "outside.wmb", TemplateText("外"));
     std::filesystem::create_symlink(dir_.File("outside.wmb"), dir_.File("templet/link.wmb"));
-    TemplatePickerWindow picker;
+    TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     const std::vector<std::string> rows = Rows(Templates(picker));
     ASSERT_EQ(rows.back(), "5|外|link.wmb");
@@ -207,7 +207,7 @@ void WhenModalOpens(std::function<void(QWidget&)> action)
 
 TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerCloses)
 {
-    MainWindow window;
+    MainWindow window(state_);
     WhenModalOpens([this](QWidget& modal) {
         auto& picker = static_cast<TemplatePickerWindow&>(modal);
         // Opening selects no category, so no template is listed yet.
@@ -229,7 +229,7 @@ TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerClos
 
 TEST_F(TemplatePickerTest, CalibrationOpensAnEmptyWindowWithoutWaiting)
 {
-    MainWindow window;
+    MainWindow window(state_);
     window.Find<QPushButton>("按钮_校准模板")->click();
     std::vector<CalibrationWindow*> windows;
     for (QObject* child : window.children()) {

@@ -2,7 +2,8 @@
 // preview pictures, and the way from a template's name to its file.
 #include "common/paths.h"
 #include "common/report_registration.h"
-#include "desk/waybill_templates.h"
+#include "desk/state/desk_state.h"
+#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/picture_codec.h"
 #include "report/create.h"
@@ -15,15 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::string> ListedNames()
-{
-    std::vector<std::string> names;
-    for (const TemplateRecord& record : desk::TemplateList) {
-        names.push_back(platform::GbkToUtf8(record.FileName));
-    }
-    return names;
-}
 
 class WaybillTemplatesTest : public testing::Test {
 protected:
@@ -48,8 +40,17 @@ protected:
     {
         return std::filesystem::exists(dir_.File("cache/img" + name));
     }
+    std::vector<std::string> ListedNames() const
+    {
+        std::vector<std::string> names;
+        for (const TemplateRecord& record : state_.TemplateList) {
+            names.push_back(platform::GbkToUtf8(record.FileName));
+        }
+        return names;
+    }
 
     testing_support::TempProgramDirectory dir_;
+    desk::DeskState state_;
 };
 
 TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
@@ -70,7 +71,7 @@ TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
     std::filesystem::create_directories(dir_.File("templet/i_folder.wmb"));
     Template("示例.wmb", good);
 
-    ScanTemplates();
+    ScanTemplates(state_);
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a_good.wmb", "b_upper.WMB", "示例.wmb"}));
 }
 
@@ -81,7 +82,7 @@ TEST_F(WaybillTemplatesTest, ListedInNameOrderWithoutLetterCase)
     for (const char* name : {"c.wmb", "B.wmb", "a_b.wmb", "ab.wmb", "D.wmb", "顺丰.wmb", "圆通.wmb"}) {
         Template(name, TemplateText(name));
     }
-    ScanTemplates();
+    ScanTemplates(state_);
     EXPECT_EQ(ListedNames(),
               (std::vector<std::string>{"ab.wmb", "a_b.wmb", "B.wmb", "c.wmb", "D.wmb", "圆通.wmb", "顺丰.wmb"}));
 }
@@ -90,20 +91,20 @@ TEST_F(WaybillTemplatesTest, RecordHoldsTitlePaperAndFavourite)
 {
     Template("a.wmb", TemplateText("收藏 顺丰", 23.1, 12.7, true));
     Template("b.wmb", TemplateText("电子面单", 10, 18, false));
-    desk::TemplateList.push_back(TemplateRecord{"old.wmb", "old", 1, 1, 0});
-    ScanTemplates();
-    ASSERT_EQ(desk::TemplateList.size(), 2u);
-    const TemplateRecord& a = desk::TemplateList[0];
+    state_.TemplateList.push_back(TemplateRecord{"old.wmb", "old", 1, 1, 0});
+    ScanTemplates(state_);
+    ASSERT_EQ(state_.TemplateList.size(), 2u);
+    const TemplateRecord& a = state_.TemplateList[0];
     EXPECT_EQ(platform::GbkToUtf8(a.Title), "收藏 顺丰");
     EXPECT_FLOAT_EQ(a.PaperWidth, 23.1f);
     EXPECT_FLOAT_EQ(a.PaperLength, 12.7f);
     EXPECT_EQ(a.Favourite, 1);
-    EXPECT_EQ(desk::TemplateList[1].Favourite, 0);
+    EXPECT_EQ(state_.TemplateList[1].Favourite, 0);
 
     // Without a "templet" folder the list is empty.
     std::filesystem::remove_all(dir_.File("templet"));
-    ScanTemplates();
-    EXPECT_TRUE(desk::TemplateList.empty());
+    ScanTemplates(state_);
+    EXPECT_TRUE(state_.TemplateList.empty());
 }
 
 TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
@@ -112,7 +113,7 @@ TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
     Template("plain.wmb", TemplateText("p"));
     WriteFile(dir_.Path(), "cache/imgkept.wmb", "kept bytes");
     Template("kept.wmb", TemplateText("k", 20, 10, false, PngPicture(200, 100)));
-    ScanTemplates();
+    ScanTemplates(state_);
 
     const QImage preview = platform::DecodeJpeg(Preview("wide.wmb"));
     ASSERT_EQ(preview.size(), QSize(200, 100));
@@ -121,18 +122,18 @@ TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
     EXPECT_EQ(Preview("kept.wmb"), "kept bytes");
     // No picture, no preview file: a later scan may still make one.
     EXPECT_FALSE(HasPreview("plain.wmb"));
-    EXPECT_EQ(desk::TemplateList.size(), 3u);
+    EXPECT_EQ(state_.TemplateList.size(), 3u);
 
     // An existing preview is never remade, even when the background changed.
     Template("wide.wmb", TemplateText("w", 20, 10, false, PngPicture(50, 100)));
     const std::string before = Preview("wide.wmb");
-    ScanTemplates();
+    ScanTemplates(state_);
     EXPECT_EQ(Preview("wide.wmb"), before);
 
     // Without a "cache" folder the scan still lists everything and writes nothing.
     std::filesystem::remove_all(dir_.File("cache"));
-    ScanTemplates();
-    EXPECT_EQ(desk::TemplateList.size(), 3u);
+    ScanTemplates(state_);
+    EXPECT_EQ(state_.TemplateList.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(dir_.File("cache")));
 }
 

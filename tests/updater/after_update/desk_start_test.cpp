@@ -1,10 +1,9 @@
 // A desk start after an update: after one interrupted at any step, and after one that
 // left a file it could not replace.
 #include "common/report_registration.h"
-#include "desk/desk_globals.h"
-#include "desk/launcher_window.h"
-#include "desk/pending_update_files.h"
-#include "desk/start_sequence.h"
+#include "desk/app/pending_update_files.h"
+#include "desk/launcher/launcher_window.h"
+#include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -53,11 +52,11 @@ protected:
     // The desk's start up to the end of its launcher, as the desk of this version.
     void StartDesk(const char* version2)
     {
-        desk::ProgramVer1 = "1";
-        desk::ProgramVer2 = version2;
-        desk::QuitAfterLauncher = 0;
+        state_.ProgramVer1 = "1";
+        state_.ProgramVer2 = version2;
+        state_.QuitAfterLauncher = 0;
         ApplyPendingUpdateFiles();
-        RunLauncher();
+        RunLauncher(state_);
     }
 
     platform::RecordingMessageBoxes boxes_;
@@ -66,6 +65,7 @@ protected:
     platform::ScopedProcessStarter scopedStarter_{starter_};
     platform::RecordingSessionControl session_;
     platform::SessionControl* previousSession_ = nullptr;
+    desk::DeskState state_;
 };
 
 // Runs the update in a process of its own that kills itself at its nth report; true
@@ -98,7 +98,7 @@ TEST_F(DeskStartAfterUpdateTest, AKillAtAnyStepOfAnUpdateNeverLeavesTheDeskAskin
         const bool killed = RunUpdateKilledAt(program_.Path(), n);
         boxes_.boxes.clear();
         StartDesk("92727");
-        EXPECT_EQ(desk::ComponentsRegistered, 0);
+        EXPECT_EQ(state_.ComponentsRegistered, 0);
         for (const auto& box : boxes_.boxes) {
             EXPECT_NE(box.text, kRegistered);
         }
@@ -134,7 +134,7 @@ TEST_F(DeskStartAfterUpdateTest, AFileStillNotReplaceableIsNamedAtTheDeskStartAn
     EXPECT_EQ(boxes_.boxes[0].text,
               platform::Utf8ToGbk("以下文件未能更新，仍是旧版本：\r\nbusy.dat\r\n请排除原因后重新运行升级程序。"));
     EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::Ok);
-    EXPECT_EQ(desk::QuitAfterLauncher, 0);
+    EXPECT_EQ(state_.QuitAfterLauncher, 0);
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
 
     // Once the cause is gone, the next start replaces it without a word.

@@ -1,0 +1,12 @@
+#pragma once
+// Running steps in one transaction of a connection.
+
+#include <functional>
+
+class AdoConnection;
+
+// Begins a transaction, runs the steps and commits; rolls back when a step or the
+// commit fails. True when the steps succeeded and were committed. Steps run even when
+// the transaction cannot begin (the database held by another writer): a step that
+// succeeds then stands on its own.
+bool RunInTransaction(AdoConnection& connection, const std::function<bool()>& steps);

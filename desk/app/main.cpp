@@ -1,0 +1,31 @@
+// vellumprint, the waybill desk.
+#include "common/winsock_startup.h"
+#include "desk/app/main_window.h"
+#include "desk/app/pending_update_files.h"
+#include "desk/state/desk_state.h"
+#include "platform/dialog_look.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    StartWinsockModule();
+    QApplication app(argc, argv);
+    // Chinese standard texts and the dialog font also for a box shown before the window.
+    platform::UseDialogLook();
+    // Files left in use by the last update take their new contents first.
+    ApplyPendingUpdateFiles();
+    desk::DeskState state;
+    state.CreateReportObjects();
+    int result = 0;
+    {
+        MainWindow window(state);
+        window.OnCreated();
+        if (state.QuitAfterLauncher != 1) {
+            window.show();
+            result = QApplication::exec();
+        }
+    }
+    state.DestroyObjects();
+    return result;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The desk's main window: every control stands at its fixed place, and each control's
+// object name is the name by which handlers, colleagues' features and tests find it.
+//
+// Kinds: buttons are QPushButton, labels QLabel, edit boxes QLineEdit (the two order
+// detail boxes QPlainTextEdit), drop-down lists non-editable QComboBox, editable combos
+// editable QComboBox that insert nothing, list views QTreeWidget, the bottom tab
+// control QTabWidget, group boxes QGroupBox and frames QFrame. A combo's "item chosen"
+// is QComboBox::activated (only the user's pick), a list view's "selection changed" is
+// QTreeWidget::currentItemChanged.
+
+#include "desk/forms/desk_window.h"
+
+#include <QWidget>
+
+class MainWindow : public QWidget, public desk::DeskWindow {
+    Q_OBJECT
+
+public:
+    // Builds the controls and connects every handler; the start sequence runs later,
+    // in OnCreated.
+    explicit MainWindow(desk::DeskState& state);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    QWidget& Widget() override { return *this; }
+    const QWidget& Widget() const override { return *this; }
+    // What the desk's features share; made by whoever starts the desk.
+    desk::DeskState& State() const override { return state_; }
+    const desk::OrderForm& Order() const override { return orderForm_; }
+    const desk::SenderForm& Sender() const override { return senderForm_; }
+
+    // The start sequence, from the version pair to the first order list.
+    void OnCreated();
+    // The second half of the start sequence: databases, list layout, events, the
+    // printer list, region combos, sender list, display mode and beacon.
+    void InitialiseMainWindow();
+    // Runs when the window is about to be destroyed: forgets the open workbook.
+    void OnDestroying();
+
+    // The clicked handler of "刷新显示": imports the open workbook, if any, then lists
+    // the orders.
+    void OnRefreshClicked();
+
+private:
+    void BuildControls();
+    void ConnectOwnHandlers();
+
+    desk::DeskState& state_;
+    const desk::OrderForm orderForm_{*this};
+    const desk::SenderForm senderForm_{*this};
+};

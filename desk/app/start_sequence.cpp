@@ -1,0 +1,118 @@
+// The desk's start sequence: MainWindow::OnCreated and the steps that follow it.
+#include "desk/app/main_window.h"
+
+#include "common/db/ado_connection.h"
+#include "common/paths.h"
+#include "common/system_routines.h"
+#include "desk/forms/region_combo_names.h"
+#include "desk/import/workbook_import.h"
+#include "desk/launcher/launcher_window.h"
+#include "desk/launcher/usage_beacon.h"
+#include "desk/orders/order_list.h"
+#include "desk/senders/region_combos.h"
+#include "desk/senders/sender_book.h"
+#include "desk/state/desk_state.h"
+#include "desk/templates/printer_configs.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "platform/skin.h"
+#include "report/create.h"
+
+#include <QComboBox>
+
+namespace {
+
+// Creates the order list's viewer as a child of the window, on top of its siblings.
+void CreateOrderListViewer(MainWindow& window)
+{
+    desk::DeskState& state = window.State();
+    std::unique_ptr<report::Viewer> viewer = report::CreateViewer();
+    if (!viewer) {
+        return;
+    }
+    QWidget* widget = viewer->Widget();
+    widget->setParent(&window);
+    widget->setObjectName(QStringLiteral("OrderListViewer"));
+    widget->setGeometry(9, 97, 748, 390);
+    viewer->SetBorderStyle(3);
+    viewer->SetAlwaysShowSelection(true);
+    viewer->SetRowSelection(true);
+    widget->show();
+    widget->raise();
+    // The window owns the widget now, and the widget its viewer.
+    state.SetOrderListViewer(viewer.release());
+}
+
+// Opens an Access database through the provider, then through the driver; when both
+// fail, shows the message with the connection's last error and goes on.
+void OpenDatabase(AdoConnection& connection, const std::string& path, const char* failureText)
+{
+    if (connection.OpenAccess(path, std::string(), 0) || connection.OpenAccess(path, std::string(), 1)) {
+        return;
+    }
+    platform::ShowMessage(platform::Utf8ToGbk(failureText) + connection.LastError());
+}
+
+}  // namespace
+
+void MainWindow::OnCreated()
+{
+    state_.ProgramVer1 = "1";
+    state_.ProgramVer2 = "92727";
+    RunLauncher(state_);
+    if (state_.QuitAfterLauncher == 1) {
+        return;
+    }
+    if (!platform::StartSkinEngine()) {
+        platform::ShowMessage(platform::Utf8ToGbk("初始化SUI界面引擎失败!"));
+        return;
+    }
+    CreateOrderListViewer(*this);
+    InitialiseMainWindow();
+    OnRefreshClicked();
+}
+
+void MainWindow::InitialiseMainWindow()
+{
+    const std::string senderDbPath = ProgramFile("data\\db.db");
+    state_.OrdersDbPath = ProgramFile("data\\rebptmp.db");
+    OpenDatabase(state_.SenderConnection(), senderDbPath, "资料数据库连接异常1000!\r\n");
+    OpenDatabase(state_.OrdersConnection(), state_.OrdersDbPath, "资料数据库连接异常1061!\r\n");
+
+    report::Report* report = state_.OrderListReport();
+    report::Viewer* viewer = state_.OrderListViewer();
+    if (report != nullptr) {
+        report->LoadFromFile(ProgramFile("grs\\bp1f.grf"));
+        report->DetailGrid().Recordset().SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                                             state_.OrdersDbPath);
+    }
+    if (viewer != nullptr) {
+        viewer->SetReport(report);
+    }
+    BindOrderListEvents(*this, report, viewer);
+    state_.TickedOrders.clear();
+
+    FillPrinterConfigList(*this);
+    const std::string placeholder = desk::RegionPlaceholder();
+    for (const desk::RegionComboNames& group : {desk::SenderRegionCombos(), desk::RecipientRegionCombos()}) {
+        FillRegionCombos(state_.RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
+                         *Find<QComboBox>(group.district), placeholder, placeholder, placeholder);
+    }
+    FillSenderList(*this);
+    ScreenModeRecord& mode = state_.ScreenMode;
+    GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
+    StartUsageBeacon(state_);
+}
+
+void MainWindow::OnDestroying()
+{
+    state_.WorkbookColumns.clear();
+    state_.WorkbookPath.clear();
+    state_.WorkbookConnection().Close();
+}
+
+void MainWindow::OnRefreshClicked()
+{
+    // Imports the open workbook, if any, then lists the orders.
+    ImportWorkbook(*this);
+}

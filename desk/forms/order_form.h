@@ -1,0 +1,28 @@
+#pragma once
+// The main window's boxes that show one order row: the recipient's boxes, the copies
+// and the print number.
+
+#include "common/orders/order_record.h"
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace desk {
+
+class OrderForm {
+public:
+    explicit OrderForm(QWidget& window) : window_(window) {}
+
+    // The row the boxes show (GBK texts, as typed); the copies box's text, which the
+    // caller checks, goes to copies and hpnum keeps its default.
+    OrderRecord Read(std::string& copies) const;
+    // Shows a row: each box gets the text of its column, given by columnText.
+    void Show(const std::function<std::string(const char* column)>& columnText) const;
+
+private:
+    QWidget& window_;
+};
+
+}  // namespace desk

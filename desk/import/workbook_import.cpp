@@ -1,0 +1,353 @@
+#include "desk/import/workbook_import.h"
+
+#include "common/db/ado_connection.h"
+#include "common/db/ado_recordset.h"
+#include "common/file_dialog.h"
+#include "common/orders/order_statements.h"
+#include "common/orders/transaction.h"
+#include "common/paths.h"
+#include "common/system_routines.h"
+#include "common/text.h"
+#include "desk/forms/desk_window.h"
+#include "desk/import/field_mapping_window.h"
+#include "desk/orders/order_entry.h"
+#include "desk/orders/order_list.h"
+#include "desk/orders/ticked_orders.h"
+#include "desk/state/desk_state.h"
+#include "platform/ado/sql_text.h"
+#include "platform/ado/text_codec.h"
+#include "platform/ado/text_source.h"
+#include "platform/ado/workbook_data.h"
+#include "platform/atomic_file.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "platform/native_path.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QString>
+#include <array>
+
+namespace {
+
+constexpr int TextColumnType = 200;
+
+// Only whether a row exists counts: one column is all the check reads.
+constexpr const char* KeyCheckStatement = "select top 1 hid from [bpt] where hkey=?";
+
+void Show(const char* utf8)
+{
+    platform::ShowMessage(platform::Utf8ToGbk(utf8));
+}
+
+void ShowConnectionFailed()
+{
+    Show("文档连接失败!");
+}
+
+// Reads the CSV header into the workbook's columns and opens the file as a delimited
+// text.
+bool OpenCsvWorkbook(desk::DeskState& state, AdoConnection& connection, const std::string& path)
+{
+    CsvHeader header = ReadCsvHeader(path);
+    state.WorkbookColumns = std::move(header.columns);
+    return connection.OpenDelimitedText(path, header.definitions, true);
+}
+
+}  // namespace
+
+bool OpenExcelWorkbook(AdoConnection& connection, const std::string& extension, const std::string& path)
+{
+    return extension == ".xls" ? connection.OpenExcel97(path) : connection.OpenExcel2007(path, 0, true);
+}
+
+CsvHeader ParseCsvHeader(const std::string& line)
+{
+    CsvHeader header;
+    const std::vector<std::string> pieces = TextSplit(line, ",");
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string name = pieces[i];
+        if (name.empty()) {
+            // An unnamed column is not offered, but it keeps its place among the
+            // column definitions, which the text source takes by position; without it
+            // every later name would label the column before its own.
+            header.definitions.push_back({"F" + std::to_string(i + 1), TextColumnType, "", 0, 0, 0, 0});
+            continue;
+        }
+        if (name.front() == '"') {
+            name.erase(0, 1);
+        }
+        if (!name.empty() && name.back() == '"') {
+            name.pop_back();
+        }
+        header.definitions.push_back({name, TextColumnType, "", 0, 0, 0, 0});
+        header.columns.push_back(std::move(name));
+    }
+    return header;
+}
+
+CsvHeader ReadCsvHeader(const std::string& path)
+{
+    const std::optional<std::string> bytes = platform::ReadWholeFile(platform::FsPath(path));
+    if (!bytes) {
+        return {};
+    }
+    // The names are GBK like every text of the desk; the text source reads the rows
+    // by the same rule.
+    std::string_view text(*bytes);
+    const bool utf8 = platform::ado::ReadsAsUtf8(text);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    std::string line(text.substr(0, text.find('\n')));
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return ParseCsvHeader(utf8 ? platform::Utf8ToGbk(line) : line);
+}
+
+std::string WorkbookTableSource(const std::string& table)
+{
+    return platform::ado::QuoteIdentifier(table);
+}
+
+AdoBytes ReplaceNoBreakSpaces(const AdoBytes& bytes)
+{
+    // Only whole UTF-16 code units: the byte pair A0 00 across two code units is
+    // part of two other characters.
+    AdoBytes result = bytes;
+    for (std::size_t i = 0; i + 1 < result.size(); i += 2) {
+        if (result[i] == 0xA0 && result[i + 1] == 0x00) {
+            result[i] = 0x20;
+        }
+    }
+    return result;
+}
+
+std::string Utf16ToGbkText(const AdoBytes& bytes)
+{
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (unit == 0) {
+            break;
+        }
+        units.push_back(unit);
+    }
+    return platform::ado::GbkOf(QString::fromStdU16String(units).toStdString());
+}
+
+std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recordset)
+{
+    if (column.empty()) {
+        return {};
+    }
+    std::string text;
+    switch (recordset.FieldType(column)) {
+    case 3:   // integer
+    case 4:   // single
+    case 5:   // double
+    case 20:  // big integer
+        recordset.FieldTextOrEmpty(column, text);
+        return text;
+    case 7: {  // date: its date (and time of day) as text rather than nothing
+        const AdoValue value = recordset.FieldValue(column);
+        const std::optional<double> days = value.ToDate();
+        return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days) : "";
+    }
+    default:
+        break;
+    }
+    AdoBytes bytes;
+    recordset.FieldBytesOrEmpty(column, bytes);
+    return Utf16ToGbkText(ReplaceNoBreakSpaces(bytes));
+}
+
+std::optional<AdoValue> ImportedCopies(const std::string& text)
+{
+    if (text.empty() || text == "0") {
+        return AdoValue(1);
+    }
+    const std::optional<int> copies = StoredCopies(text);
+    return copies ? std::optional<AdoValue>(AdoValue(*copies)) : std::nullopt;
+}
+
+void OpenWorkbook(desk::DeskWindow& window, const std::string& path)
+{
+    desk::DeskState& state = window.State();
+    state.WorkbookPath = path;
+    if (path.empty()) {
+        return;
+    }
+    AdoConnection& connection = state.WorkbookConnection();
+    auto* sheets = window.Find<QComboBox>("组合框_表名");
+    const std::string extension = FileExtension(path);
+    if (extension == ".xls" || extension == ".xlsx") {
+        if (!OpenExcelWorkbook(connection, extension, path)) {
+            state.WorkbookPath.clear();
+            ShowConnectionFailed();
+            return;
+        }
+        const std::string tables = connection.ListTables();
+        state.WorkbookColumns.clear();
+        sheets->clear();
+        for (const std::string& piece : TextSplit(tables, ",")) {
+            const std::string name = TextTrim(piece);
+            if (!name.empty()) {
+                sheets->addItem(platform::GbkToQString(name));
+            }
+        }
+        if (sheets->count() > 0) {
+            sheets->setCurrentIndex(0);
+        }
+        connection.Close();
+    } else if (extension == ".csv") {
+        state.WorkbookColumns.clear();
+        sheets->clear();
+        if (!OpenCsvWorkbook(state, connection, path)) {
+            state.WorkbookPath.clear();
+            ShowConnectionFailed();
+            return;
+        }
+    } else {
+        return;
+    }
+    if (!state.WorkbookPath.empty() && ReadAutoApply() == "1") {
+        ImportWorkbook(window);
+    }
+}
+
+void OnOpenExcelClicked(desk::DeskWindow& window)
+{
+    const std::string path =
+        ChooseFilesJoined(platform::Utf8ToGbk("请选择需要导入的Excel文件"),
+                          platform::Utf8ToGbk("Excel 97-2003 工作簿(*.xls);CSV (逗号分隔)(*.csv)|*.xls;*.csv"));
+    OpenWorkbook(window, path);
+}
+
+bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std::string, MappedFieldCount>& mapping)
+{
+    bool success = true;
+    AdoRecordset keyCheck;
+    keyCheck.SetConnection(orders);
+    const int count = rows.RecordCount();
+    for (int i = 1; i <= count; ++i, rows.MoveNext()) {
+        std::array<std::string, MappedFieldCount> values;
+        for (std::size_t f = 0; f < MappedFieldCount; ++f) {
+            values[f] = ReadWorkbookFieldText(mapping[f], rows);
+        }
+        // An empty name ends the import; on the first row it fails the run.
+        if (values[NameFieldIndex].empty()) {
+            if (i == 1) {
+                success = false;
+            }
+            break;
+        }
+        const std::string key = TextTrim(values[KeyFieldIndex]);
+        if (!key.empty()) {
+            keyCheck.Close();
+            if (!keyCheck.Open(KeyCheckStatement, {AdoValue(key)})) {
+                success = false;
+                break;
+            }
+            if (keyCheck.RecordCount() >= 1) {
+                continue;
+            }
+        }
+        const std::optional<AdoValue> copies = ImportedCopies(values[CopiesFieldIndex]);
+        if (!copies) {
+            success = false;
+            break;
+        }
+        // The mapped texts come in the order of the imported columns; then the copies,
+        // the key, not printed and the print number.
+        const OrderColumns& columns = ImportedOrderColumns();
+        OrderRecord record;
+        for (std::size_t f = 0; f < CopiesFieldIndex; ++f) {
+            SetOrderText(record, columns[f], values[f]);
+        }
+        record.hpnum = copies->ToInt32().value_or(1);
+        record.hkey = key;
+        record.hprinted = 0;
+        record.hpno = values[KeyFieldIndex + 1];
+        if (!InsertOrder(orders, record, columns)) {
+            success = false;
+            break;
+        }
+    }
+    keyCheck.Close();
+    return success;
+}
+
+void ImportWorkbook(desk::DeskWindow& window)
+{
+    desk::DeskState& state = window.State();
+    if (state.WorkbookPath.empty()) {
+        QueryOrderList(window);
+        return;
+    }
+    ResetTicks(state.TickedOrders, state.OrderListReport());
+    const std::array<std::string, MappedFieldCount> mapping = ReadFieldMapping();
+
+    AdoConnection& orders = state.OrdersConnection();
+    AdoConnection& workbook = state.WorkbookConnection();
+    enum class Failure { None, UnknownKind, NotOpened, Rows };
+    Failure failure = Failure::None;
+    RunInTransaction(orders, [&] {
+        const std::string& path = state.WorkbookPath;
+        const std::string extension = FileExtension(path);
+        std::string table;
+        bool opened = false;
+        if (extension == ".xls" || extension == ".xlsx") {
+            opened = OpenExcelWorkbook(workbook, extension, path);
+            table = window.ControlText("组合框_表名");
+        } else if (extension == ".csv") {
+            state.WorkbookColumns.clear();
+            opened = OpenCsvWorkbook(state, workbook, path);
+            table = FileNameOfPath(path, false) + "#csv";
+        } else {
+            failure = Failure::UnknownKind;
+            return false;
+        }
+        if (!opened) {
+            failure = Failure::NotOpened;
+            return false;
+        }
+        // A sheet that does not open leaves the set closed: its count is 0, no rows.
+        AdoRecordset rows;
+        rows.SetConnection(workbook);
+        rows.Open("select * from " + WorkbookTableSource(table));
+        const bool success = ImportRows(orders, rows, mapping);
+        rows.Close();
+        workbook.Close();
+        if (!success) {
+            failure = Failure::Rows;
+        }
+        return success;
+    });
+
+    switch (failure) {
+    case Failure::UnknownKind:
+        return;
+    case Failure::NotOpened:
+        state.WorkbookPath.clear();
+        ShowConnectionFailed();
+        return;
+    case Failure::Rows:
+        Show("打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
+             "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！");
+        break;
+    case Failure::None:
+        break;
+    }
+    QueryOrderList(window);
+}
+
+void ConnectWorkbookImportHandlers(desk::DeskWindow& window)
+{
+    QObject::connect(window.Find<QPushButton>("按钮_打开Excel"), &QPushButton::clicked, &window.Widget(),
+                     [&window] { OnOpenExcelClicked(window); });
+    QObject::connect(window.Find<QPushButton>("按钮_设置对应字段"), &QPushButton::clicked, &window.Widget(),
+                     [&window] { OnFieldMappingClicked(window); });
+}

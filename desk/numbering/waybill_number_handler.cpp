@@ -1,0 +1,83 @@
+#include "desk/numbering/waybill_number_handler.h"
+
+#include "common/db/ado_connection.h"
+#include "common/orders/transaction.h"
+#include "common/text.h"
+#include "desk/forms/desk_window.h"
+#include "desk/orders/order_list.h"
+#include "desk/state/desk_state.h"
+#include "platform/gbk.h"
+#include "platform/message_box.h"
+#include "report/viewer.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kRuleCombo = "组合框_联想填充";
+constexpr const char* kStartBox = "编辑框_起始单号";
+constexpr const char* kSubmitButton = "按钮_提交单号";
+
+// A start number needs more than this many bytes for a run.
+constexpr std::size_t kShortestRunStart = 4;
+
+}  // namespace
+
+void StoreWaybillNumber(AdoConnection& orders, int hid, const std::string& number) {
+    RunInTransaction(orders, [&] {
+        return orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?", {AdoValue(number), AdoValue(hid)});
+    });
+}
+
+WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, const std::string& start,
+                                     std::vector<int>& tickedOrders) {
+    if (start.size() <= kShortestRunStart) return WaybillRunOutcome::TooShort;
+    if (!IsCountableWaybillNumber(rule, start)) return WaybillRunOutcome::Refused;
+    std::sort(tickedOrders.begin(), tickedOrders.end());
+    const std::vector<std::string> numbers = WaybillNumberSeries(rule, start, tickedOrders.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) StoreWaybillNumber(orders, tickedOrders[i], numbers[i]);
+    return numbers.size() < tickedOrders.size() ? WaybillRunOutcome::StoppedAtZero : WaybillRunOutcome::Numbered;
+}
+
+void OnSubmitWaybillNumbersClicked(desk::DeskWindow& window) {
+    desk::DeskState& state = window.State();
+    report::Viewer* viewer = state.OrderListViewer();
+    const int hid = SelectedOrderId(viewer);
+    const std::string start = TextTrim(window.ControlText(kStartBox));
+    window.SetControlText(kStartBox, start);
+    const QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo);
+    const auto rule = static_cast<NumberingRule>(ruleCombo != nullptr ? ruleCombo->currentIndex() : 0);
+
+    if (rule == NumberingRule::Manual) {
+        // The typed number, also an empty one, goes into the selected order only.
+        if (hid >= 1 && viewer->SelRowNo() >= 0) {
+            StoreWaybillNumber(state.OrdersConnection(), hid, start);
+            RefreshOrderListKeepRow(viewer);
+        }
+        return;
+    }
+    switch (NumberTickedOrders(state.OrdersConnection(), rule, start, state.TickedOrders)) {
+        case WaybillRunOutcome::TooShort: break;
+        case WaybillRunOutcome::Refused:
+            platform::ShowMessage(platform::Utf8ToGbk("起始单号格式不正确，请检查后重新输入。"));
+            break;
+        case WaybillRunOutcome::Numbered: RefreshOrderListKeepRow(viewer); break;
+        case WaybillRunOutcome::StoppedAtZero:
+            RefreshOrderListKeepRow(viewer);
+            platform::ShowMessage(platform::Utf8ToGbk("单号已减到0，其余勾选的订单未分配单号。"));
+            break;
+    }
+}
+
+void ConnectWaybillNumberHandlers(desk::DeskWindow& window) {
+    if (QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo)) {
+        ruleCombo->setCurrentIndex(static_cast<int>(NumberingRule::Manual));
+    }
+    if (QPushButton* button = window.Find<QPushButton>(kSubmitButton)) {
+        QObject::connect(button, &QPushButton::clicked, &window.Widget(),
+                         [&window] { OnSubmitWaybillNumbersClicked(window); });
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Order entry: the buttons that add, save, delete and clear order rows by hand, and the
+// copies rule of a row typed into the boxes.
+
+#include <optional>
+#include <string>
+
+// The copies text after the copies rule: "1" when it is empty, or its leading integer
+// (after blanks and a sign) is not above 0; otherwise as typed.
+std::string PreparedCopies(const std::string& copies);
+
+// The number of copies that a prepared copies text stores; nothing when the text is
+// not a whole number, which makes the add or save fail.
+std::optional<int> StoredCopies(const std::string& copies);
+
+namespace desk {
+class DeskWindow;
+}
+
+// The clicked handlers of "添加新条目", "保存修改", "删除选中", "清空数据库" and "查询".
+// Each change runs in a transaction of its own; the list is queried again after it.
+void OnAddEntryClicked(desk::DeskWindow& window);
+void OnSaveChangesClicked(desk::DeskWindow& window);
+void OnDeleteTickedClicked(desk::DeskWindow& window);
+void OnClearDatabaseClicked(desk::DeskWindow& window);
+void OnSearchClicked(desk::DeskWindow& window);

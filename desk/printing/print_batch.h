@@ -1,0 +1,81 @@
+#pragma once
+// The "打印" button: one waybill per ticked order on the chosen printer. Every mark of a
+// batch (hprinted = 1, an empty hpno written as "") belongs to one transaction of the
+// orders database, committed only once the printing system has taken the job: a
+// failed read or write of an order or a failed page ends the batch after that order
+// and rolls all its marks back, while pages already printed stay printed; the user is
+// told. The button also keeps the history of the ten templates printed last
+// ("inc\cfgtmprec.ini" [expprint] tmprec1..tmprec10), which fills the template combo's
+// drop-down list.
+
+#include "desk/printing/waybill_filling.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class AdoConnection;
+
+namespace desk {
+class DeskState;
+}
+namespace desk {
+class DeskWindow;
+}
+class QComboBox;
+
+namespace report {
+class Report;
+}
+
+// The print job a batch drives: opening it, filling the template for one order,
+// printing one page with the current values, closing it. Each step but the fill
+// reports whether the engine succeeded; closing succeeds only when the printing
+// system took the job.
+struct BatchPrintJob {
+    std::function<bool()> begin;
+    std::function<void(const OrderRecord&)> fill;
+    std::function<bool()> printPage;
+    std::function<bool()> end;
+};
+
+enum class BatchOutcome {
+    Committed,   // every order was read, marked and printed
+    RolledBack,  // a database step or a page failed: no mark kept, earlier pages printed
+    JobRefused,  // the job could not be opened or was not taken: nothing printed or marked
+};
+
+// Runs the batch over hids, in their order, inside one transaction of orders: each
+// order is read, marked, filled and printed as many times as its hpnum says; the loop
+// stops after the first order whose read, write or pages failed. The job is closed
+// in every case, then the transaction committed (rolled back when the commit fails)
+// or rolled back. A job that cannot be opened, or that the printing system does not
+// take when it is closed, leaves every order unmarked.
+BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job);
+
+// The job of a batch on a report holding the loaded template: each order's waybill is
+// the template filled from the order's texts and the batch's sender values.
+BatchPrintJob WaybillPrintJob(const desk::DeskState& state, report::Report& report, const desk::WaybillValues& sender);
+
+// Records the trimmed name as the newest history entry; an entry already present
+// moves to the front.
+void PushTemplateMru(const std::string& name);
+// Replaces the combo's items by the history (up to its first empty entry), keeping
+// the combo's text.
+void FillTemplateComboFromMru(QComboBox& combo);
+
+// Removes the origin marker "initialize" from the report-header section "templet_".
+void RemoveOriginMarker(report::Report& report);
+
+// The template file named by the combo "组合框_模板名称" (its text untrimmed), when it
+// is a readable file inside "templet"; "" otherwise (GBK path).
+std::string ChosenTemplatePath(const desk::DeskWindow& window);
+// Loads that file into the state's waybill report (desk::LoadWaybillTemplate); when it
+// does not load, says that the template could not be read and gives false.
+bool LoadChosenTemplate(desk::DeskState& state, const std::string& path);
+
+// The clicked handler of "打印".
+void OnPrintClicked(desk::DeskWindow& window);
+
+// Connects "打印", "预览" and "导出".
+void ConnectPrintingHandlers(desk::DeskWindow& window);

@@ -1,0 +1,40 @@
+#include "desk/printing/waybill_page.h"
+
+#include "desk/state/desk_state.h"
+#include "report/report.h"
+
+void TakeTemplatePaper(desk::DeskState& state, report::Report& report)
+{
+    state.TemplatePaper.Width = report.Printer().PaperWidth();
+    state.TemplatePaper.Length = report.Printer().PaperLength();
+}
+
+WaybillPage TemplatePage(const desk::DeskState& state, double offsetH, double offsetV)
+{
+    return {state.TemplatePaper.Width, state.TemplatePaper.Length, state.TemplateOrigin.Left + offsetH,
+            state.TemplateOrigin.Top + offsetV};
+}
+
+void SetPrinterPage(report::Report& report, const WaybillPage& page)
+{
+    report::PrinterSettings& printer = report.Printer();
+    printer.SetPaperSize(report::kCustomPaperSize);
+    printer.SetPaperWidth(page.width);
+    printer.SetPaperLength(page.length);
+    printer.SetLeftMargin(page.left);
+    printer.SetTopMargin(page.top);
+    printer.SetRightMargin(-page.left);
+    printer.SetBottomMargin(-page.top);
+}
+
+void SetDesignPage(report::Report& report, const WaybillPage& page)
+{
+    report.SetPrintAsDesignPaper(true);
+    report.SetDesignPaperSize(report::kCustomPaperSize);
+    report.SetDesignPaperWidth(page.width);
+    report.SetDesignPaperLength(page.length);
+    report.SetDesignLeftMargin(page.left);
+    report.SetDesignTopMargin(page.top);
+    report.SetDesignRightMargin(-page.left);
+    report.SetDesignBottomMargin(-page.top);
+}

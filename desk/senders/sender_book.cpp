@@ -1,0 +1,183 @@
+#include "desk/senders/sender_book.h"
+
+#include "common/db/ado_connection.h"
+#include "common/db/ado_recordset.h"
+#include "common/orders/transaction.h"
+#include "common/text.h"
+#include "desk/forms/desk_window.h"
+#include "desk/state/desk_state.h"
+#include "platform/gbk.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSenderList = "超级列表框_发件人地址信息列表";
+constexpr const char* kSaveButton = "按钮_添加地址到数据库";
+constexpr const char* kDeleteButton = "按钮_删除地址到数据库";
+
+// The owner mark of the desk's own rows.
+constexpr int kDeskOwner = -2;
+
+// A part of the sender's address, the [fromlist] column it maps to; list column i + 1
+// shows entry i.
+struct SenderField {
+    std::string desk::SenderAddress::* part;
+    const char* column;
+};
+
+const std::array<SenderField, 9> kSenderFields = {{
+    {&desk::SenderAddress::name, "fcontact_name"},
+    {&desk::SenderAddress::mobile, "fmobile_phone"},
+    {&desk::SenderAddress::phone, "fphone"},
+    {&desk::SenderAddress::province, "fprovince"},
+    {&desk::SenderAddress::city, "fcity"},
+    {&desk::SenderAddress::district, "fcountry"},
+    {&desk::SenderAddress::street, "faddress"},
+    {&desk::SenderAddress::zip, "fzip_code"},
+    {&desk::SenderAddress::company, "fcom"},
+}};
+
+QTreeWidget* SenderList(const desk::DeskWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
+
+void SetUpColumns(QTreeWidget& list) {
+    struct Column {
+        const char* title;
+        int width;
+    };
+    static constexpr std::array<Column, 10> kColumns = {{{"ID", 0},
+                                                         {"姓名", 50},
+                                                         {"手机", 50},
+                                                         {"座机", 50},
+                                                         {"省", 40},
+                                                         {"市", 40},
+                                                         {"区", 40},
+                                                         {"街道", 100},
+                                                         {"邮编", 40},
+                                                         {"公司", 50}}};
+    QStringList titles;
+    for (const Column& column : kColumns) titles << QString::fromUtf8(column.title);
+    list.setColumnCount(static_cast<int>(kColumns.size()));
+    list.setHeaderLabels(titles);
+    for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) list.setColumnWidth(i, kColumns[i].width);
+    list.setColumnHidden(0, true);  // holds the fid
+}
+
+// The fid in a row's first column; nothing unless it is a decimal number of 0 or more.
+std::optional<int> RowFid(const QTreeWidgetItem& row) {
+    const std::string text = row.text(0).toStdString();
+    int fid = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fid);
+    if (error != std::errc() || end != text.data() + text.size() || fid < 0) return std::nullopt;
+    return fid;
+}
+
+}  // namespace
+
+void FillSenderList(desk::DeskWindow& window) {
+    desk::DeskState& state = window.State();
+    QTreeWidget* list = SenderList(window);
+    if (list == nullptr) return;
+    AdoRecordset records;
+    records.SetConnection(state.SenderConnection());
+    if (!records.Open("Select * from [fromlist] where fsid=?", {AdoValue(kDeskOwner)})) return;
+    list->clear();
+    while (!records.IsEof() && !records.IsBof()) {
+        int fid = 0;
+        records.FieldIntOrZero("fid", fid);
+        QStringList columns{QString::number(fid)};
+        for (const SenderField& field : kSenderFields) {
+            std::string value;
+            records.FieldTextOrEmpty(field.column, value);
+            columns << platform::GbkToQString(value);
+        }
+        list->addTopLevelItem(new QTreeWidgetItem(columns));
+        records.MoveNext();
+    }
+    records.Close();
+}
+
+void OnSenderListSelectionChanged(desk::DeskWindow& window) {
+    QTreeWidget* list = SenderList(window);
+    const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
+    if (row == nullptr) return;
+    const desk::SenderForm& form = window.Sender();
+    desk::SenderAddress address = form.Read();
+    for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
+        address.*kSenderFields[i].part = platform::QStringToGbk(row->text(static_cast<int>(i) + 1));
+    }
+    form.Show(address);
+}
+
+void OnSaveSenderClicked(desk::DeskWindow& window) {
+    desk::DeskState& state = window.State();
+    std::vector<std::string> values;
+    const desk::SenderAddress address = window.Sender().Read();
+    for (const SenderField& field : kSenderFields) values.push_back(TextTrim(address.*field.part));
+
+    // The lookup finds an identical entry of the desk's; its columns are written again
+    // with the same values, so no duplicate is added.
+    std::string lookup = "Select Top 1 * from [fromlist] where ";
+    std::vector<AdoValue> parameters;
+    for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
+        lookup += std::string(kSenderFields[i].column) + "=? and ";
+        parameters.emplace_back(values[i]);
+    }
+    lookup += "fsid=?";
+    parameters.emplace_back(kDeskOwner);
+
+    AdoConnection& senders = state.SenderConnection();
+    AdoRecordset records;
+    records.SetConnection(senders);
+    RunInTransaction(senders, [&] {
+        bool ok = records.Open(lookup, parameters);
+        if (ok) {
+            if (records.RecordCount() < 1) {
+                ok = records.AddNew() && ok;
+                ok = records.SetFieldInt("fsid", kDeskOwner) && ok;
+            }
+            for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
+                ok = records.SetFieldText(kSenderFields[i].column, values[i]) && ok;
+            }
+        }
+        return ok && records.Update();
+    });
+    records.Close();
+    FillSenderList(window);
+}
+
+void OnDeleteSenderClicked(desk::DeskWindow& window) {
+    desk::DeskState& state = window.State();
+    QTreeWidget* list = SenderList(window);
+    // The entry deleted is the one shown chosen: the current row, while it is selected.
+    const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
+    if (const std::optional<int> fid = row != nullptr && row->isSelected() ? RowFid(*row) : std::nullopt) {
+        AdoConnection& senders = state.SenderConnection();
+        RunInTransaction(senders, [&senders, &fid] {
+            return senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)});
+        });
+    }
+    FillSenderList(window);
+}
+
+void ConnectSenderBookHandlers(desk::DeskWindow& window) {
+    if (QTreeWidget* list = SenderList(window)) {
+        SetUpColumns(*list);
+        QObject::connect(list, &QTreeWidget::currentItemChanged, &window.Widget(),
+                         [&window] { OnSenderListSelectionChanged(window); });
+    }
+    if (QPushButton* save = window.Find<QPushButton>(kSaveButton)) {
+        QObject::connect(save, &QPushButton::clicked, &window.Widget(), [&window] { OnSaveSenderClicked(window); });
+    }
+    if (QPushButton* remove = window.Find<QPushButton>(kDeleteButton)) {
+        QObject::connect(remove, &QPushButton::clicked, &window.Widget(), [&window] { OnDeleteSenderClicked(window); });
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// What the desk's features share while the desk runs: the database connections, the
+// report objects and the order list's viewer, the tick list, the open workbook, the
+// printer configurations, the templates and the loaded template. One object, made by
+// whoever starts the desk and handed to the main window and the features.
+//
+// The report objects may be null: they are created from the report class before the
+// launcher has had a chance to register it.
+
+#include "common/db/ado_connection.h"
+#include "common/system_routines.h"
+#include "desk/state/printer_config.h"
+#include "desk/state/region_record.h"
+#include "desk/state/template_placement.h"
+#include "desk/state/template_record.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace report {
+class Report;
+class Viewer;
+}  // namespace report
+
+namespace desk {
+
+class DeskState {
+public:
+    DeskState();
+    ~DeskState();
+    DeskState(const DeskState&) = delete;
+    DeskState& operator=(const DeskState&) = delete;
+
+    // hid of each ticked order, in the order of ticking; a hid occurs at most once.
+    std::vector<int> TickedOrders;
+    // Path of the open workbook (GBK), its column names.
+    std::string WorkbookPath;
+    std::vector<std::string> WorkbookColumns;
+    // Set to 1 by the launcher when the desk must end.
+    int QuitAfterLauncher = 0;
+    // 1 when this start registered the report libraries, or when the user declined the
+    // reboot after a failed registration; the desk then asks for a restart and ends.
+    int ComponentsRegistered = 0;
+    // The desk's version pair, set when the main window is created.
+    std::string ProgramVer1;
+    std::string ProgramVer2;
+    // ProgramDirectory + "data\rebptmp.db" (GBK), set by InitialiseMainWindow.
+    std::string OrdersDbPath;
+    // One configuration per installed printer, in the order of the printer list.
+    std::vector<PrinterConfig> PrinterConfigs;
+    // Filled by InitialiseMainWindow; read by the usage beacon.
+    ScreenModeRecord ScreenMode;
+    // The source of the region combos' items, in the order they are offered. It starts
+    // empty and nothing loads it, so the combos offer only their placeholders.
+    std::vector<RegionRecord> RegionTable;
+
+    // The valid templates in listing order (names sorted as the system lists a folder:
+    // by UTF-16 code units after upper-casing); rebuilt by ScanTemplates.
+    std::vector<TemplateRecord> TemplateList;
+    // The record of the row last selected in the picker's template list.
+    TemplateRecord PickedTemplate;
+    // File name of the template last chosen in the picker; "" until a first choice.
+    std::string ChosenTemplateName;
+
+    // Names of the loaded template's parameter boxes and barcodes, in the engine's
+    // control order; rebuilt by every LoadWaybillTemplate.
+    std::vector<std::string> WaybillFieldNames;
+    std::vector<std::string> WaybillBarcodeNames;
+    TemplateOriginRecord TemplateOrigin;
+    TemplatePaperRecord TemplatePaper;
+
+    // The database connections: orders ("data\rebptmp.db"), senders ("data\db.db"), the
+    // open workbook, and the field-mapping window's workbook connection.
+    AdoConnection& OrdersConnection() { return orders_; }
+    AdoConnection& SenderConnection() { return senders_; }
+    AdoConnection& WorkbookConnection() { return workbook_; }
+    AdoConnection& MappingConnection() { return mapping_; }
+
+    // The order list's report and the waybill report; null when the report class could
+    // not be created. CreateReportObjects (re)creates both from the report class.
+    report::Report* OrderListReport() const { return orderListReport_.get(); }
+    report::Report* WaybillReport() const { return waybillReport_.get(); }
+    void CreateReportObjects();
+
+    // Destroys the report objects and closes the connections, in creation order; the
+    // destructor does the same.
+    void DestroyObjects();
+
+    // The order list's viewer, null until the start sequence created it and again once
+    // its widget is gone (the main window owns the widget).
+    report::Viewer* OrderListViewer() const;
+    void SetOrderListViewer(report::Viewer* viewer);
+
+private:
+    AdoConnection orders_;
+    AdoConnection senders_;
+    AdoConnection workbook_;
+    AdoConnection mapping_;
+    std::unique_ptr<report::Report> orderListReport_;
+    std::unique_ptr<report::Report> waybillReport_;
+    report::Viewer* viewer_ = nullptr;
+    QPointer<QWidget> viewerWidget_;
+};
+
+}  // namespace desk

@@ -1,0 +1,17 @@
+#pragma once
+// One row of the region table that the region combos offer.
+
+#include <string>
+
+namespace desk {
+
+struct RegionRecord {
+    std::string ProvinceName;  // GBK
+    int ProvinceId = 0;
+    std::string CityName;  // GBK
+    int CityId = 0;
+    std::string DistrictName;  // GBK
+    int DistrictId = 0;
+};
+
+}  // namespace desk

@@ -1,0 +1,51 @@
+#pragma once
+// Waybill templates: the valid "templet\*.wmb" files of the program directory, the
+// picker's chosen template, and the checked way from a template's file name to its
+// file.
+//
+// Template names come from a folder listing or from the template combo; they are
+// never taken apart as paths: a name that is not a plain file name inside "templet"
+// has no file.
+
+#include "desk/state/template_record.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace report {
+class Report;
+}  // namespace report
+
+namespace desk {
+class DeskState;
+}
+
+// Empty texts, zero sizes.
+void ResetTemplateRecord(TemplateRecord& record);
+
+// Rebuilds the state's TemplateList from "templet\*.wmb" (extension without letter case) and
+// writes the preview picture "cache\img" + file name of each listed template whose
+// preview is missing. A template without a background picture gets no preview file.
+void ScanTemplates(desk::DeskState& state);
+
+// The state's ChosenTemplateName = its PickedTemplate.FileName.
+void TakePickedTemplate(desk::DeskState& state);
+
+// ProgramDirectory + "templet/" + name (GBK), or nothing when name is not a plain file
+// name (empty, ".", "..", holding "/" or a NUL byte). The name is used as it stands,
+// blanks and "\" included.
+std::optional<std::string> TemplateFilePath(const std::string& name);
+
+// The preview picture's path: ProgramDirectory + "cache/img" + name, or nothing for a
+// name that is not a plain file name.
+std::optional<std::string> TemplatePreviewPath(const std::string& name);
+
+// True when name names a regular file in "templet" (a folder of that name does not
+// count).
+bool TemplateFileExists(const std::string& name);
+
+// Clears the report and loads the template file into it. False, with the report left
+// empty, when the file is shorter than 15 bytes, does not begin with the 15 bytes
+// "Object Report\r\n", or the report does not load it.
+bool LoadTemplateFile(report::Report& report, const std::string& path);
