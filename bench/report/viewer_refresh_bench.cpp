@@ -125,8 +125,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     report->DetailGrid().Recordset().SetConnectionString(connection);
-    desk::DeskState state;
-    MainWindow window(state);
+    MainWindow window;
+    desk::DeskState& state = window.State();
     report::Viewer* viewer = report::engine::NewViewer().release();  // the window owns its widget
     viewer->Widget()->setParent(&window);
     viewer->Widget()->setGeometry(9, 97, 748, 390);

@@ -2,7 +2,6 @@
 #include "common/winsock_startup.h"
 #include "desk/app/main_window.h"
 #include "desk/app/pending_update_files.h"
-#include "desk/state/desk_state.h"
 #include "platform/dialog_look.h"
 
 #include <QApplication>
@@ -15,17 +14,12 @@ int main(int argc, char* argv[])
     platform::UseDialogLook();
     // Files left in use by the last update take their new contents first.
     ApplyPendingUpdateFiles();
-    desk::DeskState state;
-    state.CreateReportObjects();
-    int result = 0;
-    {
-        MainWindow window(state);
-        window.OnCreated();
-        if (state.QuitAfterLauncher != 1) {
-            window.show();
-            result = QApplication::exec();
-        }
+    MainWindow window;
+    window.State().CreateReportObjects();
+    window.OnCreated();
+    if (window.State().QuitAfterLauncher == 1) {
+        return 0;
     }
-    state.DestroyObjects();
-    return result;
+    window.show();
+    return QApplication::exec();
 }

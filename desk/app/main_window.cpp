@@ -192,7 +192,7 @@ QWidget* WithDialogLook()
 
 }  // namespace
 
-MainWindow::MainWindow(desk::DeskState& state) : QWidget(WithDialogLook()), state_(state)
+MainWindow::MainWindow() : QWidget(WithDialogLook()), state_(std::make_unique<desk::DeskState>())
 {
     setWindowTitle(U("Ordwell淘宝快递单系统"));
     setGeometry(50, 50, 1018, 731);
@@ -211,6 +211,10 @@ MainWindow::MainWindow(desk::DeskState& state) : QWidget(WithDialogLook()), stat
 MainWindow::~MainWindow()
 {
     OnDestroying();
+    // The controls (the order list's viewer among them) go before the state they use.
+    while (!children().isEmpty()) {
+        delete children().constFirst();
+    }
 }
 
 void MainWindow::BuildControls()

@@ -10,24 +10,26 @@
 // QTreeWidget::currentItemChanged.
 
 #include "desk/forms/desk_window.h"
+#include "desk/state/desk_state.h"
 
 #include <QWidget>
+#include <memory>
 
 class MainWindow : public QWidget, public desk::DeskWindow {
     Q_OBJECT
 
 public:
-    // Builds the controls and connects every handler; the start sequence runs later,
-    // in OnCreated.
-    explicit MainWindow(desk::DeskState& state);
+    // Makes a fresh desk state, builds the controls and connects every handler; the
+    // start sequence runs later, in OnCreated.
+    MainWindow();
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
     QWidget& Widget() override { return *this; }
     const QWidget& Widget() const override { return *this; }
-    // What the desk's features share; made by whoever starts the desk.
-    desk::DeskState& State() const override { return state_; }
+    // What the desk's features share; the window owns it, and its controls go before it.
+    desk::DeskState& State() const override { return *state_; }
     const desk::OrderForm& Order() const override { return orderForm_; }
     const desk::SenderForm& Sender() const override { return senderForm_; }
 
@@ -47,7 +49,7 @@ private:
     void BuildControls();
     void ConnectOwnHandlers();
 
-    desk::DeskState& state_;
+    const std::unique_ptr<desk::DeskState> state_;
     const desk::OrderForm orderForm_{*this};
     const desk::SenderForm senderForm_{*this};
 };

@@ -57,10 +57,10 @@ void OpenDatabase(AdoConnection& connection, const std::string& path, const char
 
 void MainWindow::OnCreated()
 {
-    state_.ProgramVer1 = "1";
-    state_.ProgramVer2 = "92727";
-    RunLauncher(state_);
-    if (state_.QuitAfterLauncher == 1) {
+    state_->ProgramVer1 = "1";
+    state_->ProgramVer2 = "92727";
+    RunLauncher(*state_);
+    if (state_->QuitAfterLauncher == 1) {
         return;
     }
     if (!platform::StartSkinEngine()) {
@@ -75,40 +75,40 @@ void MainWindow::OnCreated()
 void MainWindow::InitialiseMainWindow()
 {
     const std::string senderDbPath = ProgramFile("data\\db.db");
-    state_.OrdersDbPath = ProgramFile("data\\rebptmp.db");
-    OpenDatabase(state_.SenderConnection(), senderDbPath, "资料数据库连接异常1000!\r\n");
-    OpenDatabase(state_.OrdersConnection(), state_.OrdersDbPath, "资料数据库连接异常1061!\r\n");
+    state_->OrdersDbPath = ProgramFile("data\\rebptmp.db");
+    OpenDatabase(state_->SenderConnection(), senderDbPath, "资料数据库连接异常1000!\r\n");
+    OpenDatabase(state_->OrdersConnection(), state_->OrdersDbPath, "资料数据库连接异常1061!\r\n");
 
-    report::Report* report = state_.OrderListReport();
-    report::Viewer* viewer = state_.OrderListViewer();
+    report::Report* report = state_->OrderListReport();
+    report::Viewer* viewer = state_->OrderListViewer();
     if (report != nullptr) {
         report->LoadFromFile(ProgramFile("grs\\bp1f.grf"));
         report->DetailGrid().Recordset().SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                                             state_.OrdersDbPath);
+                                                             state_->OrdersDbPath);
     }
     if (viewer != nullptr) {
         viewer->SetReport(report);
     }
     BindOrderListEvents(*this, report, viewer);
-    state_.TickedOrders.clear();
+    state_->TickedOrders.clear();
 
     FillPrinterConfigList(*this);
     const std::string placeholder = desk::RegionPlaceholder();
     for (const desk::RegionComboNames& group : {desk::SenderRegionCombos(), desk::RecipientRegionCombos()}) {
-        FillRegionCombos(state_.RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
+        FillRegionCombos(state_->RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
                          *Find<QComboBox>(group.district), placeholder, placeholder, placeholder);
     }
     FillSenderList(*this);
-    ScreenModeRecord& mode = state_.ScreenMode;
+    ScreenModeRecord& mode = state_->ScreenMode;
     GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
-    StartUsageBeacon(state_);
+    StartUsageBeacon(*state_);
 }
 
 void MainWindow::OnDestroying()
 {
-    state_.WorkbookColumns.clear();
-    state_.WorkbookPath.clear();
-    state_.WorkbookConnection().Close();
+    state_->WorkbookColumns.clear();
+    state_->WorkbookPath.clear();
+    state_->WorkbookConnection().Close();
 }
 
 void MainWindow::OnRefreshClicked()

@@ -7,7 +7,6 @@
 #include "desk/browser/browser_integration_protocol.h"
 #include "desk/browser/browser_integration_script.h"
 #include "desk/browser/browser_menu_window.h"
-#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/native_path.h"
@@ -239,8 +238,7 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
 
     // The main window's button removes the IE entries only: first their values, then,
     // when pressed again, the emptied keys.
-    desk::DeskState state;
-    MainWindow mainWindow(state);
+    MainWindow mainWindow;
     Click(mainWindow, "按钮_卸载浏览器右键菜单");
     for (const std::string& key : {IeMenuEntryKey(), OldIeMenuEntryKey()}) {
         EXPECT_FALSE(Value(RegistryRoot::CurrentUser, key, ""));
@@ -395,8 +393,7 @@ TEST_F(BrowserIntegrationTest, WindowHasItsControlsAndOpensModallyFromTheMainWin
         {"分组框3", "卸载右键菜单", {2, 324, 376, 54}},
         {"按钮_安装_卸载右键菜单", "卸载所有浏览器右键菜单", {16, 342, 350, 24}},
     };
-    desk::DeskState state;
-    MainWindow mainWindow(state);
+    MainWindow mainWindow;
     bool checked = false;
     QTimer::singleShot(0, [&] {
         auto* window = qobject_cast<BrowserMenuWindow*>(QApplication::activeModalWidget());

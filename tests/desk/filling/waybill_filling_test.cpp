@@ -463,7 +463,7 @@ TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
 // A region combo that still shows its placeholder gives no region, for both groups.
 TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
 {
-    MainWindow window(state_);
+    MainWindow window;
     for (const char* combo : {"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区", "组合框_收件信息_省",
                               "组合框_收件信息_市", "组合框_收件信息_区"}) {
         window.SetControlText(combo, desk::RegionPlaceholder());
@@ -495,7 +495,7 @@ TEST_F(WaybillFillingTest, RouteMarksKeepTheOptionsReadWithTheSenderBoxes)
     const std::string ini = platform::GbkPathOf(dir_.File("inc/cfgtmprec.ini"));
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "1"));
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "simple", "0"));
-    MainWindow window(state_);
+    MainWindow window;
     const desk::WaybillValues sender = desk::SenderWaybillValues(window);
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "0"));
 
@@ -511,7 +511,7 @@ TEST_F(WaybillFillingTest, RouteMarksKeepTheOptionsReadWithTheSenderBoxes)
 // What the print batch and the preview take from the main window and the order row.
 TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
 {
-    MainWindow window(state_);
+    MainWindow window;
     const std::pair<const char*, const char*> boxes[] = {
         {"编辑框_发件信息_发件人姓名", "寄名"},   {"编辑框_发件信息_手机", "寄手机"},
         {"编辑框_发件信息_座机", "寄座机"},       {"编辑框_发件信息_邮编", "寄邮编"},

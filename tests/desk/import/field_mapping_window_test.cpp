@@ -14,8 +14,6 @@ namespace {
 
 class FieldMappingTest : public ImportTest {
 protected:
-    FieldMappingTest() { window_ = std::make_unique<MainWindow>(state_); }
-
     // Opens the mapping window on a CSV workbook whose header gave these columns.
     std::unique_ptr<FieldMappingWindow> OpenOnCsv(const std::vector<std::string>& columns)
     {

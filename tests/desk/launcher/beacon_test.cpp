@@ -80,12 +80,11 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
     for (const Start& start : starts) {
         components_.engine = start.engine;
         platform::SetSkinEngineAvailable(start.skinStarts);
-        state_.QuitAfterLauncher = 0;
         WriteConfig(Config(start.offerUpdate ? server_.BaseUrl() : ""));
         const size_t before = BeaconRequests(server_).size();
         const size_t requestsBefore = server_.Requests().size();
 
-        MainWindow window(state_);
+        MainWindow window;
         window.OnCreated();
 
         server_.WaitForRequests(requestsBefore + start.beacons + (start.offerUpdate ? 1 : 0), 5s);

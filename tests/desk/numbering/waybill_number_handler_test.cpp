@@ -63,7 +63,6 @@ protected:
 
     testing_support::TempProgramDirectory dir_;
     AdoConnection orders_;
-    desk::DeskState state_;
 };
 
 struct RunCase {
@@ -123,17 +122,18 @@ TEST_F(WaybillNumberRunTest, StoresANumberAsTyped) {
 // rule numbers the ticked orders, and an uncountable start gets a message.
 TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     orders_.Close();
-    ASSERT_TRUE(state_.OrdersConnection().OpenAccess(DbPath()));
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes scoped(boxes);
-    MainWindow window(state_);
+    MainWindow window;
+    desk::DeskState& state = window.State();
+    ASSERT_TRUE(state.OrdersConnection().OpenAccess(DbPath()));
     auto* rule = window.Find<QComboBox>("组合框_联想填充");
     auto* start = window.Find<QLineEdit>("编辑框_起始单号");
     auto* submit = window.Find<QPushButton>("按钮_提交单号");
     ASSERT_TRUE(rule && start && submit);
     EXPECT_EQ(rule->currentIndex(), static_cast<int>(NumberingRule::Manual));
 
-    state_.TickedOrders = {12, 5, 9};
+    state.TickedOrders = {12, 5, 9};
     rule->setCurrentIndex(static_cast<int>(NumberingRule::Sequential));
     start->setText(QStringLiteral("  AB12345 "));
     submit->click();
@@ -146,7 +146,7 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     start->setText(QStringLiteral(" 000998"));
     submit->click();
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "000998"}, {9, "000999"}, {12, "001000"}}));
-    EXPECT_EQ(state_.TickedOrders, kSorted);
+    EXPECT_EQ(state.TickedOrders, kSorted);
     EXPECT_EQ(boxes.boxes.size(), 1u);
 
     // The reverse rule stops at zero and says that the last order got no number.
@@ -156,9 +156,6 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "00001"}, {9, "00000"}, {12, "001000"}}));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(platform::GbkToUtf8(boxes.boxes[1].text), "单号已减到0，其余勾选的订单未分配单号。");
-
-    state_.TickedOrders.clear();
-    state_.OrdersConnection().Close();
 }
 
 // The single-order rule on the started desk: the typed number, also an empty one, goes
@@ -167,14 +164,15 @@ TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly) {
     orders_.Close();
     ASSERT_TRUE(RegisterReportEngine());
     ASSERT_TRUE(RegisterReportDesigner());
-    state_.CreateReportObjects();
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes scoped(boxes);
     {
-        MainWindow window(state_);
+        MainWindow window;
+        desk::DeskState& state = window.State();
+        state.CreateReportObjects();
         window.OnCreated();
-        state_.TickedOrders = {12, 5};
-        report::Viewer* viewer = state_.OrderListViewer();
+        state.TickedOrders = {12, 5};
+        report::Viewer* viewer = state.OrderListViewer();
         ASSERT_NE(viewer, nullptr);
         auto* start = window.Find<QLineEdit>("编辑框_起始单号");
         auto* submit = window.Find<QPushButton>("按钮_提交单号");
@@ -194,7 +192,7 @@ TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly) {
         start->setText(QStringLiteral("SF0001"));
         submit->click();
         EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "old"}, {9, ""}, {12, "old"}}));
-        EXPECT_EQ(state_.TickedOrders, (std::vector<int>{12, 5}));  // not sorted on this road
+        EXPECT_EQ(state.TickedOrders, (std::vector<int>{12, 5}));  // not sorted on this road
         EXPECT_TRUE(boxes.boxes.empty());
     }
 }

@@ -74,7 +74,6 @@ DeskTest::~DeskTest()
 
 void DeskTest::StartDesk()
 {
-    window_ = std::make_unique<MainWindow>(state_);
     window_->OnCreated();
     if (state_.QuitAfterLauncher != 1) {
         window_->show();

@@ -67,9 +67,9 @@ protected:
     testing_support::TempProgramDirectory dir_;
     platform::RecordingMessageBoxes boxes_;
     platform::ScopedMessageBoxes scopedBoxes_{boxes_};
-    // A fresh desk state per test; the window goes before it.
-    desk::DeskState state_;
-    std::unique_ptr<MainWindow> window_;
+    // A fresh window, and with it a fresh desk state, per test.
+    std::unique_ptr<MainWindow> window_ = std::make_unique<MainWindow>();
+    desk::DeskState& state_ = window_->State();
 };
 
 // A recorded box's text and title as UTF-8.

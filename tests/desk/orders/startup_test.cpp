@@ -71,7 +71,7 @@ TEST_F(DeskTest, ClosingTheWindowForgetsTheOpenWorkbook)
     state_.WorkbookPath = "orders.csv";
     state_.WorkbookColumns = {"name", "address"};
     ASSERT_TRUE(state_.WorkbookConnection().OpenAccess(dir_.File("data\\rebptmp.db"), "", 0));
-    window_.reset();
+    window_->OnDestroying();
     EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_TRUE(state_.WorkbookColumns.empty());
     EXPECT_FALSE(state_.WorkbookConnection().IsOpen());

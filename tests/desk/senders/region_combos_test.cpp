@@ -97,9 +97,9 @@ TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules) {
 
 // Choosing an item in one group's combo refills only that group's lower combos.
 TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup) {
-    desk::DeskState state;
+    MainWindow window;
+    desk::DeskState& state = window.State();
     state.RegionTable = SmallRegionTable();
-    MainWindow window(state);
     const auto combo = [&window](const char* name) { return window.Find<QComboBox>(name); };
     for (const char* group : {"发件信息", "收件信息"}) {
         const std::string prefix = std::string("组合框_") + group + "_";

@@ -40,16 +40,10 @@ protected:
         RunSql("INSERT INTO fromlist (fsid, fcontact_name, fmobile_phone, fphone, fprovince, fcity, fcountry, "
                "faddress, fzip_code, fcom) VALUES (7, '李四', '1', '2', '北京', '北京', '东城', 'x', '100000', 'y');");
         ASSERT_TRUE(state_.SenderConnection().OpenAccess(dir_.File("data\\db.db")));
-        window_ = std::make_unique<MainWindow>(state_);
         list_ = window_->Find<QTreeWidget>("超级列表框_发件人地址信息列表");
         ASSERT_NE(list_, nullptr);
         FillSenderList(*window_);
     }
-    void TearDown() override {
-        window_.reset();
-        state_.SenderConnection().Close();
-    }
-
     void RunSql(const std::string& sql) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(dir_.File("data\\db.db").c_str(), &db), SQLITE_OK);
@@ -105,8 +99,8 @@ protected:
     void Click(const char* button) { window_->Find<QPushButton>(button)->click(); }
 
     testing_support::TempProgramDirectory dir_;
-    desk::DeskState state_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<MainWindow> window_ = std::make_unique<MainWindow>();
+    desk::DeskState& state_ = window_->State();
     QTreeWidget* list_ = nullptr;
 };
 

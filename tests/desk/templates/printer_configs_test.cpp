@@ -116,8 +116,8 @@ protected:
     testing_support::TempProgramDirectory dir_;
     FixedPrinterList printers_{{"Office", "", platform::Utf8ToGbk("标签机"), "PDF"}};
     ScopedPrinterList scopedPrinters_{printers_};
-    desk::DeskState state_;
-    MainWindow window_{state_};
+    MainWindow window_;
+    desk::DeskState& state_ = window_.State();
 };
 
 TEST_F(PrinterListTest, ConfigurationsRebuiltFromTheFileAndTheInstalledPrinters)

@@ -207,7 +207,7 @@ void WhenModalOpens(std::function<void(QWidget&)> action)
 
 TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerCloses)
 {
-    MainWindow window(state_);
+    MainWindow window;
     WhenModalOpens([this](QWidget& modal) {
         auto& picker = static_cast<TemplatePickerWindow&>(modal);
         // Opening selects no category, so no template is listed yet.
@@ -229,7 +229,7 @@ TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerClos
 
 TEST_F(TemplatePickerTest, CalibrationOpensAnEmptyWindowWithoutWaiting)
 {
-    MainWindow window(state_);
+    MainWindow window;
     window.Find<QPushButton>("按钮_校准模板")->click();
     std::vector<CalibrationWindow*> windows;
     for (QObject* child : window.children()) {

@@ -1,7 +1,6 @@
 // The main window's controls: found by name, of the right kind, with their texts, at
 // their places; and the texts of the boxes as GBK.
 #include "desk/app/main_window.h"
-#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/support/dialog_look_checks.h"
 
@@ -146,8 +145,7 @@ QString ShownText(QWidget* control)
 
 TEST(MainWindow, EveryControlHasItsKindTextAndPlace)
 {
-    desk::DeskState state;
-    MainWindow window(state);
+    MainWindow window;
     window.show();
     for (const Placed& placed : kControls) {
         SCOPED_TRACE(placed.name);
@@ -165,16 +163,14 @@ TEST(MainWindow, EveryControlHasItsKindTextAndPlace)
 
 TEST(MainWindow, TheFirstWindowGivesTheDeskChineseTextsAndTheDialogFont)
 {
-    desk::DeskState state;
-    MainWindow window(state);
+    MainWindow window;
     testing_support::ExpectDialogLook();
     EXPECT_EQ(window.font(), QGuiApplication::font());
 }
 
 TEST(MainWindow, WindowAndComboStates)
 {
-    desk::DeskState state;
-    MainWindow window(state);
+    MainWindow window;
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Ordwell淘宝快递单系统"));
     EXPECT_EQ(window.geometry(), QRect(50, 50, 1018, 731));
 
@@ -191,8 +187,7 @@ TEST(MainWindow, WindowAndComboStates)
 
 TEST(MainWindow, ControlTextsAreGbkWithCrLfLineBreaks)
 {
-    desk::DeskState state;
-    MainWindow window(state);
+    MainWindow window;
     const std::string goods = platform::Utf8ToGbk("连衣裙 x1\r\n衬衫 x2");
     window.SetControlText("编辑框_收件信息_订单详情", goods);
     EXPECT_EQ(window.Find<QPlainTextEdit>("编辑框_收件信息_订单详情")->toPlainText(),
