@@ -4,7 +4,7 @@
 #include "common/paths.h"
 #include "common/report_registration.h"
 #include "common/version_pair.h"
-#include "desk/launcher/launcher_components.h"
+#include "desk/state/launcher_components.h"
 #include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
 #include "platform/class_registry.h"
@@ -118,6 +118,6 @@ void LauncherWindow::CheckForUpdate()
 
 void RunLauncher(desk::DeskState& state)
 {
-    LauncherWindow window(state, CurrentLauncherComponents());
+    LauncherWindow window(state, state.Components());
     window.RunModal();
 }

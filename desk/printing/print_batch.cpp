@@ -193,7 +193,7 @@ void OnPrintClicked(desk::DeskWindow& window)
         FillTemplateComboFromMru(*combo);
     }
 
-    LoadPrinterConfigs(state.PrinterConfigs);
+    LoadPrinterConfigs(state);
     // A template that does not load would print empty pages and mark every order.
     if (!LoadChosenTemplate(state, path)) {
         return;

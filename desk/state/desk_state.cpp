@@ -40,4 +40,14 @@ void DeskState::SetOrderListViewer(report::Viewer* viewer)
     viewerWidget_ = viewer != nullptr ? viewer->Widget() : nullptr;
 }
 
+void DeskState::SetComponents(LauncherComponents* components)
+{
+    components_ = components != nullptr ? components : &systemComponents_;
+}
+
+void DeskState::SetPrinters(PrinterList* printers)
+{
+    printers_ = printers != nullptr ? printers : &systemPrinters_;
+}
+
 }  // namespace desk

@@ -1,15 +1,18 @@
 #pragma once
 // What the desk's features share while the desk runs: the database connections, the
 // report objects and the order list's viewer, the tick list, the open workbook, the
-// printer configurations, the templates and the loaded template. One object, made by
-// whoever starts the desk and handed to the main window and the features.
+// printer configurations, the templates and the loaded template, the report component's
+// registration and the installed printers. One object, made by the main window and
+// handed to the features.
 //
 // The report objects may be null: they are created from the report class before the
 // launcher has had a chance to register it.
 
 #include "common/db/ado_connection.h"
 #include "common/system_routines.h"
+#include "desk/state/launcher_components.h"
 #include "desk/state/printer_config.h"
+#include "desk/state/printer_list.h"
 #include "desk/state/region_record.h"
 #include "desk/state/template_placement.h"
 #include "desk/state/template_record.h"
@@ -94,6 +97,14 @@ public:
     report::Viewer* OrderListViewer() const;
     void SetOrderListViewer(report::Viewer* viewer);
 
+    // The report component's classes as the launcher registers them, and the installed
+    // printers: the machine's own unless another was set (not owned; nullptr sets the
+    // machine's again).
+    LauncherComponents& Components() const { return *components_; }
+    void SetComponents(LauncherComponents* components);
+    PrinterList& Printers() const { return *printers_; }
+    void SetPrinters(PrinterList* printers);
+
 private:
     AdoConnection orders_;
     AdoConnection senders_;
@@ -103,6 +114,10 @@ private:
     std::unique_ptr<report::Report> waybillReport_;
     report::Viewer* viewer_ = nullptr;
     QPointer<QWidget> viewerWidget_;
+    SystemLauncherComponents systemComponents_;
+    LauncherComponents* components_ = &systemComponents_;
+    SystemPrinterList systemPrinters_;
+    PrinterList* printers_ = &systemPrinters_;
 };
 
 }  // namespace desk

@@ -10,7 +10,6 @@
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
 
-#include <QPrinterInfo>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <json-c/json.h>
@@ -20,12 +19,6 @@
 namespace {
 
 constexpr const char* kPrinterListName = "超级列表框_快递配置_批量自由打印";
-
-platform::Replaceable<PrinterList, SystemPrinterList>& InstalledPrinterList()
-{
-    static platform::Replaceable<PrinterList, SystemPrinterList> list;
-    return list;
-}
 
 // The member as a JSON string's bytes, or nothing when it is missing or not a string.
 std::optional<std::string> StringMember(json_object* object, const char* key)
@@ -76,25 +69,6 @@ struct JsonRelease {
 
 }  // namespace
 
-std::vector<std::string> SystemPrinterList::PrinterNames()
-{
-    std::vector<std::string> names;
-    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
-        names.push_back(platform::QStringToGbk(name));
-    }
-    return names;
-}
-
-PrinterList& CurrentPrinterList()
-{
-    return InstalledPrinterList().Current();
-}
-
-PrinterList* SetPrinterList(PrinterList* list)
-{
-    return InstalledPrinterList().Install(list);
-}
-
 void ResetPrinterConfig(PrinterConfig& config)
 {
     config = PrinterConfig{};
@@ -130,10 +104,10 @@ std::vector<PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, con
     return configs;
 }
 
-void LoadPrinterConfigs(std::vector<PrinterConfig>& configs)
+void LoadPrinterConfigs(desk::DeskState& state)
 {
     const std::string bytes = platform::ReadWholeFile(platform::FsPath(ProgramFile("prints.cfg"))).value_or("");
-    configs = ParsePrinterConfigs(bytes, CurrentPrinterList().PrinterNames());
+    state.PrinterConfigs = ParsePrinterConfigs(bytes, state.Printers().PrinterNames());
 }
 
 PrinterConfig FindPrinterConfig(const std::string& name, const std::vector<PrinterConfig>& configs)
@@ -152,7 +126,7 @@ void FillPrinterConfigList(desk::DeskWindow& window)
 {
     desk::DeskState& state = window.State();
     const std::string select = platform::ReadIniText(ProgramFile("inc\\config.ini"), "singleprint", "select", "");
-    LoadPrinterConfigs(state.PrinterConfigs);
+    LoadPrinterConfigs(state);
     auto* list = window.Find<QTreeWidget>(kPrinterListName);
     if (list == nullptr) {
         return;

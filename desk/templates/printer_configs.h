@@ -3,47 +3,18 @@
 // printer, read from "prints.cfg" (a JSON array, never written by the system), and the
 // main window's printer list.
 //
-// The installed printers come through a replaceable PrinterList, so tests run on a
+// The installed printers come through the desk state's PrinterList, so tests run on a
 // fixed list and never reach a real printer.
 
 #include "desk/state/printer_config.h"
-#include "platform/replaceable.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace desk {
+class DeskState;
 class DeskWindow;
 }
-
-// The names of the installed printers (GBK), in the system's order.
-class PrinterList {
-public:
-    virtual ~PrinterList() = default;
-    virtual std::vector<std::string> PrinterNames() = 0;
-};
-
-// The print system's queues (CUPS through Qt).
-class SystemPrinterList : public PrinterList {
-public:
-    std::vector<std::string> PrinterNames() override;
-};
-
-// Test double: the names it holds.
-class FixedPrinterList : public PrinterList {
-public:
-    explicit FixedPrinterList(std::vector<std::string> names) : names(std::move(names)) {}
-    std::vector<std::string> PrinterNames() override { return names; }
-    std::vector<std::string> names;
-};
-
-// The list in use; the system's unless SetPrinterList installed another.
-PrinterList& CurrentPrinterList();
-// Installs a list for the whole process (not owned; nullptr restores the system's)
-// and returns the one installed before.
-PrinterList* SetPrinterList(PrinterList* list);
-using ScopedPrinterList = platform::ScopedReplacement<PrinterList, SetPrinterList>;
 
 // Empty name, offsets 0.0, Portrait 1.
 void ResetPrinterConfig(PrinterConfig& config);
@@ -53,8 +24,9 @@ void ResetPrinterConfig(PrinterConfig& config);
 // JSON, or whose root is not an array, gives every printer 0.0, 0.0, 1.
 std::vector<PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, const std::vector<std::string>& names);
 
-// Rebuilds configs from ProgramDirectory + "prints.cfg" and CurrentPrinterList().
-void LoadPrinterConfigs(std::vector<PrinterConfig>& configs);
+// Rebuilds the state's PrinterConfigs from ProgramDirectory + "prints.cfg" and the
+// state's installed printers.
+void LoadPrinterConfigs(desk::DeskState& state);
 
 // A copy of the first configuration whose PrinterName equals name byte for byte; when
 // there is none, an all-zero record (empty name, 0.0, 0.0, Portrait 0).

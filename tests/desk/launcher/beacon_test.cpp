@@ -85,6 +85,7 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
         const size_t requestsBefore = server_.Requests().size();
 
         MainWindow window;
+        window.State().SetComponents(&components_);
         window.OnCreated();
 
         server_.WaitForRequests(requestsBefore + start.beacons + (start.offerUpdate ? 1 : 0), 5s);

@@ -6,14 +6,13 @@
 LauncherTest::LauncherTest()
 {
     previousSession_ = platform::SetSessionControl(&session_);
-    previousComponents_ = SetLauncherComponents(&components_);
+    state_.SetComponents(&components_);
     state_.ProgramVer1 = "1";
     state_.ProgramVer2 = "92727";
 }
 
 LauncherTest::~LauncherTest()
 {
-    SetLauncherComponents(previousComponents_);
     platform::SetSessionControl(previousSession_);
 }
 

@@ -3,7 +3,7 @@
 // message boxes, process starts and session requests, stand-in report classes, and
 // a local HTTP server for the update description and the beacon.
 
-#include "desk/launcher/launcher_components.h"
+#include "desk/state/launcher_components.h"
 #include "desk/state/desk_state.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -67,7 +67,6 @@ protected:
 
 private:
     platform::SessionControl* previousSession_ = nullptr;
-    LauncherComponents* previousComponents_ = nullptr;
 };
 
 inline constexpr const char* kSiteId = "0123456789abcdef0123456789abcdef";

@@ -207,7 +207,7 @@ TEST_F(LauncherTest, MissingClassesAreRegisteredFromTheProgramDirectory)
     WriteConfig(Config(""));
     platform::UnregisterClass(report::kReportProgId, report::kReportClsid);
     platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
-    SetLauncherComponents(nullptr);
+    state_.SetComponents(nullptr);
     ASSERT_FALSE(ReportEngineAvailable());
 
     RunLauncher(state_);

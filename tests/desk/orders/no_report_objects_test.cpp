@@ -4,7 +4,7 @@
 // must then stay safe, and the actions that do not need the list still reach the
 // databases.
 #include "common/db/ado_connection.h"
-#include "desk/launcher/launcher_components.h"
+#include "desk/state/launcher_components.h"
 #include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/replaceable.h"
@@ -26,7 +26,6 @@ public:
     bool RegisterDesigner() override { return false; }
 };
 
-using ScopedLauncherComponents = platform::ScopedReplacement<LauncherComponents, SetLauncherComponents>;
 using ScopedSessionControl = platform::ScopedReplacement<platform::SessionControl, platform::SetSessionControl>;
 
 QTreeWidgetItem* SenderRow(QTreeWidget& list, const QString& name)
@@ -50,7 +49,7 @@ TEST_F(DeskTest, WithoutReportClassesEveryControlStaysSafeAndTheDatabasesStillCh
     FailingComponents components;
     platform::RecordingSessionControl session;
     {
-        ScopedLauncherComponents scopedComponents(components);
+        state_.SetComponents(&components);
         ScopedSessionControl scopedSession(session);
         boxes_.defaultAnswer = platform::Answer::Yes;
         StartDesk();

@@ -15,6 +15,7 @@
 
 PrintingDeskTest::PrintingDeskTest()
 {
+    state_.SetPrinters(&printers_);
     WriteGbkFile("prints.cfg",
                  {R"([{"type":"prints","model":"PDF-TEST","offset":{"printh":25,"printv":-10}},)",
                   R"( {"type":"prints","model":"Other","offset":{"printh":0,"printv":0,"printdirect":"h"}}])"});

@@ -4,7 +4,7 @@
 // "t.wmb" with its origin at 1.5, 2.0 on 20 x 10 paper, orders 3, 5, 7, 9, and the
 // waybill report printing into a PDF file of the temporary folder.
 
-#include "desk/templates/printer_configs.h"
+#include "desk/state/printer_list.h"
 #include "tests/desk/orders/desk_fixture.h"
 
 #include <string>
@@ -28,5 +28,4 @@ protected:
 
     std::string pdf_;
     FixedPrinterList printers_{{"PDF-TEST", "Other"}};
-    ScopedPrinterList scopedPrinters_{printers_};
 };

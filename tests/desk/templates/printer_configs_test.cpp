@@ -99,6 +99,8 @@ TEST(PrinterConfigsTest, OnePerNamedPrinterInListOrderAndNamesCompareAsBytes)
 
 class PrinterListTest : public testing::Test {
 protected:
+    PrinterListTest() { state_.SetPrinters(&printers_); }
+
     std::string Select() const
     {
         return platform::ReadIniText(ProgramFile("inc\\config.ini"), "singleprint", "select", "<none>");
@@ -115,7 +117,6 @@ protected:
 
     testing_support::TempProgramDirectory dir_;
     FixedPrinterList printers_{{"Office", "", platform::Utf8ToGbk("标签机"), "PDF"}};
-    ScopedPrinterList scopedPrinters_{printers_};
     MainWindow window_;
     desk::DeskState& state_ = window_.State();
 };
@@ -125,14 +126,14 @@ TEST_F(PrinterListTest, ConfigurationsRebuiltFromTheFileAndTheInstalledPrinters)
     WriteFile(dir_.Path(), "prints.cfg", One(R"({"printh":25})"));
     state_.PrinterConfigs = {PrinterConfig{"stale", 9, 9, 0}};
     printers_.names = {"P1", "P2"};
-    LoadPrinterConfigs(state_.PrinterConfigs);
+    LoadPrinterConfigs(state_);
     ASSERT_EQ(state_.PrinterConfigs.size(), 2u);
     EXPECT_DOUBLE_EQ(state_.PrinterConfigs[0].OffsetH, 2.5);
     EXPECT_EQ(state_.PrinterConfigs[1].PrinterName, "P2");
 
     // An edited file counts at the next load; a missing one gives the fresh values.
     std::filesystem::remove(dir_.File("prints.cfg"));
-    LoadPrinterConfigs(state_.PrinterConfigs);
+    LoadPrinterConfigs(state_);
     ASSERT_EQ(state_.PrinterConfigs.size(), 2u);
     EXPECT_EQ(state_.PrinterConfigs[0].OffsetH, 0.0);
     EXPECT_EQ(state_.PrinterConfigs[0].Portrait, 1);

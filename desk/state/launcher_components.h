@@ -1,7 +1,7 @@
 #pragma once
 // The report component as the launcher sees it: whether its two classes can be
 // created, and their registration from the program directory's libraries. The
-// launcher goes through the current implementation, so tests can stand in for the
+// launcher goes through the desk state's implementation, so tests can stand in for the
 // machine's class registrations.
 
 class LauncherComponents {
@@ -23,10 +23,3 @@ public:
     bool RegisterEngine() override;
     bool RegisterDesigner() override;
 };
-
-// The implementation in use; the real one unless SetLauncherComponents installed
-// another.
-LauncherComponents& CurrentLauncherComponents();
-// Installs an implementation (not owned; nullptr restores the real one) and returns
-// the one installed before (nullptr for the real one).
-LauncherComponents* SetLauncherComponents(LauncherComponents* components);

@@ -1,0 +1,14 @@
+#include "desk/state/printer_list.h"
+
+#include "platform/gbk.h"
+
+#include <QPrinterInfo>
+
+std::vector<std::string> SystemPrinterList::PrinterNames()
+{
+    std::vector<std::string> names;
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+        names.push_back(platform::QStringToGbk(name));
+    }
+    return names;
+}
