@@ -117,11 +117,12 @@ public:
     // kShownInViewer while a viewer lays the report out, kNotDisplayed otherwise.
     virtual int DisplayMode() const = 0;
 
-    // Event 1: raised before the report is laid out (after its query ran).
-    virtual void BindEvent1(std::function<void(Report&)> handler) = 0;
-    // Event 23: raised for each section formatted; during a content row the detail
-    // grid's current record is the row being formatted.
-    virtual void BindEvent23(std::function<void(Section&)> handler) = 0;
+    // Before layout (the engine's event 1): raised before the report is laid out (after
+    // its query ran).
+    virtual void BindBeforeLayout(std::function<void(Report&)> handler) = 0;
+    // Section formatted (the engine's event 23): raised for each section formatted;
+    // during a content row the detail grid's current record is the row being formatted.
+    virtual void BindSectionFormatted(std::function<void(Section&)> handler) = 0;
 };
 
 // The designer class's object. Layouts and templates are edited as text (FORMAT.md);

@@ -1,16 +1,18 @@
 #pragma once
 // The viewer: a widget that shows a report's detail grid as a list.
 //
-// Refresh runs the grid's query, raises report event 1, and lays the list out. Rows
-// are formatted when they are drawn: for each one the record set's current record
-// is that row while report event 23 runs, and what the handler sets (field values,
-// ColumnContent::SetCellsBackColor, picture indexes of the content cell's controls)
-// is what that row shows. Afterwards the current record is the selected row again.
+// Refresh runs the grid's query, raises the report's before-layout event, and lays the
+// list out. Rows are formatted when they are drawn: for each one the record set's
+// current record is that row while the report's section-formatted event runs, and
+// what the handler sets (field values, ColumnContent::SetCellsBackColor, picture
+// indexes of the content cell's controls) is what that row shows. Afterwards the
+// current record is the selected row again.
 //
-// A click on a control in the title row or in a content cell raises viewer event 1
-// with the control; a click on a content cell makes its row the selected row and the
-// current record, then (after event 1 for a control in it) raises viewer event 5
-// with the cell, the clicked row being the current record again at that moment.
+// A click on a control in the title row or in a content cell raises control clicked
+// (the engine's viewer event 1) with the control; a click on a content cell makes its
+// row the selected row and the current record, then (after control clicked for a
+// control in it) raises cell clicked (the engine's viewer event 5) with the cell, the
+// clicked row being the current record again at that moment.
 // Clear or LoadFromFile on the shown report drops the selection and the rows shown
 // until the next Refresh.
 
@@ -53,8 +55,8 @@ public:
     virtual void UpdateColumnView() = 0;
     virtual void UpdateSelCell() = 0;
 
-    virtual void BindEvent1(std::function<void(Control&)> handler) = 0;
-    virtual void BindEvent5(std::function<void(Cell&)> handler) = 0;
+    virtual void BindControlClicked(std::function<void(Control&)> handler) = 0;
+    virtual void BindCellClicked(std::function<void(Cell&)> handler) = 0;
 };
 
 }  // namespace report

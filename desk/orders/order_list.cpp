@@ -287,16 +287,16 @@ void BindOrderListEvents(desk::DeskWindow& window, report::Report* report, repor
 {
     std::vector<int>& tickedOrders = window.State().TickedOrders;
     if (report != nullptr) {
-        report->BindEvent1([](report::Report& laidOut) { ApplyListColumnWidths(&laidOut); });
-        report->BindEvent23([&tickedOrders, report](report::Section& section) {
+        report->BindBeforeLayout([](report::Report& laidOut) { ApplyListColumnWidths(&laidOut); });
+        report->BindSectionFormatted([&tickedOrders, report](report::Section& section) {
             FormatOrderRow(tickedOrders, report, section);
         });
     }
     if (viewer != nullptr) {
-        viewer->BindEvent1([&tickedOrders, viewer](report::Control& control) {
+        viewer->BindControlClicked([&tickedOrders, viewer](report::Control& control) {
             HandleHeaderTickClick(tickedOrders, viewer, control);
         });
-        viewer->BindEvent5([&window, viewer](report::Cell& cell) { HandleListCellClick(window, viewer, cell); });
+        viewer->BindCellClicked([&window, viewer](report::Cell& cell) { HandleListCellClick(window, viewer, cell); });
     }
 }
 

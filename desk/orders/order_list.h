@@ -55,18 +55,18 @@ void RefreshOrderListKeepRow(report::Viewer* viewer);
 void UntickAllOrders(std::vector<int>& tickedOrders, report::Viewer* viewer);
 void TickAllOrders(std::vector<int>& tickedOrders, report::Viewer* viewer);
 
-// Report event 1: the column widths of "inc\portlayout.ini" [bulkprint].
+// Before layout: the column widths of "inc\portlayout.ini" [bulkprint].
 void ApplyListColumnWidths(report::Report* report);
-// Report event 23: tick field, tick picture and colour of the row being formatted.
+// Section formatted: tick field, tick picture and colour of the row being formatted.
 void FormatOrderRow(const std::vector<int>& tickedOrders, report::Report* report, report::Section& section);
-// Viewer event 1: a click on the header's all-ticked picture ticks or unticks all.
+// Control clicked: a click on the header's all-ticked picture ticks or unticks all.
 void HandleHeaderTickClick(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Control& control);
-// Viewer event 5: a click in the tick column toggles the row's tick; a click on any
+// Cell clicked: a click in the tick column toggles the row's tick; a click on any
 // cell copies the row into the edit boxes.
 void HandleListCellClick(desk::DeskWindow& window, report::Viewer* viewer, report::Cell& cell);
 
-// Binds report events 1 and 23 and viewer events 1 and 5 to the routines above
-// (either object may be null).
+// Binds the report's and the viewer's events to the routines above (either object may
+// be null).
 void BindOrderListEvents(desk::DeskWindow& window, report::Report* report, report::Viewer* viewer);
 
 // hid of the order whose row is selected, 0 when no row is.

@@ -377,18 +377,18 @@ Section& ReportImpl::ReportHeader(const std::string& name)
     return NullSection();
 }
 
-void ReportImpl::RaiseEvent1()
+void ReportImpl::RaiseBeforeLayout()
 {
-    if (event1_) {
-        auto handler = event1_;  // the handler may rebind
+    if (beforeLayout_) {
+        auto handler = beforeLayout_;  // the handler may rebind
         handler(*this);
     }
 }
 
-void ReportImpl::RaiseEvent23(Section& section)
+void ReportImpl::RaiseSectionFormatted(Section& section)
 {
-    if (event23_) {
-        auto handler = event23_;
+    if (sectionFormatted_) {
+        auto handler = sectionFormatted_;
         handler(section);
     }
 }

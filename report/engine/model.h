@@ -408,8 +408,8 @@ public:
     void PrintPreview(bool showPrintButton) override;
     bool ExportDirect(int format, const std::string& path, bool withTitles, bool showDialog) override;
     int DisplayMode() const override { return displayMode_; }
-    void BindEvent1(std::function<void(Report&)> handler) override { event1_ = std::move(handler); }
-    void BindEvent23(std::function<void(Section&)> handler) override { event23_ = std::move(handler); }
+    void BindBeforeLayout(std::function<void(Report&)> handler) override { beforeLayout_ = std::move(handler); }
+    void BindSectionFormatted(std::function<void(Section&)> handler) override { sectionFormatted_ = std::move(handler); }
 
     // For the engine's viewer and renderers.
     ReportContent& Content() { return *content_; }
@@ -418,8 +418,8 @@ public:
     unsigned LayoutGeneration() const { return layoutGeneration_; }
     GridImpl* Grid() { return content_->grid.get(); }
     void SetDisplayMode(int mode) { displayMode_ = mode; }
-    void RaiseEvent1();
-    void RaiseEvent23(Section& section);
+    void RaiseBeforeLayout();
+    void RaiseSectionFormatted(Section& section);
 
 private:
     std::vector<ControlImpl*> AllControls() const;
@@ -429,8 +429,8 @@ private:
     size_t walkNext_ = 0;
     int displayMode_ = kNotDisplayed;
     unsigned layoutGeneration_ = 0;
-    std::function<void(Report&)> event1_;
-    std::function<void(Section&)> event23_;
+    std::function<void(Report&)> beforeLayout_;
+    std::function<void(Section&)> sectionFormatted_;
     mutable std::string lastError_;
     std::unique_ptr<PrintJob, PrintJobDeleter> printJob_;
     std::string printToFile_;

@@ -181,7 +181,7 @@ void ViewerWidget::Refresh()
     {
         DisplayModeScope mode(*report_);
         grid->recordset.Open();
-        report_->RaiseEvent1();
+        report_->RaiseBeforeLayout();
     }
     if (!SameLayout()) {
         FollowLayout();  // the handler replaced the layout
@@ -242,7 +242,7 @@ ViewerWidget::RowLook ViewerWidget::FormatRow(int row)
             controls[i]->text = designLooks_[c][i].text;
         }
     }
-    report_->RaiseEvent23(grid.content);
+    report_->RaiseSectionFormatted(grid.content);
 
     RowLook look;
     if (!SameLayout()) {
@@ -367,7 +367,7 @@ void ViewerWidget::paintEvent(QPaintEvent*)
     }
 
     if (headerHeight > 0) {
-        report_->RaiseEvent23(grid->title);
+        report_->RaiseSectionFormatted(grid->title);
         if (!SameLayout()) {
             viewport()->update();
             return;
@@ -441,28 +441,28 @@ void ViewerWidget::mousePressEvent(QMouseEvent* event)
     }
     CellImpl& cell = content ? grid->columns.items[c]->content : grid->columns.items[c]->title;
     if (ControlImpl* control = ControlAt(cell, cellRect, point)) {
-        RaiseEvent1(*control);
+        RaiseControlClicked(*control);
     }
     // Event 1's handler may have moved the record set or requeried the list: the
     // clicked row is made current again, unless the list changed under the click.
     if (content && SameLayout() && selectedRow_ == row) {
         grid->recordset.MoveTo(row);
-        RaiseEvent5(cell);
+        RaiseCellClicked(cell);
     }
 }
 
-void ViewerWidget::RaiseEvent1(Control& control)
+void ViewerWidget::RaiseControlClicked(Control& control)
 {
-    if (event1_) {
-        auto handler = event1_;
+    if (controlClicked_) {
+        auto handler = controlClicked_;
         handler(control);
     }
 }
 
-void ViewerWidget::RaiseEvent5(Cell& cell)
+void ViewerWidget::RaiseCellClicked(Cell& cell)
 {
-    if (event5_) {
-        auto handler = event5_;
+    if (cellClicked_) {
+        auto handler = cellClicked_;
         handler(cell);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The viewer: draws the detail grid of its report, formatting each visible row when
-// it is drawn (report event 23 with that row as the current record), and raises the
+// it is drawn (the report's section-formatted event with that row as the current
+// record), and raises the
 // viewer events on clicks. Only the rows on screen are formatted, so a list of any
 // length stays responsive.
 
@@ -36,8 +37,8 @@ public:
     void SetSelRowNo(int row) override;
     void UpdateColumnView() override;
     void UpdateSelCell() override;
-    void BindEvent1(std::function<void(Control&)> handler) override { event1_ = std::move(handler); }
-    void BindEvent5(std::function<void(Cell&)> handler) override { event5_ = std::move(handler); }
+    void BindControlClicked(std::function<void(Control&)> handler) override { controlClicked_ = std::move(handler); }
+    void BindCellClicked(std::function<void(Cell&)> handler) override { cellClicked_ = std::move(handler); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,8 +77,8 @@ private:
     void DrawCell(QPainter& painter, const QRect& rect, const CellImpl& cell, const std::string& text,
                   const std::vector<ControlLook>* looks);
     const QPixmap* Picture(const ControlImpl& control, int index);
-    void RaiseEvent1(Control& control);
-    void RaiseEvent5(Cell& cell);
+    void RaiseControlClicked(Control& control);
+    void RaiseCellClicked(Cell& cell);
 
     ReportImpl* report_ = nullptr;
     unsigned shownGeneration_ = 0;
@@ -91,8 +92,8 @@ private:
     int totalWidth_ = 0;
     std::vector<std::vector<ControlLook>> designLooks_;  // content controls as designed
     std::map<std::pair<const ControlImpl*, int>, QPixmap> pictures_;
-    std::function<void(Control&)> event1_;
-    std::function<void(Cell&)> event5_;
+    std::function<void(Control&)> controlClicked_;
+    std::function<void(Cell&)> cellClicked_;
 };
 
 }  // namespace report::engine

@@ -1,7 +1,8 @@
-// The viewer over the shipped list layout, offscreen: report event 1 comes before
-// the rows are formatted; during event 23 the current record is the row being drawn
-// and what the handler sets is what that row shows; a click makes its row current
-// before viewer event 5; a click on a picture raises viewer event 1.
+// The viewer over the shipped list layout, offscreen: the before-layout event comes
+// before the rows are formatted; while a section is formatted the current record is
+// the row being drawn and what the handler sets is what that row shows; a click makes
+// its row current before the cell-clicked event; a click on a picture raises the
+// control-clicked event.
 
 #include "order_fixture.h"
 #include "report/engine/factory.h"
@@ -50,11 +51,11 @@ protected:
         viewer->Widget()->show();
 
         const std::string tick = Gbk("选择列");
-        report->BindEvent1([this](report::Report& r) {
+        report->BindBeforeLayout([this](report::Report& r) {
             log.push_back("R1");
             displayModeInEvent = r.DisplayMode();
         });
-        report->BindEvent23([this, tick](report::Section& section) {
+        report->BindSectionFormatted([this, tick](report::Section& section) {
             if (section.SectionType() != report::kColumnContent) {
                 log.push_back("R23:" + std::to_string(section.SectionType()));
                 return;
@@ -70,8 +71,8 @@ protected:
             report->FieldByName(tick).SetAsInteger(ticked ? 1 : 0);
             report->DetailGrid().Recordset().Post();
         });
-        viewer->BindEvent1([this](report::Control& control) { log.push_back("V1:" + control.Name()); });
-        viewer->BindEvent5([this](report::Cell& cell) {
+        viewer->BindControlClicked([this](report::Control& control) { log.push_back("V1:" + control.Name()); });
+        viewer->BindCellClicked([this](report::Cell& cell) {
             log.push_back("V5:" + cell.Column().TitleCell().Name() + ":" +
                           std::to_string(report->FieldByName("hid").AsInteger()) + ":" +
                           std::to_string(viewer->SelRowNo()));
@@ -131,7 +132,7 @@ protected:
     int displayModeInEvent = -1;
 };
 
-TEST_F(ViewerEvents, RefreshRaisesEvent1BeforeAnyRowIsFormatted)
+TEST_F(ViewerEvents, RefreshRaisesBeforeLayoutBeforeAnyRowIsFormatted)
 {
     viewer->Refresh();
     ASSERT_FALSE(log.empty());
@@ -142,7 +143,7 @@ TEST_F(ViewerEvents, RefreshRaisesEvent1BeforeAnyRowIsFormatted)
     EXPECT_EQ(viewer->SelRowNo(), -1);
 }
 
-TEST_F(ViewerEvents, EachDrawnRowIsTheCurrentRecordDuringEvent23)
+TEST_F(ViewerEvents, EachDrawnRowIsTheCurrentRecordWhileItsSectionIsFormatted)
 {
     viewer->Refresh();
     report->DetailGrid().Recordset().MoveTo(20);
@@ -160,7 +161,7 @@ TEST_F(ViewerEvents, EachDrawnRowIsTheCurrentRecordDuringEvent23)
     EXPECT_EQ(report->DisplayMode(), report::kNotDisplayed);
 }
 
-TEST_F(ViewerEvents, WhatEvent23SetsIsWhatTheRowShows)
+TEST_F(ViewerEvents, WhatTheSectionFormattedHandlerSetsIsWhatTheRowShows)
 {
     viewer->Refresh();
     const QImage image = Draw();
@@ -185,7 +186,7 @@ TEST_F(ViewerEvents, WhatEvent23SetsIsWhatTheRowShows)
               image.copy(QRect(CellCentre(1, 5) - QPoint(4, 4), QSize(8, 8))));
 }
 
-TEST_F(ViewerEvents, AClickMakesTheRowCurrentBeforeEvent5)
+TEST_F(ViewerEvents, AClickMakesTheRowCurrentBeforeCellClicked)
 {
     viewer->Refresh();
     Draw();
@@ -195,13 +196,14 @@ TEST_F(ViewerEvents, AClickMakesTheRowCurrentBeforeEvent5)
     EXPECT_EQ(viewer->SelRowNo(), 4);
     EXPECT_EQ(report->FieldByName("hid").AsInteger(), 5);
 
-    // The tick cell: its picture raises event 1, then the cell event 5.
+    // The tick cell: its picture raises control clicked, then the cell raises cell clicked.
     log.clear();
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 6));
     EXPECT_EQ(log, (std::vector<std::string>{"V1:" + Gbk("选择图像框"), "V5:" + Gbk("选择列") + ":7:6"}));
 
-    // Whatever event 1's handler does to the record set, event 5 sees the clicked row.
-    viewer->BindEvent1([this](report::Control& control) {
+    // Whatever control clicked's handler does to the record set, cell clicked sees the
+    // clicked row.
+    viewer->BindControlClicked([this](report::Control& control) {
         log.push_back("V1:" + control.Name());
         report->DetailGrid().Recordset().MoveTo(report->DetailGrid().Recordset().RecordCount());
     });
@@ -210,8 +212,8 @@ TEST_F(ViewerEvents, AClickMakesTheRowCurrentBeforeEvent5)
     EXPECT_EQ(log, (std::vector<std::string>{"V1:" + Gbk("选择图像框"), "V5:" + Gbk("选择列") + ":3:2"}));
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 6));
 
-    // The header's picture raises event 1 only, and the row stays selected.
-    viewer->BindEvent1([this](report::Control& control) { log.push_back("V1:" + control.Name()); });
+    // The header's picture raises control clicked only, and the row stays selected.
+    viewer->BindControlClicked([this](report::Control& control) { log.push_back("V1:" + control.Name()); });
     log.clear();
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, -1));
     EXPECT_EQ(log, (std::vector<std::string>{"V1:PictureBox1"}));
