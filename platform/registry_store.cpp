@@ -26,7 +26,7 @@
 namespace platform {
 namespace {
 
-const char* const header = "ordwell-registry 1";
+const char* const kHeader = "ordwell-registry 1";
 
 std::mutex overrideMutex;
 std::optional<std::string> fileOverride;
@@ -39,7 +39,7 @@ struct Node {
 
 using Tree = std::array<Node, 3>;
 
-const std::array<const char*, 3> rootNames = {"HKCR", "HKCU", "HKLM"};
+const std::array<const char*, 3> kRootNames = {"HKCR", "HKCU", "HKLM"};
 
 size_t RootIndex(RegistryRoot root)
 {
@@ -168,10 +168,10 @@ void WriteNode(std::string& out, const char* rootName, std::vector<std::string>&
 
 std::string Serialise(const Tree& tree)
 {
-    std::string out = std::string(header) + "\n";
+    std::string out = std::string(kHeader) + "\n";
     for (size_t i = 0; i < tree.size(); ++i) {
         std::vector<std::string> path;
-        WriteNode(out, rootNames[i], path, tree[i]);
+        WriteNode(out, kRootNames[i], path, tree[i]);
     }
     return out;
 }
@@ -254,8 +254,8 @@ private:
 
 std::optional<size_t> RootFromName(std::string_view name)
 {
-    for (size_t i = 0; i < rootNames.size(); ++i) {
-        if (name == rootNames[i]) {
+    for (size_t i = 0; i < kRootNames.size(); ++i) {
+        if (name == kRootNames[i]) {
             return i;
         }
     }
@@ -279,7 +279,7 @@ bool Parse(std::string_view bytes, Tree& tree)
         const std::string_view line = bytes.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
         if (first) {
-            if (line != header) {
+            if (line != kHeader) {
                 return false;
             }
             first = false;

@@ -142,11 +142,11 @@ int Import(const std::string& orders, const std::string& workbookPath, const std
     if (!opened) {
         return -1;
     }
-    std::array<std::string, MappedFieldCount> mapping;
+    std::array<std::string, kMappedFieldCount> mapping;
     const char* const keys[] = {"hbname", "hbaddress", "hpnum", "onlykey", "hbmobile", "hpno"};
     for (size_t c = 0; c < std::size(keys); ++c) {
-        for (size_t f = 0; f < MappedFieldCount; ++f) {
-            if (std::string(MappedFieldKeys[f]) == keys[c]) {
+        for (size_t f = 0; f < kMappedFieldCount; ++f) {
+            if (std::string(kMappedFieldKeys[f]) == keys[c]) {
                 mapping[f] = platform::Utf8ToGbk(kColumns[c]);
             }
         }

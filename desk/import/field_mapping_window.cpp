@@ -16,15 +16,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-const std::array<const char*, MappedFieldCount> MappedFieldKeys = {
+const std::array<const char*, kMappedFieldCount> kMappedFieldKeys = {
     "hbname", "hbuyer_nick", "hbcom", "hbmobile", "hbphone", "hbzip", "hbstate", "hbcity",
     "hbdistrict", "hbaddress", "hgoods", "hnote1", "hpnum", "onlykey", "hpno",
 };
 
 namespace {
 
-constexpr const char* MappingSection = "bulkprint";
-constexpr const char* AutoApplyKey = "autoapply";
+constexpr const char* kMappingSection = "bulkprint";
+constexpr const char* kAutoApplyKey = "autoapply";
 
 std::string ConfigFile()
 {
@@ -40,8 +40,8 @@ struct BoxPlace {
     int width;
 };
 
-// In the order of MappedFieldKeys.
-const std::array<BoxPlace, MappedFieldCount> BoxPlaces = {{
+// In the order of kMappedFieldKeys.
+const std::array<BoxPlace, kMappedFieldCount> kBoxPlaces = {{
     {"组合框_收件人姓名", "姓名:", 59, 41, 100},
     {"组合框_买家ID", "买家ID:", 231, 41, 100},
     {"组合框_公司", "公司:", 379, 41, 100},
@@ -60,7 +60,7 @@ const std::array<BoxPlace, MappedFieldCount> BoxPlaces = {{
 }};
 
 // Boxes of the first ten fields stand in the recipient group, the rest in the order group.
-constexpr std::size_t RecipientFieldCount = 10;
+constexpr std::size_t kRecipientFieldCount = 10;
 
 void Show(const char* utf8)
 {
@@ -103,19 +103,19 @@ bool ReadSheetColumns(desk::DeskState& state, const std::string& extension, cons
 
 }  // namespace
 
-std::array<std::string, MappedFieldCount> ReadFieldMapping()
+std::array<std::string, kMappedFieldCount> ReadFieldMapping()
 {
-    std::array<std::string, MappedFieldCount> names;
+    std::array<std::string, kMappedFieldCount> names;
     const std::string file = ConfigFile();
-    for (std::size_t i = 0; i < MappedFieldCount; ++i) {
-        names[i] = platform::ReadIniText(file, MappingSection, MappedFieldKeys[i], "");
+    for (std::size_t i = 0; i < kMappedFieldCount; ++i) {
+        names[i] = platform::ReadIniText(file, kMappingSection, kMappedFieldKeys[i], "");
     }
     return names;
 }
 
 std::string ReadAutoApply()
 {
-    return platform::ReadIniText(ConfigFile(), MappingSection, AutoApplyKey, "0");
+    return platform::ReadIniText(ConfigFile(), kMappingSection, kAutoApplyKey, "0");
 }
 
 FieldMappingWindow::FieldMappingWindow(desk::DeskWindow& mainWindow) : QDialog(nullptr), mainWindow_(mainWindow)
@@ -129,9 +129,9 @@ FieldMappingWindow::FieldMappingWindow(desk::DeskWindow& mainWindow) : QDialog(n
     auto* order = new QGroupBox(QString::fromUtf8("订单信息"), this);
     order->setGeometry(8, 152, 512, 100);
 
-    for (std::size_t i = 0; i < MappedFieldCount; ++i) {
-        const BoxPlace& place = BoxPlaces[i];
-        QGroupBox* group = i < RecipientFieldCount ? recipient : order;
+    for (std::size_t i = 0; i < kMappedFieldCount; ++i) {
+        const BoxPlace& place = kBoxPlaces[i];
+        QGroupBox* group = i < kRecipientFieldCount ? recipient : order;
         const QPoint origin = group->pos();
         auto* label = new QLabel(QString::fromUtf8(place.label), group);
         const int labelWidth = label->sizeHint().width();
@@ -145,7 +145,7 @@ FieldMappingWindow::FieldMappingWindow(desk::DeskWindow& mainWindow) : QDialog(n
         box->setGeometry(place.left - origin.x(), place.top - origin.y(), place.width, 20);
         boxes_[i] = box;
     }
-    const QComboBox* keyBox = boxes_[KeyFieldIndex];
+    const QComboBox* keyBox = boxes_[kKeyFieldIndex];
     auto* note = new QLabel(QString::fromUtf8("*此字段作为不重复导入的依据"), order);
     note->setGeometry(keyBox->geometry().right() + 8, keyBox->y(), 240, 20);
 
@@ -177,11 +177,11 @@ bool FieldMappingWindow::OnCreated()
 void FieldMappingWindow::OnOkClicked()
 {
     const std::string file = ConfigFile();
-    for (std::size_t i = 0; i < MappedFieldCount; ++i) {
-        platform::WriteIniText(file, MappingSection, MappedFieldKeys[i],
+    for (std::size_t i = 0; i < kMappedFieldCount; ++i) {
+        platform::WriteIniText(file, kMappingSection, kMappedFieldKeys[i],
                                platform::QStringToGbk(boxes_[i]->currentText()));
     }
-    platform::WriteIniText(file, MappingSection, AutoApplyKey, autoApply_->isChecked() ? "1" : "0");
+    platform::WriteIniText(file, kMappingSection, kAutoApplyKey, autoApply_->isChecked() ? "1" : "0");
     accept();
 }
 
@@ -203,7 +203,7 @@ void FillComboWithColumns(QComboBox& box, const std::vector<std::string>& column
 static void ShowStoredNames(FieldMappingWindow& window)
 {
     const auto stored = ReadFieldMapping();
-    for (std::size_t i = 0; i < MappedFieldCount; ++i) {
+    for (std::size_t i = 0; i < kMappedFieldCount; ++i) {
         window.Box(i)->setEditText(platform::GbkToQString(stored[i]));
     }
 }
@@ -232,7 +232,7 @@ bool FillFieldMappingCombos(FieldMappingWindow& window, desk::DeskWindow& mainWi
     } else if (extension != ".csv") {
         return false;
     }
-    for (std::size_t i = 0; i < MappedFieldCount; ++i) {
+    for (std::size_t i = 0; i < kMappedFieldCount; ++i) {
         FillComboWithColumns(*window.Box(i), state.WorkbookColumns);
     }
     ShowStoredNames(window);

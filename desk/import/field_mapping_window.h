@@ -17,16 +17,16 @@ class QComboBox;
 // The [bulkprint] keys of the fifteen mapped order fields, in the order of the section
 // and of the import's statement. Each fills the [bpt] column of its name, except
 // "onlykey", which fills hkey.
-constexpr std::size_t MappedFieldCount = 15;
-extern const std::array<const char*, MappedFieldCount> MappedFieldKeys;
+constexpr std::size_t kMappedFieldCount = 15;
+extern const std::array<const char*, kMappedFieldCount> kMappedFieldKeys;
 
-// Indexes into MappedFieldKeys that the import treats specially.
-constexpr std::size_t NameFieldIndex = 0;    // hbname
-constexpr std::size_t CopiesFieldIndex = 12; // hpnum
-constexpr std::size_t KeyFieldIndex = 13;    // onlykey -> hkey
+// Indexes into kMappedFieldKeys that the import treats specially.
+constexpr std::size_t kNameFieldIndex = 0;    // hbname
+constexpr std::size_t kCopiesFieldIndex = 12; // hpnum
+constexpr std::size_t kKeyFieldIndex = 13;    // onlykey -> hkey
 
 // The stored column names (GBK), "" where a field is not mapped.
-std::array<std::string, MappedFieldCount> ReadFieldMapping();
+std::array<std::string, kMappedFieldCount> ReadFieldMapping();
 // The stored autoapply setting, "0" when missing.
 std::string ReadAutoApply();
 
@@ -46,13 +46,13 @@ public:
     // Closes the mapping connection.
     void OnDestroying();
 
-    // The box of a mapped field (index into MappedFieldKeys) and the check box.
+    // The box of a mapped field (index into kMappedFieldKeys) and the check box.
     QComboBox* Box(std::size_t field) const { return boxes_[field]; }
     QCheckBox* AutoApplyBox() const { return autoApply_; }
 
 private:
     desk::DeskWindow& mainWindow_;
-    std::array<QComboBox*, MappedFieldCount> boxes_{};
+    std::array<QComboBox*, kMappedFieldCount> boxes_{};
     QCheckBox* autoApply_ = nullptr;
 };
 

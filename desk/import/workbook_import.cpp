@@ -30,10 +30,10 @@
 
 namespace {
 
-constexpr int TextColumnType = 200;
+constexpr int kTextColumnType = 200;
 
 // Only whether a row exists counts: one column is all the check reads.
-constexpr const char* KeyCheckStatement = "select top 1 hid from [bpt] where hkey=?";
+constexpr const char* kKeyCheckStatement = "select top 1 hid from [bpt] where hkey=?";
 
 void Show(const char* utf8)
 {
@@ -71,7 +71,7 @@ CsvHeader ParseCsvHeader(const std::string& line)
             // An unnamed column is not offered, but it keeps its place among the
             // column definitions, which the text source takes by position; without it
             // every later name would label the column before its own.
-            header.definitions.push_back({"F" + std::to_string(i + 1), TextColumnType, "", 0, 0, 0, 0});
+            header.definitions.push_back({"F" + std::to_string(i + 1), kTextColumnType, "", 0, 0, 0, 0});
             continue;
         }
         if (name.front() == '"') {
@@ -80,7 +80,7 @@ CsvHeader ParseCsvHeader(const std::string& line)
         if (!name.empty() && name.back() == '"') {
             name.pop_back();
         }
-        header.definitions.push_back({name, TextColumnType, "", 0, 0, 0, 0});
+        header.definitions.push_back({name, kTextColumnType, "", 0, 0, 0, 0});
         header.columns.push_back(std::move(name));
     }
     return header;
@@ -226,28 +226,28 @@ void OnOpenExcelClicked(desk::DeskWindow& window)
     OpenWorkbook(window, path);
 }
 
-bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std::string, MappedFieldCount>& mapping)
+bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std::string, kMappedFieldCount>& mapping)
 {
     bool success = true;
     AdoRecordset keyCheck;
     keyCheck.SetConnection(orders);
     const int count = rows.RecordCount();
     for (int i = 1; i <= count; ++i, rows.MoveNext()) {
-        std::array<std::string, MappedFieldCount> values;
-        for (std::size_t f = 0; f < MappedFieldCount; ++f) {
+        std::array<std::string, kMappedFieldCount> values;
+        for (std::size_t f = 0; f < kMappedFieldCount; ++f) {
             values[f] = ReadWorkbookFieldText(mapping[f], rows);
         }
         // An empty name ends the import; on the first row it fails the run.
-        if (values[NameFieldIndex].empty()) {
+        if (values[kNameFieldIndex].empty()) {
             if (i == 1) {
                 success = false;
             }
             break;
         }
-        const std::string key = TextTrim(values[KeyFieldIndex]);
+        const std::string key = TextTrim(values[kKeyFieldIndex]);
         if (!key.empty()) {
             keyCheck.Close();
-            if (!keyCheck.Open(KeyCheckStatement, {AdoValue(key)})) {
+            if (!keyCheck.Open(kKeyCheckStatement, {AdoValue(key)})) {
                 success = false;
                 break;
             }
@@ -255,7 +255,7 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
                 continue;
             }
         }
-        const std::optional<AdoValue> copies = ImportedCopies(values[CopiesFieldIndex]);
+        const std::optional<AdoValue> copies = ImportedCopies(values[kCopiesFieldIndex]);
         if (!copies) {
             success = false;
             break;
@@ -264,13 +264,13 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
         // the key, not printed and the print number.
         const OrderColumns& columns = ImportedOrderColumns();
         OrderRecord record;
-        for (std::size_t f = 0; f < CopiesFieldIndex; ++f) {
+        for (std::size_t f = 0; f < kCopiesFieldIndex; ++f) {
             SetOrderText(record, columns[f], values[f]);
         }
         record.hpnum = copies->ToInt32().value_or(1);
         record.hkey = key;
         record.hprinted = 0;
-        record.hpno = values[KeyFieldIndex + 1];
+        record.hpno = values[kKeyFieldIndex + 1];
         if (!InsertOrder(orders, record, columns)) {
             success = false;
             break;
@@ -288,7 +288,7 @@ void ImportWorkbook(desk::DeskWindow& window)
         return;
     }
     ResetTicks(state.TickedOrders, state.OrderListReport());
-    const std::array<std::string, MappedFieldCount> mapping = ReadFieldMapping();
+    const std::array<std::string, kMappedFieldCount> mapping = ReadFieldMapping();
 
     AdoConnection& orders = state.OrdersConnection();
     AdoConnection& workbook = state.WorkbookConnection();

@@ -45,16 +45,16 @@ TEST_F(FieldMappingTest, EveryBoxOffersTheColumnsAndShowsTheStoredName)
     const auto mapping = OpenOnCsv({"姓名", "地址", "单号"});
     EXPECT_EQ(mapping->windowTitle(), QString::fromUtf8("设置对应字段"));
     EXPECT_EQ(mapping->size(), QSize(528, 312));
-    for (std::size_t i = 0; i < MappedFieldCount; ++i) {
+    for (std::size_t i = 0; i < kMappedFieldCount; ++i) {
         const QComboBox& box = *mapping->Box(i);
         SCOPED_TRACE(box.objectName().toStdString());
         EXPECT_EQ(Items(box), (std::vector<std::string>{"姓名", "地址", "单号"}));
         EXPECT_EQ(box.currentIndex(), -1) << "no item is selected";
     }
-    EXPECT_EQ(mapping->Box(NameFieldIndex)->currentText(), QString::fromUtf8("姓名"));
+    EXPECT_EQ(mapping->Box(kNameFieldIndex)->currentText(), QString::fromUtf8("姓名"));
     // A stored name the workbook lacks still shows.
-    EXPECT_EQ(mapping->Box(KeyFieldIndex)->currentText(), QString::fromUtf8("旧单号"));
-    EXPECT_EQ(mapping->Box(KeyFieldIndex)->objectName(), QString::fromUtf8("组合框_唯一字段"));
+    EXPECT_EQ(mapping->Box(kKeyFieldIndex)->currentText(), QString::fromUtf8("旧单号"));
+    EXPECT_EQ(mapping->Box(kKeyFieldIndex)->objectName(), QString::fromUtf8("组合框_唯一字段"));
     EXPECT_TRUE(mapping->AutoApplyBox()->isChecked());
 }
 
@@ -63,7 +63,7 @@ TEST_F(FieldMappingTest, OkStoresEveryBoxAsItStandsAndTheCheckBox)
     StoreMapping({{"hbname", "姓名"}, {"hpno", "旧编号"}, {"autoapply", "1"}});
     const auto mapping = OpenOnCsv({"姓名", "地址"});
     mapping->Box(9)->setCurrentIndex(1);
-    mapping->Box(CopiesFieldIndex)->setEditText(QString::fromUtf8("份数"));
+    mapping->Box(kCopiesFieldIndex)->setEditText(QString::fromUtf8("份数"));
     mapping->AutoApplyBox()->setChecked(false);
     mapping->findChild<QPushButton*>(QString::fromUtf8("按钮_确定"))->click();
 
@@ -86,8 +86,8 @@ TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
     FieldMappingWindow mapping(*window_);
     ASSERT_TRUE(mapping.OnCreated());
     const std::vector<std::string> columns{"姓名", "电话", "F3", "日期", "邮编", "备注"};
-    EXPECT_EQ(Items(*mapping.Box(NameFieldIndex)), columns);
-    EXPECT_EQ(Items(*mapping.Box(KeyFieldIndex)), columns);
+    EXPECT_EQ(Items(*mapping.Box(kNameFieldIndex)), columns);
+    EXPECT_EQ(Items(*mapping.Box(kKeyFieldIndex)), columns);
     EXPECT_EQ(state_.WorkbookColumns.size(), columns.size());
     EXPECT_FALSE(state_.MappingConnection().IsOpen());
     EXPECT_TRUE(Messages().empty());
@@ -96,7 +96,7 @@ TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
 TEST_F(FieldMappingTest, ClosingWithoutOkStoresNothing)
 {
     const auto mapping = OpenOnCsv({"姓名"});
-    mapping->Box(NameFieldIndex)->setCurrentIndex(0);
+    mapping->Box(kNameFieldIndex)->setCurrentIndex(0);
     mapping->AutoApplyBox()->setChecked(true);
     mapping->reject();
     EXPECT_EQ(StoredMapping("hbname"), "<none>");
@@ -107,7 +107,7 @@ TEST_F(FieldMappingTest, EnterInABoxNeitherStoresNorCloses)
 {
     const auto mapping = OpenOnCsv({"姓名"});
     mapping->show();
-    QComboBox* box = mapping->Box(NameFieldIndex);
+    QComboBox* box = mapping->Box(kNameFieldIndex);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(mapping->isVisible());
@@ -150,7 +150,7 @@ TEST_F(FieldMappingTest, AWorkbookThatDoesNotOpenIsForgottenAndTheStoredMappingK
     ASSERT_TRUE(mapping.OnCreated());
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
     EXPECT_EQ(state_.WorkbookPath, "");
-    EXPECT_EQ(mapping.Box(NameFieldIndex)->count(), 0);
+    EXPECT_EQ(mapping.Box(kNameFieldIndex)->count(), 0);
 
     mapping.OnOkClicked();
     EXPECT_EQ(StoredMapping("hbname"), "姓名");

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-const char* const ImportFailedText =
+const char* const kImportFailedText =
     "打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
     "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！";
 

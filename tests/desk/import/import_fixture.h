@@ -28,4 +28,4 @@ protected:
 };
 
 // The message shown when an import fails and is rolled back (UTF-8).
-extern const char* const ImportFailedText;
+extern const char* const kImportFailedText;

@@ -96,7 +96,7 @@ TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
         OpenWorkbook(*window_, WriteCsv("rows.csv", lines));
         Click("按钮_刷新显示");
         EXPECT_EQ(Names(Orders()), c.stored);
-        EXPECT_EQ(Messages(), c.failed ? std::vector<std::string>{ImportFailedText} : std::vector<std::string>{});
+        EXPECT_EQ(Messages(), c.failed ? std::vector<std::string>{kImportFailedText} : std::vector<std::string>{});
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(ImportTest, AMappedColumnTheFileLacksReadsEmpty)
     StoreMapping({{"hbname", "没有"}});
     Click("按钮_刷新显示");
     EXPECT_EQ(Orders().size(), 1u);
-    EXPECT_EQ(Messages(), std::vector<std::string>{ImportFailedText});
+    EXPECT_EQ(Messages(), std::vector<std::string>{kImportFailedText});
 }
 
 TEST_F(ImportTest, AnUnnamedCsvColumnKeepsTheLaterColumnsInPlace)
@@ -251,8 +251,8 @@ TEST_F(ImportTest, AnXlsxWorkbookOffersItsColumnsAndImportsUpToABlankRow)
     {
         FieldMappingWindow mapping(*window_);
         ASSERT_TRUE(mapping.OnCreated());
-        ASSERT_EQ(mapping.Box(NameFieldIndex)->count(), 4);
-        EXPECT_EQ(mapping.Box(NameFieldIndex)->itemText(3), QString::fromUtf8("备注"));
+        ASSERT_EQ(mapping.Box(kNameFieldIndex)->count(), 4);
+        EXPECT_EQ(mapping.Box(kNameFieldIndex)->itemText(3), QString::fromUtf8("备注"));
     }
 
     // The blank third row ends the run; the row before it stays.

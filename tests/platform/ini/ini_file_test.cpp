@@ -12,10 +12,10 @@ namespace {
 // GBK characters whose second byte is "]" (0x81 0x5D), "A" (0x81 0x41) and "a"
 // (0x81 0x61): a byte-wise scan would end a section name early or fold the two
 // characters into one.
-const std::string bracketTrail = "\x81\x5D";
-const std::string upperTrail = "\x81\x41";
-const std::string lowerTrail = "\x81\x61";
-const std::string receiver = "\xCA\xD5\xBB\xF5\xC8\xCB";  // 收货人
+const std::string kBracketTrail = "\x81\x5D";
+const std::string kUpperTrail = "\x81\x41";
+const std::string kLowerTrail = "\x81\x61";
+const std::string kReceiver = "\xCA\xD5\xBB\xF5\xC8\xCB";  // 收货人
 
 class IniFileTest : public testing::Test {
 protected:
@@ -34,22 +34,22 @@ protected:
     QTemporaryDir folder;
 };
 
-const std::string sample = "; settings\r\n"
-                           "[Update]\r\n"
-                           "  ver1 = 1 \r\n"
-                           "Ver2=\"92727\"\r\n"
-                           "\r\n"
-                           "[bulkprint]\r\n"
-                           "name=" + receiver + "\r\n"
-                           "[" + bracketTrail + "]\r\n"
-                           "key" + upperTrail + "=upper\r\n"
-                           "[update]\r\n"
-                           "ver1=9\r\n"
-                           "ver3=from the second section\r\n";
+const std::string kSample = "; settings\r\n"
+                            "[Update]\r\n"
+                            "  ver1 = 1 \r\n"
+                            "Ver2=\"92727\"\r\n"
+                            "\r\n"
+                            "[bulkprint]\r\n"
+                            "name=" + kReceiver + "\r\n"
+                            "[" + kBracketTrail + "]\r\n"
+                            "key" + kUpperTrail + "=upper\r\n"
+                            "[update]\r\n"
+                            "ver1=9\r\n"
+                            "ver3=from the second section\r\n";
 
 TEST_F(IniFileTest, ReadsLikeTheProfileApi)
 {
-    const std::string path = Write("config.ini", sample);
+    const std::string path = Write("config.ini", kSample);
     struct Case {
         std::string section, key, defaultValue, expected;
     };
@@ -59,9 +59,9 @@ TEST_F(IniFileTest, ReadsLikeTheProfileApi)
         {"update", "ver3", "dflt", "dflt"},         // only the first matching section counts
         {"nosuch", "ver1", "dflt", "dflt"},         // missing section
         {"bulkprint", "missing", "-1", "-1"},       // missing key
-        {"BULKPRINT", "NAME", "", receiver},        // GBK value
-        {bracketTrail, "key" + upperTrail, "", "upper"},  // "]" as a trail byte
-        {bracketTrail, "key" + lowerTrail, "none", "none"},  // trail bytes are not folded
+        {"BULKPRINT", "NAME", "", kReceiver},        // GBK value
+        {kBracketTrail, "key" + kUpperTrail, "", "upper"},  // "]" as a trail byte
+        {kBracketTrail, "key" + kLowerTrail, "none", "none"},  // trail bytes are not folded
         {"settings", "; settings", "none", "none"},  // comments are no entries
     };
     for (const Case& c : cases) {
@@ -88,8 +88,8 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirLine)
         {"new key after the section's last entry", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\n", "A", "z", "3",
          "[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=2\n"},
         {"new key in a last section without a line end", "[a]\r\nx=1", "a", "y", "2", "[a]\r\nx=1\r\ny=2\r\n"},
-        {"new section at the end", "; c\r\n[a]\r\nx=1", "b", "k", receiver,
-         "; c\r\n[a]\r\nx=1\r\n[b]\r\nk=" + receiver + "\r\n"},
+        {"new section at the end", "; c\r\n[a]\r\nx=1", "b", "k", kReceiver,
+         "; c\r\n[a]\r\nx=1\r\n[b]\r\nk=" + kReceiver + "\r\n"},
         {"empty file", "", "s", "k", "v", "[s]\r\nk=v\r\n"},
         {"new key after a last line ending in CR alone", "[a]\r\nx=1\r", "a", "y", "2", "[a]\r\nx=1\r\ny=2\r\n"},
         {"new key after a section line ending in CR alone", "[a]\r", "A", "y", "2", "[a]\r\ny=2\r\n"},
@@ -109,18 +109,18 @@ TEST_F(IniFileTest, WriteCreatesAMissingFileAndReadsBack)
     const std::string path = folder.path().toStdString() + "/new.ini";
     ASSERT_TRUE(platform::WriteIniText(path, "update", "ver1", "1"));
     ASSERT_TRUE(platform::WriteIniText(path, "Update", "ver2", "92727"));
-    ASSERT_TRUE(platform::WriteIniText(path, "bulkprint", "name", receiver));
-    EXPECT_EQ(Read(path), "[update]\r\nver1=1\r\nver2=92727\r\n[bulkprint]\r\nname=" + receiver + "\r\n");
-    EXPECT_EQ(platform::ReadIniText(path, "BulkPrint", "Name"), receiver);
+    ASSERT_TRUE(platform::WriteIniText(path, "bulkprint", "name", kReceiver));
+    EXPECT_EQ(Read(path), "[update]\r\nver1=1\r\nver2=92727\r\n[bulkprint]\r\nname=" + kReceiver + "\r\n");
+    EXPECT_EQ(platform::ReadIniText(path, "BulkPrint", "Name"), kReceiver);
 }
 
 TEST_F(IniFileTest, RefusedWritesLeaveTheFileAlone)
 {
-    const std::string path = Write("keep.ini", sample);
+    const std::string path = Write("keep.ini", kSample);
     EXPECT_FALSE(platform::WriteIniText(path, "update", "ver1", "a\r\n[evil]"));
     EXPECT_FALSE(platform::WriteIniText(path, "", "ver1", "1"));
     EXPECT_FALSE(platform::WriteIniText(path, "update", " ", "1"));
-    EXPECT_EQ(Read(path), sample);
+    EXPECT_EQ(Read(path), kSample);
     EXPECT_FALSE(platform::WriteIniText(folder.path().toStdString() + "/no/such/folder.ini", "a", "b", "c"));
     EXPECT_FALSE(std::filesystem::exists(folder.path().toStdString() + "/no"));
 }

@@ -20,8 +20,8 @@ using platform::RegistryType;
 
 // "提取订单" and a name whose second byte is "\" (0x81 0x5C): a byte-wise split of a
 // key path would cut it in two.
-const std::string extract = "\xCC\xE1\xC8\xA1\xB6\xA9\xB5\xA5";
-const std::string backslashTrail = "\x81\x5C";
+const std::string kExtract = "\xCC\xE1\xC8\xA1\xB6\xA9\xB5\xA5";
+const std::string kBackslashTrail = "\x81\x5C";
 
 class RegistryStoreTest : public testing::Test {
 protected:
@@ -40,7 +40,7 @@ TEST_F(RegistryStoreTest, ValuesAndKeysIgnoreCaseAndKeepTheirSpelling)
     ASSERT_TRUE(store.SetString(RegistryRoot::ClassesRoot, "kestrelprinter", "", "kestrelprinter Protocol"));
     ASSERT_TRUE(store.SetDword(RegistryRoot::ClassesRoot, "KestrelPrinter", "EditFlags", 2));
     ASSERT_TRUE(store.SetString(RegistryRoot::ClassesRoot, "kestrelprinter\\Shell\\open\\command", "", "\"x\" %1"));
-    ASSERT_TRUE(store.SetString(RegistryRoot::CurrentUser, "Software\\" + extract + backslashTrail, "Path", "p"));
+    ASSERT_TRUE(store.SetString(RegistryRoot::CurrentUser, "Software\\" + kExtract + kBackslashTrail, "Path", "p"));
 
     // A fresh object reads the file anew.
     RegistryStore again(FileIn("sub/registry"));
@@ -55,14 +55,14 @@ TEST_F(RegistryStoreTest, ValuesAndKeysIgnoreCaseAndKeepTheirSpelling)
     EXPECT_EQ(again.GetValue(RegistryRoot::ClassesRoot, "kestrelprinter\\shell\\OPEN\\command", "")->text, "\"x\" %1");
     EXPECT_EQ(again.SubkeyNames(RegistryRoot::ClassesRoot, "kestrelprinter"), std::vector<std::string>{"Shell"});
     EXPECT_EQ(again.SubkeyNames(RegistryRoot::CurrentUser, "SOFTWARE"),
-              std::vector<std::string>{extract + backslashTrail});
-    EXPECT_EQ(again.GetValue(RegistryRoot::CurrentUser, "software\\" + extract + backslashTrail, "path")->text, "p");
+              std::vector<std::string>{kExtract + kBackslashTrail});
+    EXPECT_EQ(again.GetValue(RegistryRoot::CurrentUser, "software\\" + kExtract + kBackslashTrail, "path")->text, "p");
 
     // Roots are separate; a missing value, key or default value is nothing.
     EXPECT_FALSE(again.GetValue(RegistryRoot::LocalMachine, "kestrelprinter", "EditFlags"));
     EXPECT_FALSE(again.GetValue(RegistryRoot::ClassesRoot, "kestrelprinter\\shell", ""));
     EXPECT_FALSE(again.GetValue(RegistryRoot::ClassesRoot, "kestrelprinter", "URL Protocol"));
-    EXPECT_FALSE(again.KeyExists(RegistryRoot::CurrentUser, "Software\\" + extract));
+    EXPECT_FALSE(again.KeyExists(RegistryRoot::CurrentUser, "Software\\" + kExtract));
 }
 
 TEST_F(RegistryStoreTest, ReplacingAValueKeepsItsSpellingAndType)

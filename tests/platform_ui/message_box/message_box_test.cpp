@@ -12,8 +12,8 @@ namespace {
 using platform::Answer;
 using platform::Buttons;
 
-const std::string info = "\xD0\xC5\xCF\xA2\xA3\xBA";           // 信息：
-const std::string question = "\xCA\xC7\xB7\xF1\xD6\xD8\xC6\xF4";  // 是否重启
+const std::string kInfo = "\xD0\xC5\xCF\xA2\xA3\xBA";           // 信息：
+const std::string kQuestion = "\xCA\xC7\xB7\xF1\xD6\xD8\xC6\xF4";  // 是否重启
 
 TEST(MessageBoxTest, RecordsBoxesAndAnswersFromTheScript)
 {
@@ -21,7 +21,7 @@ TEST(MessageBoxTest, RecordsBoxesAndAnswersFromTheScript)
     boxes.script = {Answer::No, Answer::Cancel};
     platform::ScopedMessageBoxes installed(boxes);
 
-    EXPECT_EQ(platform::ShowMessage(question, "T", Buttons::YesNo), Answer::No);
+    EXPECT_EQ(platform::ShowMessage(kQuestion, "T", Buttons::YesNo), Answer::No);
     EXPECT_EQ(platform::ShowMessage("a", "", Buttons::OkCancel), Answer::Cancel);
     // Script used up: the first button of the box.
     EXPECT_EQ(platform::ShowMessage("b"), Answer::Ok);
@@ -30,10 +30,10 @@ TEST(MessageBoxTest, RecordsBoxesAndAnswersFromTheScript)
     EXPECT_EQ(platform::ShowMessage("d", "", Buttons::YesNo), Answer::No);
 
     ASSERT_EQ(boxes.boxes.size(), 5u);
-    EXPECT_EQ(boxes.boxes[0].text, question);
+    EXPECT_EQ(boxes.boxes[0].text, kQuestion);
     EXPECT_EQ(boxes.boxes[0].title, "T");
     EXPECT_EQ(boxes.boxes[0].buttons, Buttons::YesNo);
-    EXPECT_EQ(boxes.boxes[1].title, info);  // a box without a title carries "信息："
+    EXPECT_EQ(boxes.boxes[1].title, kInfo);  // a box without a title carries "信息："
     EXPECT_EQ(boxes.boxes[1].buttons, Buttons::OkCancel);
     EXPECT_EQ(boxes.boxes[2].buttons, Buttons::Ok);
 }
@@ -91,7 +91,7 @@ TEST(MessageBoxTest, RealBoxShowsGbkTextsAndReportsTheClickedButton)
             }
         });
         platform::QtMessageBoxes real;
-        EXPECT_EQ(real.Show(question, info, c.buttons), c.expected);
+        EXPECT_EQ(real.Show(kQuestion, kInfo, c.buttons), c.expected);
         EXPECT_EQ(seenTitle, QString::fromUtf8("信息："));
         EXPECT_EQ(seenText, QString::fromUtf8("是否重启"));
         EXPECT_EQ(seenNames.join(' '), QString::fromUtf8(c.names));
