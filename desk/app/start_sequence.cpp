@@ -1,4 +1,5 @@
-// The desk's start sequence: MainWindow::OnCreated and the steps that follow it.
+// The desk's start sequence: MainWindow::OnCreated and the steps that follow it, and
+// OnDestroying, which forgets the open workbook when the window goes.
 #include "desk/app/main_window.h"
 
 #include "common/db/ado_connection.h"
