@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+namespace common {
+
 std::vector<std::string> FileDialogFilters(const std::string& filter)
 {
     std::vector<std::string> filters;
@@ -102,3 +104,5 @@ std::string ChooseFilesJoined(const std::string& title, const std::string& filte
                    bufferSize);
     return JoinChosenNames(names);
 }
+
+}  // namespace common

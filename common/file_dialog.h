@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace common {
+
 // Shows the open dialog (or the save dialog when save is true) and returns the number
 // of chosen names; 0 when the user cancels. names (when given) is emptied first and
 // receives the chosen full paths.
@@ -36,3 +38,5 @@ std::string JoinChosenNames(const std::vector<std::string>& names);
 // The saved name: name + "." + defaultExtension when FileExtension finds none in it
 // (no "." in the file name, or a blank after its last one).
 std::string SaveNameWithExtension(const std::string& name, const std::string& defaultExtension);
+
+}  // namespace common

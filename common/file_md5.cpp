@@ -7,6 +7,8 @@
 #include <memory>
 #include <openssl/evp.h>
 
+namespace common {
+
 std::string FileMd5Hex(const std::string& gbkPath)
 {
     std::ifstream file(platform::FsPath(gbkPath), std::ios::binary);
@@ -40,3 +42,5 @@ std::string FileMd5Hex(const std::string& gbkPath)
     }
     return text;
 }
+
+}  // namespace common

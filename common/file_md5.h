@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace common {
+
 // Lower-case hexadecimal MD5 of the file (GBK path); "" when it cannot be read.
 std::string FileMd5Hex(const std::string& gbkPath);
+
+}  // namespace common

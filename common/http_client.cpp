@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+namespace common {
+
 namespace {
 
 struct BodySink {
@@ -244,3 +246,5 @@ std::string HttpGetText(const HttpRequest& request)
     HttpResponse response = HttpPerformWaiting(request);
     return response.Succeeded() ? std::move(response.body) : std::string();
 }
+
+}  // namespace common

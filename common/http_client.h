@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+namespace common {
+
 struct HttpRequest {
     std::string url;
     std::chrono::seconds connectTimeout{10};
@@ -87,3 +89,5 @@ HttpResponse HttpPerformWaiting(const HttpRequest& request);
 // GET of request.url through HttpPerformWaiting: the body as text (raw bytes), or ""
 // when the request failed or the status was not 2xx.
 std::string HttpGetText(const HttpRequest& request);
+
+}  // namespace common

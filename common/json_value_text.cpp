@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace common {
+
 std::string JsonValueText(json_object* value)
 {
     if (value == nullptr || json_object_is_type(value, json_type_null)) {
@@ -16,3 +18,5 @@ std::string JsonValueText(json_object* value)
     std::erase(text, '"');
     return text == "null" ? std::string() : text;
 }
+
+}  // namespace common

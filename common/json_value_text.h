@@ -5,6 +5,10 @@
 
 struct json_object;
 
+namespace common {
+
 // A string as it stands, a missing value (nullptr) or null as "", any other value as
 // its JSON text with every double quote removed.
 std::string JsonValueText(json_object* value);
+
+}  // namespace common

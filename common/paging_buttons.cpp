@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <utility>
 
+namespace common {
+
 void UpdatePagingButtons(int page, int pageCount, const PagingButtons& buttons)
 {
     auto set = [&buttons](bool first, bool previous, bool next, bool last) {
@@ -26,3 +28,5 @@ void UpdatePagingButtons(int page, int pageCount, const PagingButtons& buttons)
     }
     QCoreApplication::processEvents();
 }
+
+}  // namespace common

@@ -1,7 +1,9 @@
 #pragma once
-// The buttons that page through a record set's pages.
 
 class QWidget;
+
+namespace common {
+// The buttons that page through a record set's pages.
 
 // The four buttons that UpdatePagingButtons enables and disables.
 struct PagingButtons {
@@ -16,3 +18,5 @@ struct PagingButtons {
 // previous on the last; all on before the last. A page past the last, or no pages,
 // leaves them as they are. Missing buttons are skipped.
 void UpdatePagingButtons(int page, int pageCount, const PagingButtons& buttons);
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace common {
+
 namespace {
 
 // 1-based position of the last separator, or -1.
@@ -69,3 +71,5 @@ std::string ShortPathName(const std::string& path)
     }
     return path;
 }
+
+}  // namespace common

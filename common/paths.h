@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace common {
+
 // The folder of the running program (GBK), always ending in "/".
 std::string ProgramDirectory();
 
@@ -29,3 +31,5 @@ std::string FileExtension(const std::string& path, bool dropDot = false);
 
 // The path itself when it exists (there are no short names here), else "".
 std::string ShortPathName(const std::string& path);
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace common {
+
 namespace {
 
 constexpr auto kRoot = platform::RegistryRoot::CurrentUser;
@@ -72,3 +74,5 @@ int ApplyPendingReplacements(const std::string& programDirectory, std::vector<st
     }
     return replaced;
 }
+
+}  // namespace common

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace common {
+
 // Records that target is to be replaced by source (absolute GBK paths). False when it
 // cannot be recorded.
 bool SchedulePendingReplacement(const std::string& source, const std::string& target, const std::string& md5);
@@ -18,3 +20,5 @@ bool SchedulePendingReplacement(const std::string& source, const std::string& ta
 // start, and its target goes into stillPending when that is given. Returns the
 // number of files replaced.
 int ApplyPendingReplacements(const std::string& programDirectory, std::vector<std::string>* stillPending = nullptr);
+
+}  // namespace common

@@ -8,6 +8,8 @@
 
 #include <mutex>
 
+namespace common {
+
 namespace {
 
 // GBK texts.
@@ -114,3 +116,5 @@ std::vector<std::string> EnabledPrivileges()
     const std::lock_guard<std::mutex> lock(privilegesMutex);
     return privileges;
 }
+
+}  // namespace common

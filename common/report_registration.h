@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace common {
+
 // An object of "vellumrpt.report" (the designer: "vellumrpt.designer") can be
 // created; it is released at once.
 bool ReportEngineAvailable();
@@ -41,3 +43,5 @@ void EndWindowsSession(int mode = 1, bool force = false);
 bool EnablePrivilege(const std::string& privilegeName = "SeDebugPrivilege");
 // The privileges enabled so far, in order of the calls.
 std::vector<std::string> EnabledPrivileges();
+
+}  // namespace common

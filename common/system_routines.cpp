@@ -14,6 +14,8 @@
 #include <random>
 #include <system_error>
 
+namespace common {
+
 void WaitWithMessages(int n)
 {
     if (n <= 0) {
@@ -127,3 +129,5 @@ std::string RandomText(int count, int kind)
     }
     return text;
 }
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace common {
+
 // Waits n microseconds while the event loop keeps running, so window handlers can
 // run before it returns (callers guard against being entered twice). Without an
 // application object it simply sleeps.
@@ -47,3 +49,5 @@ int64_t UnixTime(const QDateTime& time, bool seconds = true, bool utcPlus8 = tru
 // printable ASCII but the space; anything else capital or small letters. Seeded from
 // the clock on every call.
 std::string RandomText(int count, int kind);
+
+}  // namespace common

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace common {
+
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
@@ -389,3 +391,5 @@ int TextToInteger(const std::string& text)
     }
     return static_cast<int>(negative ? -value : std::min(value, kLimit - 1));
 }
+
+}  // namespace common

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace common {
+
 // Position of the first occurrence of what at or after start, or -1. A start below 1
 // counts as 1; a start on the second byte of a double-byte character searches from
 // the next character; a start beyond the end finds nothing.
@@ -41,3 +43,5 @@ std::string TextBetween(const std::string& text, const std::string& leftMarker, 
 // sign, then decimal digits up to the first other byte; 0 without digits. A value
 // beyond the 32-bit range gives the nearest end of that range.
 int TextToInteger(const std::string& text);
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace common {
+
 namespace {
 
 // Beacons in flight. Nothing waits for a beacon while a program runs, but the process
@@ -124,3 +126,5 @@ bool StartUsageBeaconThread(const std::function<void(std::int32_t)>& entry, std:
     }
     return true;
 }
+
+}  // namespace common

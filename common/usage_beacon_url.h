@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace common {
+
 struct UsageBeaconFields {
     std::string siteId;
     std::int64_t unixTime = 0;  // seconds since 1970-01-01 08:00:00
@@ -37,3 +39,5 @@ void SendUsageBeaconRequest(const std::string& url);
 // Starts entry(parameter) on a detached thread counted as a beacon in flight; at exit,
 // beacons in flight are abandoned and waited for. False when no thread was started.
 bool StartUsageBeaconThread(const std::function<void(std::int32_t)>& entry, std::int32_t parameter = 0);
+
+}  // namespace common

@@ -6,6 +6,8 @@
 
 #include <cctype>
 
+namespace common {
+
 namespace {
 
 constexpr const char* kConfigFile = "inc\\config.ini";
@@ -64,3 +66,5 @@ bool UpdateDue(const VersionPair& installed, const VersionPair& server)
     }
     return VersionCounter(installed.ver2) < VersionCounter(server.ver2);
 }
+
+}  // namespace common

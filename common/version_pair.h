@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace common {
+
 struct VersionPair {
     std::string ver1;
     std::string ver2;
@@ -33,3 +35,5 @@ VersionPair ServerVersionPair(const std::string& description);
 bool UpdateDue(const VersionPair& installed, const VersionPair& server);
 // One counter read as UpdateDue reads it.
 int VersionCounter(const std::string& text);
+
+}  // namespace common

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <mutex>
 
+namespace common {
+
 namespace {
 
 std::mutex callsMutex;
@@ -77,3 +79,5 @@ void SetNetworkLibraryCalls(std::function<int32_t()> initialise, std::function<v
     initialiseCall = std::move(initialise);
     cleanUpCall = std::move(cleanUp);
 }
+
+}  // namespace common

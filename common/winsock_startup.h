@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace common {
+
 class WinsockStartup {
 public:
     WinsockStartup() = default;
@@ -41,3 +43,5 @@ void ModuleStartupHook();
 // For tests: the calls that initialise (returning 0 for success) and clean up the
 // library; empty functions restore libcurl's own.
 void SetNetworkLibraryCalls(std::function<int32_t()> initialise, std::function<void()> cleanUp);
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace extractor {
+
 std::string CommandLineText(int argc, const char* const* argv)
 {
     std::string text;
@@ -24,7 +26,7 @@ std::string CommandLineText(int argc, const char* const* argv)
 
 bool HasExtractionSwitch(const std::string& commandLine)
 {
-    return TextFind(commandLine, "/exportfileorder/", 1, true) > 0;
+    return common::TextFind(commandLine, "/exportfileorder/", 1, true) > 0;
 }
 
 std::string ClipboardText()
@@ -42,7 +44,7 @@ bool ExtractOrder(const std::string& clipboardText, const std::string& databaseP
     if (!HasReceiverLabel(clipboardText)) {
         return false;
     }
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     if (!connection.OpenAccess(databasePath, std::string(), 0)) {
         return false;
     }
@@ -62,10 +64,12 @@ void ExtractorWindow::OnCreated()
 {
     // Like every program's, the extractor's texts are Chinese, though it shows nothing.
     platform::UseDialogFontAndTexts();
-    const std::string databasePath = ProgramFile("data\\rebptmp.db");
+    const std::string databasePath = common::ProgramFile("data\\rebptmp.db");
     if (!HasExtractionSwitch(commandLine_)) {
         CloseExtractor();
         return;
     }
     ExtractOrderFromClipboard(databasePath);
 }
+
+}  // namespace extractor

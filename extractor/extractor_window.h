@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace extractor {
+
 // The arguments after the program's own path, joined by blanks (GBK). The program's
 // path is left out, so a folder named like the switch does not start an extraction.
 std::string CommandLineText(int argc, const char* const* argv);
@@ -40,3 +42,5 @@ public:
 private:
     std::string commandLine_;
 };
+
+}  // namespace extractor

@@ -35,14 +35,14 @@ bool ChooseWindowSystem()
 int main(int argc, char* argv[])
 {
     // Files left in use by the last update take their new contents first.
-    ApplyPendingReplacements(ProgramDirectory());
+    common::ApplyPendingReplacements(common::ProgramDirectory());
     if (!ChooseWindowSystem()) {
         return 0;
     }
-    const std::string commandLine = CommandLineText(argc, argv);
+    const std::string commandLine = extractor::CommandLineText(argc, argv);
     QGuiApplication app(argc, argv);
-    StartWinsockModule();
-    ExtractorWindow window(commandLine);
+    common::StartWinsockModule();
+    extractor::ExtractorWindow window(commandLine);
     window.OnCreated();
     return 0;
 }

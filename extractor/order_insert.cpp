@@ -6,16 +6,18 @@
 #include <chrono>
 #include <thread>
 
+namespace extractor {
+
 namespace {
 
 enum class Attempt { Stored, Held, Failed };
 
-Attempt TryInsert(AdoConnection& connection, const OrderRecord& record)
+Attempt TryInsert(common::db::AdoConnection& connection, const common::orders::OrderRecord& record)
 {
     if (connection.BeginTrans() <= 0) {
         return Attempt::Held;
     }
-    if (!InsertOrder(connection, record, ExtractedOrderColumns())) {
+    if (!common::orders::InsertOrder(connection, record, common::orders::ExtractedOrderColumns())) {
         connection.RollbackTrans();
         return Attempt::Failed;
     }
@@ -28,7 +30,7 @@ Attempt TryInsert(AdoConnection& connection, const OrderRecord& record)
 
 }  // namespace
 
-bool InsertOrderRecord(AdoConnection& connection, const OrderRecord& record, const InsertPatience& patience)
+bool InsertOrderRecord(common::db::AdoConnection& connection, const common::orders::OrderRecord& record, const InsertPatience& patience)
 {
     connection.SetTimeout(patience.busySeconds, true);
     for (int attempt = 1; attempt <= patience.attempts; ++attempt) {
@@ -46,3 +48,5 @@ bool InsertOrderRecord(AdoConnection& connection, const OrderRecord& record, con
     }
     return false;
 }
+
+}  // namespace extractor

@@ -3,7 +3,11 @@
 
 #include "common/orders/order_record.h"
 
+namespace common::db {
 class AdoConnection;
+}  // namespace common::db
+
+namespace extractor {
 
 // How long the insert waits for the desk when it holds the database (a print batch
 // keeps its transaction while it prints), and how often it tries again after that.
@@ -17,4 +21,6 @@ struct InsertPatience {
 // as parameters. An attempt that cannot take or commit the transaction (the database
 // is held by another writer) is rolled back and tried again, up to the bound; a
 // statement that fails is rolled back at once. True when the row was committed.
-bool InsertOrderRecord(AdoConnection& connection, const OrderRecord& record, const InsertPatience& patience = {});
+bool InsertOrderRecord(common::db::AdoConnection& connection, const common::orders::OrderRecord& record, const InsertPatience& patience = {});
+
+}  // namespace extractor

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace extractor {
+
 namespace {
 
 // Markers are written with "#" standing for the page's double quote; they are matched
@@ -30,7 +32,7 @@ std::string Value(std::string cut)
 std::string Between(const std::string& text, const std::string& left, const std::string& right, int start = 1,
                     bool strip = false)
 {
-    return Value(TextBetween(text, left, right, start, nullptr, false, false, strip));
+    return Value(common::TextBetween(text, left, right, start, nullptr, false, false, strip));
 }
 
 std::string Anchored(const std::string& text, const std::string& first, const std::string& second,
@@ -48,7 +50,7 @@ std::string Stripped(const std::string& text, const std::string& left, const std
 std::string MemoText(const std::string& cut)
 {
     static const std::string label = platform::Utf8ToGbk("备忘：");
-    return HtmlToText(TextReplace(cut, label, "", 1), true);
+    return HtmlToText(common::TextReplace(cut, label, "", 1), true);
 }
 
 std::string GoodsEntry(const std::string& title, const std::string& quantity)
@@ -92,8 +94,8 @@ PageFields ParseTaobao(const std::string& text)
     if (fields.receiverBlock.empty()) {
         fields.receiverBlock = Anchored(text, receiverAnchor, "<td>", "<", true);
     }
-    for (const std::string& piece : TextSplit(text, itemRow)) {
-        const int image = TextFind(piece, itemImage, 1, true);
+    for (const std::string& piece : common::TextSplit(text, itemRow)) {
+        const int image = common::TextFind(piece, itemImage, 1, true);
         if (image < 1) {
             continue;
         }
@@ -126,9 +128,9 @@ PageFields ParseTmall(const std::string& text)
     if (fields.receiverBlock.empty()) {
         fields.receiverBlock = Anchored(text, "address-detail", ">", "<", true);
     }
-    const std::string section = TextBetween(text, goodsBegin, goodsEnd);
-    for (const std::string& piece : TextSplit(section, itemHeader)) {
-        const int link = TextFind(piece, itemLink, 1, true);
+    const std::string section = common::TextBetween(text, goodsBegin, goodsEnd);
+    for (const std::string& piece : common::TextSplit(section, itemHeader)) {
+        const int link = common::TextFind(piece, itemLink, 1, true);
         if (link < 1) {
             continue;
         }
@@ -144,22 +146,22 @@ PageFields ParseTmall(const std::string& text)
 bool HasReceiverLabel(const std::string& pageText)
 {
     static const std::string label = platform::Utf8ToGbk("收货地址：");
-    return TextFind(pageText, label) > 0;
+    return common::TextFind(pageText, label) > 0;
 }
 
 bool IsTmallPage(const std::string& pageText)
 {
     static const std::string hotline = platform::Utf8ToGbk("天猫热线:");
-    return TextFind(pageText, hotline) > 0;
+    return common::TextFind(pageText, hotline) > 0;
 }
 
-OrderRecord ParseOrderPage(const std::string& pageText)
+common::orders::OrderRecord ParseOrderPage(const std::string& pageText)
 {
     const PageFields fields = IsTmallPage(pageText) ? ParseTmall(pageText) : ParseTaobao(pageText);
     ReceiverAddress address;
     ParseAddressBlock(fields.receiverBlock, address);
 
-    OrderRecord record;
+    common::orders::OrderRecord record;
     record.hbname = address.name;
     record.hbuyer_nick = fields.nick;
     record.hbmobile = address.mobile;
@@ -174,3 +176,5 @@ OrderRecord ParseOrderPage(const std::string& pageText)
     record.hexpno = fields.waybill;
     return record;
 }
+
+}  // namespace extractor

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace extractor {
+
 // True when the text holds the receiver label "收货地址：", without which nothing is
 // extracted.
 bool HasReceiverLabel(const std::string& pageText);
@@ -17,4 +19,6 @@ bool IsTmallPage(const std::string& pageText);
 // The order of the page, by its layout. Fields whose markers are missing stay empty.
 // A double quote of the page is kept as "#" in the values, as the page's markers
 // write it; a "#" of the page never ends a value.
-OrderRecord ParseOrderPage(const std::string& pageText);
+common::orders::OrderRecord ParseOrderPage(const std::string& pageText);
+
+}  // namespace extractor

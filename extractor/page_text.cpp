@@ -7,13 +7,15 @@
 #include <initializer_list>
 #include <stdexcept>
 
+namespace extractor {
+
 namespace {
 
 std::string ExpandEscapes(const std::string& marker)
 {
     static const std::string quote = platform::Utf8ToGbk("#引号");
     static const std::string lineBreak = platform::Utf8ToGbk("#换行符");
-    return TextReplace(TextReplace(marker, quote, "\""), lineBreak, "\r\n");
+    return common::TextReplace(common::TextReplace(marker, quote, "\""), lineBreak, "\r\n");
 }
 
 // Removes every occurrence of the given ASCII bytes, walking by character so that the
@@ -67,7 +69,7 @@ std::string TextBetweenAnchored(const std::string& text, const std::string& firs
                                 int* endPosition, bool caseSensitive, bool escapes, bool strip)
 {
     if (secondAnchor.empty()) {
-        return TextBetween(text, firstAnchor, rightMarker, start, endPosition, caseSensitive, escapes, strip);
+        return common::TextBetween(text, firstAnchor, rightMarker, start, endPosition, caseSensitive, escapes, strip);
     }
     if (endPosition != nullptr) {
         *endPosition = 0;
@@ -75,11 +77,11 @@ std::string TextBetweenAnchored(const std::string& text, const std::string& firs
     // The cut is TextBetween with the second anchor as its left marker, searched from
     // just after the first anchor.
     const std::string anchor = escapes ? ExpandEscapes(firstAnchor) : firstAnchor;
-    const int at = anchor.empty() ? -1 : TextFind(text, anchor, start, !caseSensitive);
+    const int at = anchor.empty() ? -1 : common::TextFind(text, anchor, start, !caseSensitive);
     if (at < 1) {
         return "";
     }
-    return TextBetween(text, secondAnchor, rightMarker, at + static_cast<int>(anchor.size()), endPosition,
+    return common::TextBetween(text, secondAnchor, rightMarker, at + static_cast<int>(anchor.size()), endPosition,
                        caseSensitive, escapes, strip);
 }
 
@@ -97,10 +99,12 @@ std::string HtmlToText(const std::string& html, bool removeLineBreaks)
         // quadratic time); the scan gives the same result.
         text = RemoveTagsByScan(html);
     }
-    text = TextReplace(text, "&nbsp;", "", -1, true);
+    text = common::TextReplace(text, "&nbsp;", "", -1, true);
     text = RemoveAsciiChars(text, {'\t', '<', '>', '\'', '"', '\\'});
     if (removeLineBreaks) {
         text = RemoveAsciiChars(text, {'\n', '\r'});
     }
-    return TextTrim(text);
+    return common::TextTrim(text);
 }
+
+}  // namespace extractor

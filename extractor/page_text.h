@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace extractor {
+
 // Like TextBetween, but the piece follows the first occurrence of secondAnchor that
 // comes after firstAnchor. With an empty secondAnchor it is TextBetween with
 // firstAnchor as the left marker. endPosition receives the position of the right
@@ -16,3 +18,5 @@ std::string TextBetweenAnchored(const std::string& text, const std::string& firs
 // (other entities stay), TAB, "<", ">", "'", double quotes and "\" removed, with
 // removeLineBreaks also LF and CR; then trimmed.
 std::string HtmlToText(const std::string& html, bool removeLineBreaks);
+
+}  // namespace extractor

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace extractor {
+
 namespace {
 
 const std::string& FullWidthComma()
@@ -19,7 +21,7 @@ const std::string kLineBreak = "\r\n";
 // nothing; an empty part is numeric.
 bool IsNumericPart(const std::string& part)
 {
-    const std::string trimmed = TextTrim(part);
+    const std::string trimmed = common::TextTrim(part);
     return trimmed == NumericCharsOnly(trimmed, true);
 }
 
@@ -40,12 +42,12 @@ bool IsBlankChar(char c)
 
 void ParseAddressBlock(const std::string& block, ReceiverAddress& address)
 {
-    const std::string value = TextTrim(block);
-    if (TextFind(value, FullWidthComma()) < 1) {
+    const std::string value = common::TextTrim(block);
+    if (common::TextFind(value, FullWidthComma()) < 1) {
         address.street = value;
         return;
     }
-    const std::vector<std::string> lines = TextSplit(NormaliseAddressText(value), kLineBreak);
+    const std::vector<std::string> lines = common::TextSplit(NormaliseAddressText(value), kLineBreak);
     if (lines.size() < 4 || lines[0].empty()) {
         address.street = value;
         return;
@@ -76,7 +78,7 @@ std::string NormaliseAddressText(const std::string& text)
         value = DropLabel(value, label);
     }
 
-    const std::vector<std::string> parts = TextSplit(value, FullWidthComma());
+    const std::vector<std::string> parts = common::TextSplit(value, FullWidthComma());
     if (parts.size() < 3) {
         return value;
     }
@@ -85,10 +87,10 @@ std::string NormaliseAddressText(const std::string& text)
     size_t firstAddressPart = 0;
     std::string result;
     if (IsNumericPart(parts[1]) && IsNumericPart(parts[2])) {
-        result = TextTrim(parts[0]) + kLineBreak + TextTrim(parts[1]) + kLineBreak + TextTrim(parts[2]);
+        result = common::TextTrim(parts[0]) + kLineBreak + common::TextTrim(parts[1]) + kLineBreak + common::TextTrim(parts[2]);
         firstAddressPart = 3;
     } else if (IsNumericPart(parts[1])) {
-        result = TextTrim(parts[0]) + kLineBreak + TextTrim(parts[1]) + kLineBreak;
+        result = common::TextTrim(parts[0]) + kLineBreak + common::TextTrim(parts[1]) + kLineBreak;
         firstAddressPart = 2;
     } else {
         return value;
@@ -96,31 +98,31 @@ std::string NormaliseAddressText(const std::string& text)
     for (size_t k = firstAddressPart; k < parts.size(); ++k) {
         const bool numericLast = k + 1 == parts.size() && IsNumericPart(parts[k]);
         result += (k == firstAddressPart || numericLast) ? kLineBreak : FullWidthComma();
-        result += TextTrim(parts[k]);
+        result += common::TextTrim(parts[k]);
     }
     return result;
 }
 
 void SplitRegionAndStreet(const std::string& addressText, ReceiverAddress& address)
 {
-    const std::string text = TextTrim(addressText);
+    const std::string text = common::TextTrim(addressText);
     if (text.find(' ') == std::string::npos) {
         address.street = text;
         return;
     }
-    const std::vector<std::string> pieces = TextSplit(text, " ");
+    const std::vector<std::string> pieces = common::TextSplit(text, " ");
     if (pieces.size() < 4) {
         address.street = text;
         return;
     }
-    address.province = TextTrim(pieces[0]);
-    address.city = TextTrim(pieces[1]);
-    address.district = TextTrim(pieces[2]);
+    address.province = common::TextTrim(pieces[0]);
+    address.city = common::TextTrim(pieces[1]);
+    address.district = common::TextTrim(pieces[2]);
     std::string street;
     for (size_t i = 3; i < pieces.size(); ++i) {
-        street += " " + TextTrim(pieces[i]);
+        street += " " + common::TextTrim(pieces[i]);
     }
-    address.street = TextTrim(street);
+    address.street = common::TextTrim(street);
 }
 
 std::string TrimBlankChars(const std::string& text)
@@ -151,3 +153,5 @@ std::string NumericCharsOnly(const std::string& text, bool keepSigns)
     }
     return out;
 }
+
+}  // namespace extractor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace extractor {
+
 struct ReceiverAddress {
     std::string name;
     std::string phone;
@@ -33,3 +35,5 @@ std::string TrimBlankChars(const std::string& text);
 // The digits and "." of the text (and "+", "-" when keepSigns); CR becomes CR LF;
 // double-byte characters and every other byte are dropped.
 std::string NumericCharsOnly(const std::string& text, bool keepSigns);
+
+}  // namespace extractor

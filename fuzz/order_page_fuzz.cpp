@@ -26,12 +26,12 @@ bool FreeOfAsciiChars(std::string_view text, std::string_view set)
 int FuzzOrderPage(const std::uint8_t* data, std::size_t size)
 {
     const std::string page(InputText(data, size));
-    HasReceiverLabel(page);
-    IsTmallPage(page);
-    ParseOrderPage(page);
-    const bool kept = Holds(FreeOfAsciiChars(HtmlToText(page, false), "\t<>'\"\\"), "page text without mark-up");
+    extractor::HasReceiverLabel(page);
+    extractor::IsTmallPage(page);
+    extractor::ParseOrderPage(page);
+    const bool kept = Holds(FreeOfAsciiChars(extractor::HtmlToText(page, false), "\t<>'\"\\"), "page text without mark-up");
     const bool joined =
-        Holds(FreeOfAsciiChars(HtmlToText(page, true), "\t<>'\"\\\r\n"), "page text without mark-up and line breaks");
+        Holds(FreeOfAsciiChars(extractor::HtmlToText(page, true), "\t<>'\"\\\r\n"), "page text without mark-up and line breaks");
     return kept && joined ? 0 : 1;
 }
 

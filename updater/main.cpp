@@ -9,8 +9,8 @@
 int main(int argc, char* argv[])
 {
     // Files left in use by the last update take their new contents first.
-    ApplyPendingReplacements(ProgramDirectory());
-    StartWinsockModule();
+    common::ApplyPendingReplacements(common::ProgramDirectory());
+    common::StartWinsockModule();
     QApplication app(argc, argv);
     updater::UpdaterWindow window;
     // Without the skin engine the window is never shown: the program ends after the

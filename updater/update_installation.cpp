@@ -259,7 +259,7 @@ bool ParseManifest(const std::string& gbkText, std::vector<ManifestEntry>& entri
         if (!json_object_is_type(element, json_type_object) || !json_object_object_get_ex(element, name, &value)) {
             value = nullptr;
         }
-        return platform::Utf8ToGbk(JsonValueText(value));
+        return platform::Utf8ToGbk(common::JsonValueText(value));
     };
     const std::size_t count = json_object_array_length(root.get());
     for (std::size_t i = 0; i < count; ++i) {
@@ -275,12 +275,12 @@ namespace {
 
 std::string InstalledPath(const std::string& relative)
 {
-    return ProgramDirectory() + relative;
+    return common::ProgramDirectory() + relative;
 }
 
 std::string NewFilePath(const std::string& relative)
 {
-    return ProgramDirectory() + kUnpackFolder + relative;
+    return common::ProgramDirectory() + kUnpackFolder + relative;
 }
 
 // The file's MD5 is the listed one (in any case); a missing or unreadable file's never is.
@@ -305,7 +305,7 @@ bool SameFile(const std::string& a, const std::string& b)
 bool NamesOwnExecutable(const std::string& target)
 {
     const std::string own = OwnExecutablePath();
-    const std::string ownInFolder = ProgramDirectory() + FileNameOfPath(own);
+    const std::string ownInFolder = common::ProgramDirectory() + common::FileNameOfPath(own);
     const std::string lowered = GbkAsciiLower(target);
     return lowered == GbkAsciiLower(own) || lowered == GbkAsciiLower(ownInFolder) || SameFile(target, own);
 }
@@ -314,7 +314,7 @@ bool NamesOwnExecutable(const std::string& target)
 // the application's thread); progress arrives on the calling thread.
 int DownloadArchive(const std::string& url, UpdateView& view)
 {
-    const std::string folder = ProgramDirectory() + kWorkFolder;
+    const std::string folder = common::ProgramDirectory() + kWorkFolder;
     const QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
         return HttpDownloadToFile(url, folder, kArchiveName,
@@ -339,7 +339,7 @@ int DownloadArchive(const std::string& url, UpdateView& view)
 bool UnregisterComDll(const std::string& path, std::string& errorText)
 {
     int ignored = 0;  // the unregistration's own result is not examined
-    return RunComServerExport(path, platform::kUnregisterServerExport, ignored, errorText);
+    return common::RunComServerExport(path, platform::kUnregisterServerExport, ignored, errorText);
 }
 
 // A report library of the program directory: its class, and its registration.
@@ -350,8 +350,8 @@ struct ReportLibrary {
 };
 
 const ReportLibrary kReportLibraries[] = {
-    {report::kEngineLibraryStem, ReportEngineAvailable, RegisterReportEngine},
-    {report::kDesignerLibraryStem, ReportDesignerAvailable, RegisterReportDesigner},
+    {report::kEngineLibraryStem, common::ReportEngineAvailable, common::RegisterReportEngine},
+    {report::kDesignerLibraryStem, common::ReportDesignerAvailable, common::RegisterReportDesigner},
 };
 
 // The report library installed at relative (a path of the program directory), or
@@ -441,7 +441,7 @@ fs::path CanonicalFolder(const std::string& gbkFolder)
 
 std::string FileMd5(const std::string& gbkPath)
 {
-    return FileMd5Hex(gbkPath);
+    return common::FileMd5Hex(gbkPath);
 }
 
 int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string& directory,
@@ -480,7 +480,7 @@ void EndProgramsOfInstallation(const std::string& programDirectory, const std::s
     std::vector<ListedProcess> processes;
     ListProcessesInDirectory(processes, programDirectory, true);
     for (const ListedProcess& process : processes) {
-        if (GbkAsciiLower(FileNameOfPath(process.executablePath)) != GbkAsciiLower(ownExecutableName)) {
+        if (GbkAsciiLower(common::FileNameOfPath(process.executablePath)) != GbkAsciiLower(ownExecutableName)) {
             platform::TerminateProcess(process.id);
         }
     }
@@ -546,13 +546,13 @@ bool ScheduleReplaceAtReboot(const std::string& mdir, const std::string& mfile, 
         return true;
     }
     return NewFileVerified(relative, mmd5) &&
-           SchedulePendingReplacement(NewFilePath(relative), InstalledPath(relative), GbkAsciiLower(mmd5));
+           common::SchedulePendingReplacement(NewFilePath(relative), InstalledPath(relative), GbkAsciiLower(mmd5));
 }
 
 bool RenameMainProgram()
 {
-    const fs::path delivered = platform::FsPath(ProgramDirectory() + kDeliveredDesk);
-    const fs::path desk = platform::FsPath(ProgramDirectory() + kDeskExecutable);
+    const fs::path delivered = platform::FsPath(common::ProgramDirectory() + kDeliveredDesk);
+    const fs::path desk = platform::FsPath(common::ProgramDirectory() + kDeskExecutable);
     std::error_code error;
     if (!fs::is_regular_file(delivered, error) || !fs::exists(desk, error)) {
         return true;  // nothing delivered, or no desk to replace: the desk stays as it is
@@ -566,13 +566,13 @@ bool RenameMainProgram()
 
 UpdateOutcome RunUpdate(UpdateView& view)
 {
-    const std::string programDirectory = ProgramDirectory();
-    EndProgramsOfInstallation(programDirectory, FileNameOfPath(OwnExecutablePath()));
+    const std::string programDirectory = common::ProgramDirectory();
+    EndProgramsOfInstallation(programDirectory, common::FileNameOfPath(OwnExecutablePath()));
     RemoveLeftoverTemporaryFiles(programDirectory);
 
     // An update server reached over https must not hand out an archive over plain http.
-    const std::string url = Trimmed(UpdateDescriptionValue(UpdateXmlText, "alifile"));
-    const bool secureServer = GbkAsciiLower(UpdateDescriptionUrl()).rfind("https://", 0) == 0;
+    const std::string url = Trimmed(common::UpdateDescriptionValue(UpdateXmlText, "alifile"));
+    const bool secureServer = GbkAsciiLower(common::UpdateDescriptionUrl()).rfind("https://", 0) == 0;
     const bool urlAllowed = !secureServer || GbkAsciiLower(url).rfind("https://", 0) == 0;
 
     std::error_code error;
@@ -634,10 +634,10 @@ UpdateOutcome RunUpdate(UpdateView& view)
         view.AppendLogRow(kArchiveInvalid);
         return UpdateOutcome::FilesFailed;
     }
-    WriteInstalledVersionPair(
-        {std::to_string(VersionCounter(ServerVer1)), std::to_string(VersionCounter(ServerVer2))});
+    common::WriteInstalledVersionPair(
+        {std::to_string(common::VersionCounter(ServerVer1)), std::to_string(common::VersionCounter(ServerVer2))});
     if (rebootNeeded && view.AskReboot()) {
-        EndWindowsSession(2, true);
+        common::EndWindowsSession(2, true);
         return UpdateOutcome::RebootRequested;
     }
     view.ShowUpdateDone();

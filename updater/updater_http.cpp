@@ -104,7 +104,7 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
     if (file.Get() < 0) {
         return -1;
     }
-    HttpRequest request;
+    common::HttpRequest request;
     request.url = url;
     request.totalTimeout = std::chrono::seconds(0);
     request.lowSpeedTime = std::chrono::seconds(60);
@@ -138,7 +138,7 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
         }
         return true;
     };
-    const HttpResponse response = HttpPerform(request);
+    const common::HttpResponse response = common::HttpPerform(request);
     return response.Succeeded() ? 0 : -1;
 }
 
@@ -151,7 +151,7 @@ std::string HttpRequestWithTimeout(const std::string& url, const std::string& ve
     if (!method.empty() && method != "get" && method != "post") {
         return "";
     }
-    HttpRequest request;
+    common::HttpRequest request;
     request.url = url;
     request.totalTimeout = std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeoutSeconds);
     request.connectTimeout = std::min(request.connectTimeout, request.totalTimeout);
@@ -192,7 +192,7 @@ std::string HttpRequestWithTimeout(const std::string& url, const std::string& ve
     if (first != std::string::npos) {
         request.cookie = cookies.substr(first, cookies.find_last_not_of(' ') - first + 1);
     }
-    HttpResponse response = HttpPerformWaiting(request);
+    common::HttpResponse response = common::HttpPerformWaiting(request);
     if (rawHeaders != nullptr) {
         *rawHeaders = response.rawHeaders;
     }

@@ -101,7 +101,7 @@ UiFontChoice ChooseUiFont(const std::string& configured, const std::function<boo
 {
     UiFontChoice choice;
     choice.name = usable(configured) ? configured : Gbk("宋体");
-    const bool yaHei = TextFind(choice.name, Gbk("雅黑")) > 0 || TextFind(choice.name, "YaHei", 1, true) > 0;
+    const bool yaHei = common::TextFind(choice.name, Gbk("雅黑")) > 0 || common::TextFind(choice.name, "YaHei", 1, true) > 0;
     choice.balloonSize = yaHei ? "14pt" : "10pt";
     return choice;
 }
@@ -219,7 +219,7 @@ bool UpdaterWindow::OnCreated()
 
 void UpdaterWindow::ApplyConfiguredFont()
 {
-    const std::string configured = platform::ReadIniText(ProgramFile("inc\\config.ini"), "font", "name", Gbk("宋体"));
+    const std::string configured = platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "font", "name", Gbk("宋体"));
     const UiFontChoice choice = ChooseUiFont(configured, platform::FontFamilyUsable);
     uiFontName_ = choice.name;
     balloonSize_ = choice.balloonSize;
@@ -399,9 +399,9 @@ void UpdaterWindow::closeEvent(QCloseEvent* event)
 
 void UpdaterWindow::OnDestroying()
 {
-    if (!ReportEngineAvailable() || !ReportDesignerAvailable()) {
-        RegisterReportEngine();
-        RegisterReportDesigner();
+    if (!common::ReportEngineAvailable() || !common::ReportDesignerAvailable()) {
+        common::RegisterReportEngine();
+        common::RegisterReportDesigner();
     }
     if (engineStarted_) {
         platform::ShutdownSkinEngine();

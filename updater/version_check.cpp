@@ -12,7 +12,7 @@ std::string ServerVer1;
 std::string ServerVer2;
 std::string ServerFileMd5;
 std::string InstalledVersionText;
-ScreenModeRecord ScreenMode;
+common::ScreenModeRecord ScreenMode;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<std::string> VersionCheckRows(const std::string& description, bool u
         return {kUpToDate};
     }
     std::vector<std::string> rows = {kUpdateFound, ""};
-    const std::string notes = UpdateDescriptionValue(description, "updatelog") + "\r\n";
+    const std::string notes = common::UpdateDescriptionValue(description, "updatelog") + "\r\n";
     std::size_t start = 0;
     for (std::size_t end = notes.find("\r\n"); end != std::string::npos; end = notes.find("\r\n", start)) {
         if (end > start) {
@@ -46,18 +46,18 @@ std::vector<std::string> VersionCheckRows(const std::string& description, bool u
 
 VersionCheckResult CheckServerVersion()
 {
-    GetDisplayMode(ScreenMode.colourBits, ScreenMode.width, ScreenMode.height, ScreenMode.refreshRate);
-    const std::string url = UpdateDescriptionUrl();
+    common::GetDisplayMode(ScreenMode.colourBits, ScreenMode.width, ScreenMode.height, ScreenMode.refreshRate);
+    const std::string url = common::UpdateDescriptionUrl();
     UpdateXmlText = url.empty() ? "" : HttpRequestWithTimeout(url);
-    const VersionPair server = ServerVersionPair(UpdateXmlText);
+    const common::VersionPair server = common::ServerVersionPair(UpdateXmlText);
     ServerVer1 = server.ver1;
     ServerVer2 = server.ver2;
-    ServerFileMd5 = UpdateDescriptionValue(UpdateXmlText, "filemd5");
-    const VersionPair installed = ReadInstalledVersionPair();
+    ServerFileMd5 = common::UpdateDescriptionValue(UpdateXmlText, "filemd5");
+    const common::VersionPair installed = common::ReadInstalledVersionPair();
     InstalledVersionText = installed.ver1 + "." + installed.ver2;
-    StartUsageBeaconThread([url = UpdaterBeaconUrl()](std::int32_t) { UpdaterBeaconThread(url); });
+    common::StartUsageBeaconThread([url = UpdaterBeaconUrl()](std::int32_t) { UpdaterBeaconThread(url); });
     VersionCheckResult result;
-    result.updateDue = UpdateDue(installed, server);
+    result.updateDue = common::UpdateDue(installed, server);
     result.logRows = VersionCheckRows(UpdateXmlText, result.updateDue);
     return result;
 }
@@ -65,24 +65,24 @@ VersionCheckResult CheckServerVersion()
 std::string UpdaterBeaconUserText()
 {
     // The server's counters are server text: as integers they cannot break the URL.
-    return "update_" + InstalledVersionText + "_" + std::to_string(VersionCounter(ServerVer1)) + "." +
-           std::to_string(VersionCounter(ServerVer2));
+    return "update_" + InstalledVersionText + "_" + std::to_string(common::VersionCounter(ServerVer1)) + "." +
+           std::to_string(common::VersionCounter(ServerVer2));
 }
 
 std::string UpdaterBeaconUrl()
 {
-    return ConfiguredUsageBeaconUrl("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits, ScreenMode.width,
+    return common::ConfiguredUsageBeaconUrl("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits, ScreenMode.width,
                                     ScreenMode.height);
 }
 
 void SendUpdaterBeacon()
 {
-    SendUsageBeaconRequest(UpdaterBeaconUrl());
+    common::SendUsageBeaconRequest(UpdaterBeaconUrl());
 }
 
 void UpdaterBeaconThread(const std::string& url)
 {
-    SendUsageBeaconRequest(url);
+    common::SendUsageBeaconRequest(url);
 }
 
 }  // namespace updater

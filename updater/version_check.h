@@ -17,7 +17,7 @@ extern std::string ServerVer1;            // tag ver1, as the server wrote it
 extern std::string ServerVer2;            // tag ver2
 extern std::string ServerFileMd5;         // tag filemd5
 extern std::string InstalledVersionText;  // installed ver1 + "." + ver2
-extern ScreenModeRecord ScreenMode;
+extern common::ScreenModeRecord ScreenMode;
 
 struct VersionCheckResult {
     bool updateDue = false;

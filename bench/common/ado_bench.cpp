@@ -76,7 +76,7 @@ struct Times {
 Times RunAdo(const std::string& file, const std::vector<std::vector<std::string>>& orders)
 {
     Times times;
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     if (!connection.OpenAccess(file)) {
         std::fprintf(stderr, "open failed: %s\n", connection.LastError().c_str());
         std::exit(1);
@@ -84,13 +84,13 @@ Times RunAdo(const std::string& file, const std::vector<std::vector<std::string>
     const std::string insert = InsertStatement(true);
     auto start = Clock::now();
     connection.BeginTrans();
-    std::vector<AdoValue> parameters(kColumnCount);
+    std::vector<common::db::AdoValue> parameters(kColumnCount);
     for (const auto& order : orders) {
         for (size_t i = 0; i < kColumnCount; ++i) {
             if (i == kPnum || i == kPrinted) {
-                parameters[i] = AdoValue(std::atoi(order[i].c_str()));
+                parameters[i] = common::db::AdoValue(std::atoi(order[i].c_str()));
             } else {
-                parameters[i] = AdoValue(order[i]);
+                parameters[i] = common::db::AdoValue(order[i]);
             }
         }
         if (!connection.Execute(insert, parameters)) {
@@ -102,7 +102,7 @@ Times RunAdo(const std::string& file, const std::vector<std::vector<std::string>
     times.insert = SecondsSince(start);
 
     start = Clock::now();
-    AdoRecordset rs;
+    common::db::AdoRecordset rs;
     rs.SetConnection(connection);
     if (!rs.Open("select * from [bpt]")) {
         std::fprintf(stderr, "query failed: %s\n", rs.LastError().c_str());

@@ -83,19 +83,19 @@ int main()
     // Positions compared as 0-based offsets; the case-insensitive search is checked
     // against an exact search for the spelling the page holds.
     Compare({"TextFind exact \"<kestrel>\"",
-             [&] { return static_cast<size_t>(TextFind(page, "<kestrel>") - 1); },
+             [&] { return static_cast<size_t>(common::TextFind(page, "<kestrel>") - 1); },
              [&] { return MemmemPosition(page, "<kestrel>"); }, [&] { return page.find("<kestrel>"); }});
     Compare({"TextFind ignoring case \"<ver1>\"",
-             [&] { return static_cast<size_t>(TextFind(page, "<ver1>", 1, true) - 1); },
+             [&] { return static_cast<size_t>(common::TextFind(page, "<ver1>", 1, true) - 1); },
              [&] { return MemmemPosition(page, "<Ver1>"); }, [&] { return page.find("<Ver1>"); }});
     Compare({"TextFind ignoring case \"kestrel\" (letters)",
-             [&] { return static_cast<size_t>(TextFind(page, "KESTREL", 1, true) - 1); },
+             [&] { return static_cast<size_t>(common::TextFind(page, "KESTREL", 1, true) - 1); },
              [&] { return MemmemPosition(page, "kestrel"); }, [&] { return page.find("kestrel"); }});
     Compare({"TextFind ignoring case \"</KESTREL>\"",
-             [&] { return static_cast<size_t>(TextFind(page, "</KESTREL>", 1, true) - 1); },
+             [&] { return static_cast<size_t>(common::TextFind(page, "</KESTREL>", 1, true) - 1); },
              [&] { return MemmemPosition(page, "</kestrel>"); }, [&] { return page.find("</kestrel>"); }});
     Compare({"TextBetween \"<ver1>\" .. \"</ver1>\"",
-             [&] { return TextBetween(page, "<ver1>", "</ver1>").size(); },
+             [&] { return common::TextBetween(page, "<ver1>", "</ver1>").size(); },
              [&] {
                  const size_t left = MemmemPosition(page, "<Ver1>") + 6;
                  return MemmemPosition(page, "</vER1>", left) - left;
@@ -105,7 +105,7 @@ int main()
                  return page.find("</vER1>", left) - left;
              }});
     Compare({"TextBetween \"<kestrel>\" .. \"</kestrel>\", strip",
-             [&] { return TextBetween(page, "<kestrel>", "</kestrel>", 1, nullptr, false, false, true).size(); },
+             [&] { return common::TextBetween(page, "<kestrel>", "</kestrel>", 1, nullptr, false, false, true).size(); },
              [&] {
                  const size_t left = MemmemPosition(page, "<kestrel>") + 9;
                  return MemmemPosition(page, "</kestrel>", left) - left;
@@ -129,10 +129,10 @@ int main()
         }
         const auto perByte = [](double micros, size_t bytes) { return micros * 1000 / static_cast<double>(bytes); };
         size_t result = 0;
-        const double exact = Time([&] { return static_cast<size_t>(TextFind(grown, "</kestrel>")); }, result);
-        const double folded = Time([&] { return static_cast<size_t>(TextFind(grown, "</KESTREL>", 1, true)); }, result);
-        const double across = Time([&] { return static_cast<size_t>(TextFind(chinese, "\xA1\xB0")); }, result);
-        const double misses = Time([&] { return static_cast<size_t>(TextFind(nearMisses, "<ab>", 1, true)); }, result);
+        const double exact = Time([&] { return static_cast<size_t>(common::TextFind(grown, "</kestrel>")); }, result);
+        const double folded = Time([&] { return static_cast<size_t>(common::TextFind(grown, "</KESTREL>", 1, true)); }, result);
+        const double across = Time([&] { return static_cast<size_t>(common::TextFind(chinese, "\xA1\xB0")); }, result);
+        const double misses = Time([&] { return static_cast<size_t>(common::TextFind(nearMisses, "<ab>", 1, true)); }, result);
         std::printf("  %5zu KB: page exact %.3f, page ignoring case %.3f, Chinese across %.3f, near misses %.3f\n",
                     size / 1024, perByte(exact, grown.size()), perByte(folded, grown.size()),
                     perByte(across, chinese.size()), perByte(misses, nearMisses.size()));
@@ -145,7 +145,7 @@ int main()
             size_t count = 0;
             int end = 0;
             for (int start = 1;; start = end + 1) {
-                TextBetween(page, "class=#num#>", "<", start, &end);
+                common::TextBetween(page, "class=#num#>", "<", start, &end);
                 if (end == 0) {
                     break;
                 }

@@ -132,30 +132,30 @@ int Import(const std::string& orders, const std::string& workbookPath, const std
 {
     const std::string gbkOrders = platform::Utf8ToGbk(orders);
     const std::string gbkWorkbook = platform::Utf8ToGbk(workbookPath);
-    AdoConnection database;
-    AdoConnection workbook;
+    common::db::AdoConnection database;
+    common::db::AdoConnection workbook;
     if (!database.OpenAccess(gbkOrders)) {
         return -1;
     }
-    const bool opened = csv ? workbook.OpenDelimitedText(gbkWorkbook, ReadCsvHeader(gbkWorkbook).definitions, true)
-                            : OpenExcelWorkbook(workbook, ".xlsx", gbkWorkbook);
+    const bool opened = csv ? workbook.OpenDelimitedText(gbkWorkbook, desk::import::ReadCsvHeader(gbkWorkbook).definitions, true)
+                            : desk::import::OpenExcelWorkbook(workbook, ".xlsx", gbkWorkbook);
     if (!opened) {
         return -1;
     }
-    std::array<std::string, kMappedFieldCount> mapping;
+    std::array<std::string, desk::import::kMappedFieldCount> mapping;
     const char* const keys[] = {"hbname", "hbaddress", "hpnum", "onlykey", "hbmobile", "hpno"};
     for (size_t c = 0; c < std::size(keys); ++c) {
-        for (size_t f = 0; f < kMappedFieldCount; ++f) {
-            if (std::string(kMappedFieldKeys[f]) == keys[c]) {
+        for (size_t f = 0; f < desk::import::kMappedFieldCount; ++f) {
+            if (std::string(desk::import::kMappedFieldKeys[f]) == keys[c]) {
                 mapping[f] = platform::Utf8ToGbk(kColumns[c]);
             }
         }
     }
     database.BeginTrans();
-    AdoRecordset rows;
+    common::db::AdoRecordset rows;
     rows.SetConnection(workbook);
-    rows.Open("select * from " + WorkbookTableSource(platform::Utf8ToGbk(table)));
-    const bool imported = ImportRows(database, rows, mapping);
+    rows.Open("select * from " + desk::import::WorkbookTableSource(platform::Utf8ToGbk(table)));
+    const bool imported = desk::import::ImportRows(database, rows, mapping);
     rows.Close();
     workbook.Close();
     if (!imported || !database.CommitTrans()) {

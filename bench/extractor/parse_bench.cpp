@@ -38,7 +38,7 @@ void ParseOrderPage1MB(benchmark::State& state)
 {
     const std::string& page = OrderPage();
     for (auto _ : state) {
-        OrderRecord record = ParseOrderPage(page);
+        common::orders::OrderRecord record = extractor::ParseOrderPage(page);
         benchmark::DoNotOptimize(record);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));

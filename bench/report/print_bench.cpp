@@ -64,16 +64,16 @@ bool InsertOrders(const std::string& path, int count)
     return ok;
 }
 
-desk::WaybillValues SenderValues()
+desk::printing::WaybillValues SenderValues()
 {
-    desk::WaybillValues sender;
+    desk::printing::WaybillValues sender;
     sender.SenderName = platform::Utf8ToGbk("李四");
     sender.SenderMobile = "13900139000";
     sender.SenderProvince = platform::Utf8ToGbk("江苏省");
     sender.SenderCity = platform::Utf8ToGbk("苏州市");
     sender.SenderDistrict = platform::Utf8ToGbk("昆山市");
     sender.SenderStreet = platform::Utf8ToGbk("前进路 8 号");
-    sender.RouteMarks = desk::ReadRouteMarkOptions();
+    sender.RouteMarks = desk::printing::ReadRouteMarkOptions();
     return sender;
 }
 
@@ -98,19 +98,19 @@ bool RunBatch(int count)
     platform::SetProgramDirectoryOverride(platform::Utf8ToGbk(folder.toStdString() + "/"));
 
     std::unique_ptr<report::Report> report = report::engine::NewReport();
-    if (!LoadTemplateFile(*report, platform::Utf8ToGbk((folder + "/" + kTemplate).toStdString()))) {
+    if (!desk::templates::LoadTemplateFile(*report, platform::Utf8ToGbk((folder + "/" + kTemplate).toStdString()))) {
         std::fprintf(stderr, "cannot load the sample template: %s\n", report->LastError().c_str());
         return false;
     }
-    desk::DeskState state;
-    desk::CollectTemplateFields(report.get(), state.WaybillFieldNames, state.WaybillBarcodeNames);
-    RemoveOriginMarker(*report);
-    const WaybillPage page{report->Printer().PaperWidth(), report->Printer().PaperLength(), 0.0, 0.0};
-    SetPrinterPage(*report, page);
-    SetDesignPage(*report, page);
+    desk::state::DeskState state;
+    desk::printing::CollectTemplateFields(report.get(), state.WaybillFieldNames, state.WaybillBarcodeNames);
+    desk::printing::RemoveOriginMarker(*report);
+    const desk::printing::WaybillPage page{report->Printer().PaperWidth(), report->Printer().PaperLength(), 0.0, 0.0};
+    desk::printing::SetPrinterPage(*report, page);
+    desk::printing::SetDesignPage(*report, page);
     const std::string pdf = (folder + "/waybills.pdf").toStdString();
     report->SetPrintToFile(platform::Utf8ToGbk(pdf));
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     if (!connection.OpenAccess(platform::Utf8ToGbk(orders))) {
         std::fprintf(stderr, "cannot open the order database\n");
         return false;
@@ -119,11 +119,11 @@ bool RunBatch(int count)
     std::iota(hids.begin(), hids.end(), 1);
 
     const auto started = std::chrono::steady_clock::now();
-    const BatchOutcome outcome = RunPrintBatch(connection, hids, WaybillPrintJob(state, *report, SenderValues()));
+    const desk::printing::BatchOutcome outcome = desk::printing::RunPrintBatch(connection, hids, desk::printing::WaybillPrintJob(state, *report, SenderValues()));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     connection.Close();
     platform::ClearProgramDirectoryOverride();
-    if (outcome != BatchOutcome::Committed) {
+    if (outcome != desk::printing::BatchOutcome::Committed) {
         std::fprintf(stderr, "the batch of %d did not commit: %s\n", count, report->LastError().c_str());
         return false;
     }

@@ -83,7 +83,7 @@ double MedianTime(const std::function<void()>& prepare, const std::function<void
     return times[kRuns / 2];
 }
 
-OrderListQuery FirstOrders(int count)
+desk::orders::OrderListQuery FirstOrders(int count)
 {
     return {"select * from [bpt] where hid>0 and hid<=" + std::to_string(count) + " order by hid asc", {}};
 }
@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
     }
     const std::string connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + platform::GbkPathOf(path);
     const std::string layout = std::string(ORDWELL_SOURCE_DIR) + "/install/grs/bp1f.grf";
-    const OrderListQuery allOrders = OrderListStatement(0, "");
+    const desk::orders::OrderListQuery allOrders = desk::orders::OrderListStatement(0, "");
 
     bool rawOk = true;
     const double rawTime = MedianTime([] {}, [&] {
@@ -125,34 +125,34 @@ int main(int argc, char* argv[])
         return 1;
     }
     report->DetailGrid().Recordset().SetConnectionString(connection);
-    MainWindow window;
-    desk::DeskState& state = window.State();
+    desk::app::MainWindow window;
+    desk::state::DeskState& state = window.State();
     report::Viewer* viewer = report::engine::NewViewer().release();  // the window owns its widget
     viewer->Widget()->setParent(&window);
     viewer->Widget()->setGeometry(9, 97, 748, 390);
     viewer->SetReport(report.get());
-    BindOrderListEvents(window, report.get(), viewer);
+    desk::orders::BindOrderListEvents(window, report.get(), viewer);
     window.show();
-    report::Control& header = report->ControlByName(HeaderPictureName());
+    report::Control& header = report->ControlByName(desk::orders::HeaderPictureName());
 
-    const auto query = [&](const OrderListQuery& rows) {
-        return [&, rows] { RunOrderListQuery(state.TickedOrders, viewer, report.get(), rows); };
+    const auto query = [&](const desk::orders::OrderListQuery& rows) {
+        return [&, rows] { desk::orders::RunOrderListQuery(state.TickedOrders, viewer, report.get(), rows); };
     };
     const auto tickAll = [&] {
         header.AsPictureBox().SetImageIndex(1);
-        HandleHeaderTickClick(state.TickedOrders, viewer, header);
+        desk::orders::HandleHeaderTickClick(state.TickedOrders, viewer, header);
     };
     const double refreshTime = MedianTime(query(allOrders), query(allOrders));
     const double refreshTickedTime = MedianTime(tickAll, query(allOrders));
     const double keepRowTime = MedianTime([&] { viewer->SetSelRowNo(kOrders - 1); },
-                                          [&] { RefreshOrderListKeepRow(viewer); });
+                                          [&] { desk::orders::RefreshOrderListKeepRow(viewer); });
     const bool keptRow = viewer->SelRowNo() == kOrders - 1;
     const double fewTickTime = MedianTime(query(FirstOrders(kFewerOrders)), tickAll);
     const bool fewTicked = state.TickedOrders.size() == kFewerOrders;
     const double tickTime = MedianTime(query(allOrders), tickAll);
     const bool allTicked = state.TickedOrders.size() == kOrders;
 
-    RunOrderListQuery(state.TickedOrders, viewer, report.get(), allOrders);
+    desk::orders::RunOrderListQuery(state.TickedOrders, viewer, report.get(), allOrders);
     const double paintTime = MedianTime([] {}, [&] { viewer->Widget()->grab(); });
     const double scrollTime = MedianTime([&] { viewer->SetSelRowNo(0); }, [&] {
         viewer->SetSelRowNo(kOrders - 1);

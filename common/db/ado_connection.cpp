@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace common::db {
+
 namespace {
 
 using platform::ado::DataSource;
@@ -255,3 +257,5 @@ void AdoConnection::SetComObject(AdoConnectionObject object)
 {
     comObject_ = std::move(object);
 }
+
+}  // namespace common::db

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace common::db {
+
 class AdoConnection {
 public:
     AdoConnection();
@@ -200,3 +202,5 @@ private:
     int traceMode_ = 0;
     std::optional<platform::ado::DataSource> lastSource_;
 };
+
+}  // namespace common::db

@@ -4,6 +4,8 @@
 
 #include "platform/gbk.h"
 
+namespace common::db {
+
 namespace {
 
 bool IsGeneric(DatabaseKind kind)
@@ -212,3 +214,5 @@ bool AdoConnection::ClearLog(const std::string& name)
 {
     return !IsGeneric(kind_) && RunDefinition("清空日志", "DUMP TRANSACTION " + name + " WITH NO_LOG");
 }
+
+}  // namespace common::db

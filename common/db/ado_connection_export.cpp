@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace common::db {
+
 namespace {
 
 std::string Upper(std::string text)
@@ -150,3 +152,5 @@ std::int32_t AdoConnection::CompactAccess(const std::string& file, std::optional
     }
     return 0;
 }
+
+}  // namespace common::db

@@ -3,6 +3,8 @@
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
 
+namespace common::db {
+
 std::string AdoConnection::ListByStatement(const std::string& statement, const std::string& nameColumn)
 {
     ModuleLastSql = statement;
@@ -86,3 +88,5 @@ std::string AdoConnection::ListTables(std::optional<int> includeAll, std::option
     }
     return ListByStatement("", "");
 }
+
+}  // namespace common::db

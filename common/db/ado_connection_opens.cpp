@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+namespace common::db {
+
 namespace {
 
 using platform::ado::DataSource;
@@ -270,3 +272,5 @@ bool AdoConnection::OpenMySql(const std::string& server, const std::string& data
     databaseName_ = database;
     return opened;
 }
+
+}  // namespace common::db

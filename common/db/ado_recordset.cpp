@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace common::db {
+
 namespace {
 
 using platform::ado::Recordset;
@@ -622,3 +624,5 @@ std::string AdoRecordset::LastError() const
 {
     return comObject_ ? comObject_->LastError() : "";
 }
+
+}  // namespace common::db

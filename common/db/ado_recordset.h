@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace common::db {
+
 class AdoRecordset {
 public:
     AdoRecordset();
@@ -165,3 +167,5 @@ private:
     int findDirection_ = 0;
     int recordsAffected_ = 0;
 };
+
+}  // namespace common::db

@@ -2,7 +2,11 @@
 
 #include "platform/ado/sql_text.h"
 
+namespace common::db {
+
 std::string SqlQuote(std::string_view gbkText)
 {
     return platform::ado::QuoteLiteral(gbkText);
 }
+
+}  // namespace common::db

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace common::db {
+
 // A field value or bound parameter: Empty, Null, 32/64-bit integer, double, float,
 // bool, date (automation date), GBK text, bytes. AdoValue::Null() and
 // AdoValue::Date(days) build the two that have no literal.
@@ -21,3 +23,5 @@ using AdoRecordsetObject = std::shared_ptr<platform::ado::Recordset>;
 // A GBK text as an SQL string literal ('...' with each quote doubled), for the rare
 // statement that cannot take a bound parameter.
 std::string SqlQuote(std::string_view gbkText);
+
+}  // namespace common::db

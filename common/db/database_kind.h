@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace common::db {
+
 enum class DatabaseKind : std::int32_t {
     Generic = 0,
     Access = 1,
@@ -10,3 +12,5 @@ enum class DatabaseKind : std::int32_t {
     Sqlite = 3,
     MySql = 4,
 };
+
+}  // namespace common::db

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace common::db {
+
 struct FieldDefinition {
     std::string name;
     // ADO data type code: 3 integer, 4 single, 5 double, 7 date, 11 boolean,
@@ -16,3 +18,5 @@ struct FieldDefinition {
     std::int32_t actualSize = 0;
     std::int32_t attributes = 0;
 };
+
+}  // namespace common::db

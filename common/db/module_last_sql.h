@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace common::db {
+
 extern std::string ModuleLastSql;
+
+}  // namespace common::db

@@ -5,6 +5,8 @@
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
 
+namespace common::db {
+
 namespace {
 
 std::string ColumnValue(const FieldDefinition& column)
@@ -96,3 +98,5 @@ bool WriteSchemaIni(const std::string& textFile, const SchemaIniEntries& entries
     }
     return platform::ReplaceFileAtomically(iniPath, text);
 }
+
+}  // namespace common::db

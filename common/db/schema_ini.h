@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace common::db {
+
 using SchemaIniEntries = std::vector<std::pair<std::string, std::string>>;
 
 // The keys of one file's section, in the order they are written. Without columns,
@@ -18,3 +20,5 @@ SchemaIniEntries SchemaIniSection(const std::vector<FieldDefinition>& columns, b
 // Writes textFile's section into "Schema.ini" in the file's folder. The section is
 // replaced whole; sections of other files are kept.
 bool WriteSchemaIni(const std::string& textFile, const SchemaIniEntries& entries);
+
+}  // namespace common::db

@@ -2,6 +2,8 @@
 
 #include "common/text.h"
 
+namespace common::orders {
+
 namespace {
 
 const OrderColumn kName{"hbname", &OrderRecord::hbname};
@@ -70,3 +72,5 @@ const OrderColumns& PrintedOrderColumns()
     };
     return columns;
 }
+
+}  // namespace common::orders

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+namespace common::orders {
+
 struct OrderColumn {
     const char* name;
     std::variant<std::string OrderRecord::*, int OrderRecord::*> member;
@@ -26,3 +28,5 @@ const OrderColumns& EnteredOrderColumns();
 const OrderColumns& ImportedOrderColumns();
 // What a print batch reads of each order: what a waybill shows, and the copies.
 const OrderColumns& PrintedOrderColumns();
+
+}  // namespace common::orders

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace common::orders {
+
 struct OrderRecord {
     int hid = 0;  // assigned by the database on insert
     std::string hbname;
@@ -28,3 +30,5 @@ struct OrderRecord {
 
     bool operator==(const OrderRecord&) const = default;
 };
+
+}  // namespace common::orders

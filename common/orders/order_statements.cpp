@@ -3,6 +3,8 @@
 #include "common/db/ado_connection.h"
 #include "common/db/ado_recordset.h"
 
+namespace common::orders {
+
 namespace {
 
 std::string Joined(const OrderColumns& columns, const char* suffix)
@@ -34,9 +36,9 @@ std::string UpdateOrderStatement(const OrderColumns& columns)
     return "UPDATE [bpt] SET " + Joined(columns, "=?") + " where hid=?";
 }
 
-std::vector<AdoValue> OrderValues(const OrderRecord& record, const OrderColumns& columns)
+std::vector<db::AdoValue> OrderValues(const OrderRecord& record, const OrderColumns& columns)
 {
-    std::vector<AdoValue> values;
+    std::vector<db::AdoValue> values;
     values.reserve(columns.size());
     for (const OrderColumn& column : columns) {
         std::visit([&](auto member) { values.emplace_back(record.*member); }, column.member);
@@ -44,19 +46,19 @@ std::vector<AdoValue> OrderValues(const OrderRecord& record, const OrderColumns&
     return values;
 }
 
-bool InsertOrder(AdoConnection& connection, const OrderRecord& record, const OrderColumns& columns)
+bool InsertOrder(db::AdoConnection& connection, const OrderRecord& record, const OrderColumns& columns)
 {
     return connection.Execute(InsertOrderStatement(columns), OrderValues(record, columns));
 }
 
-bool UpdateOrder(AdoConnection& connection, const OrderRecord& record, const OrderColumns& columns)
+bool UpdateOrder(db::AdoConnection& connection, const OrderRecord& record, const OrderColumns& columns)
 {
-    std::vector<AdoValue> values = OrderValues(record, columns);
+    std::vector<db::AdoValue> values = OrderValues(record, columns);
     values.emplace_back(record.hid);
     return connection.Execute(UpdateOrderStatement(columns), values);
 }
 
-void ReadOrder(AdoRecordset& row, const OrderColumns& columns, OrderRecord& record)
+void ReadOrder(db::AdoRecordset& row, const OrderColumns& columns, OrderRecord& record)
 {
     for (const OrderColumn& column : columns) {
         std::string text;
@@ -64,3 +66,5 @@ void ReadOrder(AdoRecordset& row, const OrderColumns& columns, OrderRecord& reco
         SetOrderText(record, column, std::move(text));
     }
 }
+
+}  // namespace common::orders

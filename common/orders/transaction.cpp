@@ -2,7 +2,9 @@
 
 #include "common/db/ado_connection.h"
 
-bool RunInTransaction(AdoConnection& connection, const std::function<bool()>& steps)
+namespace common::orders {
+
+bool RunInTransaction(db::AdoConnection& connection, const std::function<bool()>& steps)
 {
     const bool began = connection.BeginTrans() > 0;
     bool ok = steps();
@@ -14,3 +16,5 @@ bool RunInTransaction(AdoConnection& connection, const std::function<bool()>& st
     }
     return ok;
 }
+
+}  // namespace common::orders

@@ -3,10 +3,16 @@
 
 #include <functional>
 
+namespace common::db {
 class AdoConnection;
+}  // namespace common::db
+
+namespace common::orders {
 
 // Begins a transaction, runs the steps and commits; rolls back when a step or the
 // commit fails. True when the steps succeeded and were committed. Steps run even when
 // the transaction cannot begin (the database held by another writer): a step that
 // succeeds then stands on its own.
-bool RunInTransaction(AdoConnection& connection, const std::function<bool()>& steps);
+bool RunInTransaction(db::AdoConnection& connection, const std::function<bool()>& steps);
+
+}  // namespace common::orders

@@ -8,13 +8,13 @@
 
 int main(int argc, char* argv[])
 {
-    StartWinsockModule();
+    common::StartWinsockModule();
     QApplication app(argc, argv);
     // Chinese standard texts and the dialog font also for a box shown before the window.
     platform::UseDialogLook();
     // Files left in use by the last update take their new contents first.
-    ApplyPendingUpdateFiles();
-    MainWindow window;
+    desk::app::ApplyPendingUpdateFiles();
+    desk::app::MainWindow window;
     window.State().CreateReportObjects();
     window.OnCreated();
     if (window.State().QuitAfterLauncher == 1) {

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <utility>
 
+namespace desk::app {
+
 namespace {
 
 QString U(const char* utf8)
@@ -192,20 +194,20 @@ QWidget* WithDialogLook()
 
 }  // namespace
 
-MainWindow::MainWindow() : QWidget(WithDialogLook()), state_(std::make_unique<desk::DeskState>())
+MainWindow::MainWindow() : QWidget(WithDialogLook()), state_(std::make_unique<state::DeskState>())
 {
     setWindowTitle(U("Ordwell淘宝快递单系统"));
     setGeometry(50, 50, 1018, 731);
     setFixedSize(1018, 731);
     BuildControls();
     ConnectOwnHandlers();
-    ConnectWaybillNumberHandlers(*this);
-    ConnectSenderBookHandlers(*this);
-    ConnectRegionComboHandlers(*this);
-    ConnectBrowserIntegration(*this);
-    ConnectPrintingHandlers(*this);
-    ConnectTemplateAndPrinterHandlers(*this);
-    ConnectWorkbookImportHandlers(*this);
+    numbering::ConnectWaybillNumberHandlers(*this);
+    senders::ConnectSenderBookHandlers(*this);
+    senders::ConnectRegionComboHandlers(*this);
+    browser::ConnectBrowserIntegration(*this);
+    printing::ConnectPrintingHandlers(*this);
+    templates::ConnectTemplateAndPrinterHandlers(*this);
+    import::ConnectWorkbookImportHandlers(*this);
 }
 
 MainWindow::~MainWindow()
@@ -332,14 +334,16 @@ void MainWindow::BuildControls()
 
 void MainWindow::ConnectOwnHandlers()
 {
-    connect(Find<QComboBox>("组合框_显示数据"), &QComboBox::activated, this, [this] { QueryOrderList(*this); });
+    connect(Find<QComboBox>("组合框_显示数据"), &QComboBox::activated, this, [this] { orders::QueryOrderList(*this); });
     connect(Find<QPushButton>("按钮_刷新显示"), &QPushButton::clicked, this, [this] { OnRefreshClicked(); });
-    const std::pair<const char*, void (*)(desk::DeskWindow&)> buttons[] = {
-        {"按钮_查询", OnSearchClicked},           {"按钮_添加新条目", OnAddEntryClicked},
-        {"按钮_保存修改", OnSaveChangesClicked}, {"按钮_删除选中", OnDeleteTickedClicked},
-        {"按钮_清空数据库", OnClearDatabaseClicked},
+    const std::pair<const char*, void (*)(forms::DeskWindow&)> buttons[] = {
+        {"按钮_查询", orders::OnSearchClicked},           {"按钮_添加新条目", orders::OnAddEntryClicked},
+        {"按钮_保存修改", orders::OnSaveChangesClicked}, {"按钮_删除选中", orders::OnDeleteTickedClicked},
+        {"按钮_清空数据库", orders::OnClearDatabaseClicked},
     };
     for (const auto& [name, handler] : buttons) {
         connect(Find<QPushButton>(name), &QPushButton::clicked, this, [this, handler = handler] { handler(*this); });
     }
 }
+
+}  // namespace desk::app

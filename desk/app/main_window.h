@@ -15,7 +15,9 @@
 #include <QWidget>
 #include <memory>
 
-class MainWindow : public QWidget, public desk::DeskWindow {
+namespace desk::app {
+
+class MainWindow : public QWidget, public forms::DeskWindow {
     Q_OBJECT
 
 public:
@@ -29,9 +31,9 @@ public:
     QWidget& Widget() override { return *this; }
     const QWidget& Widget() const override { return *this; }
     // What the desk's features share; the window owns it, and its controls go before it.
-    desk::DeskState& State() const override { return *state_; }
-    const desk::OrderForm& Order() const override { return orderForm_; }
-    const desk::SenderForm& Sender() const override { return senderForm_; }
+    state::DeskState& State() const override { return *state_; }
+    const forms::OrderForm& Order() const override { return orderForm_; }
+    const forms::SenderForm& Sender() const override { return senderForm_; }
 
     // The start sequence, from the version pair to the first order list.
     void OnCreated();
@@ -49,7 +51,9 @@ private:
     void BuildControls();
     void ConnectOwnHandlers();
 
-    const std::unique_ptr<desk::DeskState> state_;
-    const desk::OrderForm orderForm_{*this};
-    const desk::SenderForm senderForm_{*this};
+    const std::unique_ptr<state::DeskState> state_;
+    const forms::OrderForm orderForm_{*this};
+    const forms::SenderForm senderForm_{*this};
 };
+
+}  // namespace desk::app

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+namespace desk::app {
+
 void ApplyPendingUpdateFiles()
 {
-    const std::string folder = ProgramDirectory();
+    const std::string folder = common::ProgramDirectory();
     std::vector<std::string> stillOld;
-    ApplyPendingReplacements(folder, &stillOld);
+    common::ApplyPendingReplacements(folder, &stillOld);
     if (stillOld.empty()) {
         return;
     }
@@ -24,3 +26,5 @@ void ApplyPendingUpdateFiles()
     platform::ShowMessage(platform::Utf8ToGbk("以下文件未能更新，仍是旧版本：\r\n") + names +
                           platform::Utf8ToGbk("请排除原因后重新运行升级程序。"));
 }
+
+}  // namespace desk::app

@@ -21,12 +21,14 @@
 
 #include <QComboBox>
 
+namespace desk::app {
+
 namespace {
 
 // Creates the order list's viewer as a child of the window, on top of its siblings.
 void CreateOrderListViewer(MainWindow& window)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     std::unique_ptr<report::Viewer> viewer = report::CreateViewer();
     if (!viewer) {
         return;
@@ -46,7 +48,7 @@ void CreateOrderListViewer(MainWindow& window)
 
 // Opens an Access database through the provider, then through the driver; when both
 // fail, shows the message with the connection's last error and goes on.
-void OpenDatabase(AdoConnection& connection, const std::string& path, const char* failureText)
+void OpenDatabase(common::db::AdoConnection& connection, const std::string& path, const char* failureText)
 {
     if (connection.OpenAccess(path, std::string(), 0) || connection.OpenAccess(path, std::string(), 1)) {
         return;
@@ -60,7 +62,7 @@ void MainWindow::OnCreated()
 {
     state_->ProgramVer1 = "1";
     state_->ProgramVer2 = "92727";
-    RunLauncher(*state_);
+    launcher::RunLauncher(*state_);
     if (state_->QuitAfterLauncher == 1) {
         return;
     }
@@ -75,34 +77,34 @@ void MainWindow::OnCreated()
 
 void MainWindow::InitialiseMainWindow()
 {
-    const std::string senderDbPath = ProgramFile("data\\db.db");
-    state_->OrdersDbPath = ProgramFile("data\\rebptmp.db");
+    const std::string senderDbPath = common::ProgramFile("data\\db.db");
+    state_->OrdersDbPath = common::ProgramFile("data\\rebptmp.db");
     OpenDatabase(state_->SenderConnection(), senderDbPath, "资料数据库连接异常1000!\r\n");
     OpenDatabase(state_->OrdersConnection(), state_->OrdersDbPath, "资料数据库连接异常1061!\r\n");
 
     report::Report* report = state_->OrderListReport();
     report::Viewer* viewer = state_->OrderListViewer();
     if (report != nullptr) {
-        report->LoadFromFile(ProgramFile("grs\\bp1f.grf"));
+        report->LoadFromFile(common::ProgramFile("grs\\bp1f.grf"));
         report->DetailGrid().Recordset().SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
                                                              state_->OrdersDbPath);
     }
     if (viewer != nullptr) {
         viewer->SetReport(report);
     }
-    BindOrderListEvents(*this, report, viewer);
+    orders::BindOrderListEvents(*this, report, viewer);
     state_->TickedOrders.clear();
 
-    FillPrinterConfigList(*this);
-    const std::string placeholder = desk::RegionPlaceholder();
-    for (const desk::RegionComboNames& group : {desk::SenderRegionCombos(), desk::RecipientRegionCombos()}) {
-        FillRegionCombos(state_->RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
+    templates::FillPrinterConfigList(*this);
+    const std::string placeholder = forms::RegionPlaceholder();
+    for (const forms::RegionComboNames& group : {forms::SenderRegionCombos(), forms::RecipientRegionCombos()}) {
+        senders::FillRegionCombos(state_->RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
                          *Find<QComboBox>(group.district), placeholder, placeholder, placeholder);
     }
-    FillSenderList(*this);
-    ScreenModeRecord& mode = state_->ScreenMode;
-    GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
-    StartUsageBeacon(*state_);
+    senders::FillSenderList(*this);
+    common::ScreenModeRecord& mode = state_->ScreenMode;
+    common::GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
+    launcher::StartUsageBeacon(*state_);
 }
 
 void MainWindow::OnDestroying()
@@ -115,5 +117,7 @@ void MainWindow::OnDestroying()
 void MainWindow::OnRefreshClicked()
 {
     // Imports the open workbook, if any, then lists the orders.
-    ImportWorkbook(*this);
+    import::ImportWorkbook(*this);
 }
+
+}  // namespace desk::app

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <filesystem>
 
+namespace desk::browser {
+
 namespace {
 
 using platform::RegistryRoot;
@@ -49,7 +51,7 @@ std::string OldIeMenuEntryKey()
 
 bool DeleteRegistryItem(platform::RegistryStore& store, RegistryRoot root, const std::string& path)
 {
-    const int separator = TextFindLast(path, "\\");
+    const int separator = common::TextFindLast(path, "\\");
     const std::string key = separator > 0 ? path.substr(0, static_cast<size_t>(separator - 1)) : std::string();
     const std::string name = separator > 0 ? path.substr(static_cast<size_t>(separator)) : path;
     if (store.GetValue(root, key, name)) {
@@ -60,8 +62,8 @@ bool DeleteRegistryItem(platform::RegistryStore& store, RegistryRoot root, const
 
 void InstallIeMenuEntry()
 {
-    const std::string extractor = ProgramDirectory() + kExtractorProgram;
-    const std::string script = ProgramDirectory() + "orderpick.htm";
+    const std::string extractor = common::ProgramDirectory() + kExtractorProgram;
+    const std::string script = common::ProgramDirectory() + "orderpick.htm";
     platform::ReplaceFileAtomically(platform::FsPath(script), PageScriptFor(extractor));
     platform::RegistryStore store;
     store.SetString(RegistryRoot::CurrentUser, IeMenuEntryKey(), "", script);
@@ -88,7 +90,7 @@ std::string FindTaobaoBrowser()
     return endsInExe && FileExists(path) ? path : std::string();
 }
 
-void OnInstallBrowserMenuClicked(desk::DeskWindow& window)
+void OnInstallBrowserMenuClicked(forms::DeskWindow& window)
 {
     BrowserMenuWindow menuWindow(&window.Widget());
     menuWindow.exec();
@@ -99,7 +101,7 @@ void OnUninstallBrowserMenuClicked()
     RemoveIeMenuEntries();
 }
 
-void ConnectBrowserIntegration(desk::DeskWindow& window)
+void ConnectBrowserIntegration(forms::DeskWindow& window)
 {
     if (auto* install = window.Find<QPushButton>("按钮_安装浏览器右键菜单")) {
         QObject::connect(install, &QPushButton::clicked, install, [&window] { OnInstallBrowserMenuClicked(window); });
@@ -108,3 +110,5 @@ void ConnectBrowserIntegration(desk::DeskWindow& window)
         QObject::connect(uninstall, &QPushButton::clicked, uninstall, [] { OnUninstallBrowserMenuClicked(); });
     }
 }
+
+}  // namespace desk::browser

@@ -8,9 +8,11 @@
 
 #include <string>
 
-namespace desk {
+namespace desk::forms {
 class DeskWindow;
-}
+}  // namespace desk::forms
+
+namespace desk::browser {
 
 // The extractor's file name in the program directory.
 inline constexpr const char* kExtractorProgram = "orderpick";
@@ -41,9 +43,11 @@ std::string Find360Browser();
 std::string FindTaobaoBrowser();
 
 // Main window: loads BrowserMenuWindow modally.
-void OnInstallBrowserMenuClicked(desk::DeskWindow& window);
+void OnInstallBrowserMenuClicked(forms::DeskWindow& window);
 // Main window: deletes both IE entries (the URL protocol stays).
 void OnUninstallBrowserMenuClicked();
 
 // Connects the main window's buttons 按钮_安装浏览器右键菜单 and 按钮_卸载浏览器右键菜单.
-void ConnectBrowserIntegration(desk::DeskWindow& window);
+void ConnectBrowserIntegration(forms::DeskWindow& window);
+
+}  // namespace desk::browser

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace desk::browser {
+
 namespace {
 
 using platform::RegistryRoot;
@@ -206,3 +208,5 @@ void RemoveUrlProtocol(const std::string& protocolName)
     }
     RemoveUrlHandler(protocolName);
 }
+
+}  // namespace desk::browser

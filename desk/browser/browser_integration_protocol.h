@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace desk::browser {
+
 // Writes, in order: <name> default "<name> Protocol", EditFlags 2, "URL Protocol"
 // <name>; <name>\shell default "open"; <name>\shell\open\command default
 // "\"<executable>\" %1"; then the desktop entry and its default-handler line. True
@@ -24,3 +26,5 @@ std::string DefaultApplicationsPath();
 // The Exec line's command for a program and the URL field code, quoted and escaped
 // as desktop entries require.
 std::string DesktopExecCommand(const std::string& executablePathUtf8);
+
+}  // namespace desk::browser

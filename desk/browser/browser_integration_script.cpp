@@ -3,6 +3,8 @@
 #include "common/text.h"
 #include "platform/gbk.h"
 
+namespace desk::browser {
+
 namespace {
 
 const char* const kPlaceholder = "{orderpick.exe}";
@@ -65,5 +67,7 @@ std::string PageScriptTemplate()
 
 std::string PageScriptFor(const std::string& extractorPath)
 {
-    return TextReplace(PageScriptTemplate(), kPlaceholder, extractorPath);
+    return common::TextReplace(PageScriptTemplate(), kPlaceholder, extractorPath);
 }
+
+}  // namespace desk::browser

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace desk::browser {
+
 namespace {
 
 struct Place {
@@ -34,7 +36,7 @@ Control* AddControl(QWidget* parent, const char* name, const char* text, Place p
 
 std::string ExtractorPath()
 {
-    return ProgramDirectory() + kExtractorProgram;
+    return common::ProgramDirectory() + kExtractorProgram;
 }
 
 // Registers the protocol and starts the browser with the extension file, or says
@@ -46,7 +48,7 @@ void InstallForBrowser(const std::string& browserPath, const char* notFoundUtf8)
         return;
     }
     RegisterUrlProtocol(kOrderProtocol, ExtractorPath());
-    platform::StartProgram({browserPath, ProgramFile("chrome\\kestrel.crx")}, false);
+    platform::StartProgram({browserPath, common::ProgramFile("chrome\\kestrel.crx")}, false);
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ void BrowserMenuWindow::OnInstallTaobaoClicked()
 void BrowserMenuWindow::OnExtensionFileClicked()
 {
     RegisterUrlProtocol(kOrderProtocol, ExtractorPath());
-    ShellOpen(ProgramFile("chrome"));
+    common::ShellOpen(common::ProgramFile("chrome"));
 }
 
 void BrowserMenuWindow::OnUninstallAllClicked()
@@ -112,3 +114,5 @@ void BrowserMenuWindow::OnUninstallAllClicked()
     RemoveIeMenuEntries();
     RemoveUrlProtocol(kOrderProtocol);
 }
+
+}  // namespace desk::browser

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+namespace desk::browser {
+
 class BrowserMenuWindow : public QDialog {
     Q_OBJECT
 
@@ -17,3 +19,5 @@ public:
     void OnExtensionFileClicked();
     void OnUninstallAllClicked();
 };
+
+}  // namespace desk::browser

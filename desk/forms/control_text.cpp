@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace desk {
+namespace desk::forms {
 
 std::string ControlText(const QWidget& window, const char* name)
 {
@@ -40,4 +40,4 @@ void SetControlText(QWidget& window, const char* name, const std::string& gbk)
     }
 }
 
-}  // namespace desk
+}  // namespace desk::forms

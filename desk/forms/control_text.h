@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace desk {
+namespace desk::forms {
 
 // An edit box's text, a combo box's edit text, or a multi-line box's text with its line
 // breaks as CR LF; "" when there is no such control.
@@ -14,4 +14,4 @@ std::string ControlText(const QWidget& window, const char* name);
 // Sets that text; a combo box that cannot be edited chooses the item of that text.
 void SetControlText(QWidget& window, const char* name, const std::string& gbk);
 
-}  // namespace desk
+}  // namespace desk::forms

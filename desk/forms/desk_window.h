@@ -11,16 +11,18 @@
 #include <QWidget>
 #include <string>
 
-namespace desk {
-
+namespace desk::state {
 class DeskState;
+}  // namespace desk::state
+
+namespace desk::forms {
 
 class DeskWindow {
 public:
     // The window's widget: the parent of its dialogs and the context of connections.
     virtual QWidget& Widget() = 0;
     virtual const QWidget& Widget() const = 0;
-    virtual DeskState& State() const = 0;
+    virtual state::DeskState& State() const = 0;
     // The forms of the order boxes and of the sender boxes.
     virtual const OrderForm& Order() const = 0;
     virtual const SenderForm& Sender() const = 0;
@@ -34,11 +36,11 @@ public:
 
     // The text of an edit box, multi-line box or combo box (its edit text), as GBK. Line
     // breaks of a multi-line box read as CR LF. "" when there is no such control.
-    std::string ControlText(const char* name) const { return desk::ControlText(Widget(), name); }
-    void SetControlText(const char* name, const std::string& gbk) { desk::SetControlText(Widget(), name, gbk); }
+    std::string ControlText(const char* name) const { return desk::forms::ControlText(Widget(), name); }
+    void SetControlText(const char* name, const std::string& gbk) { desk::forms::SetControlText(Widget(), name, gbk); }
 
 protected:
     ~DeskWindow() = default;
 };
 
-}  // namespace desk
+}  // namespace desk::forms

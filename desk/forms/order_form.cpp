@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace desk {
+namespace desk::forms {
 
 namespace {
 
@@ -36,18 +36,18 @@ std::vector<std::pair<const char*, const char*>> OrderBoxes()
 
 }  // namespace
 
-OrderRecord OrderForm::Read(std::string& copies) const
+common::orders::OrderRecord OrderForm::Read(std::string& copies) const
 {
-    OrderRecord record;
+    common::orders::OrderRecord record;
     for (const auto& [column, box] : OrderBoxes()) {
         std::string text = ControlText(window_, box);
         if (std::string_view(column) == "hpnum") {
             copies = std::move(text);
             continue;
         }
-        for (const OrderColumn& known : EnteredOrderColumns()) {
+        for (const common::orders::OrderColumn& known : common::orders::EnteredOrderColumns()) {
             if (std::string_view(known.name) == column) {
-                SetOrderText(record, known, std::move(text));
+                common::orders::SetOrderText(record, known, std::move(text));
             }
         }
     }
@@ -61,4 +61,4 @@ void OrderForm::Show(const std::function<std::string(const char* column)>& colum
     }
 }
 
-}  // namespace desk
+}  // namespace desk::forms

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace desk {
+namespace desk::forms {
 
 class OrderForm {
 public:
@@ -17,7 +17,7 @@ public:
 
     // The row the boxes show (GBK texts, as typed); the copies box's text, which the
     // caller checks, goes to copies and hpnum keeps its default.
-    OrderRecord Read(std::string& copies) const;
+    common::orders::OrderRecord Read(std::string& copies) const;
     // Shows a row: each box gets the text of its column, given by columnText.
     void Show(const std::function<std::string(const char* column)>& columnText) const;
 
@@ -25,4 +25,4 @@ private:
     QWidget& window_;
 };
 
-}  // namespace desk
+}  // namespace desk::forms

@@ -1,6 +1,6 @@
 #include "desk/forms/region_combo_names.h"
 
-namespace desk {
+namespace desk::forms {
 
 RegionComboNames SenderRegionCombos()
 {
@@ -22,4 +22,4 @@ std::string RegionTextOrEmpty(const std::string& text)
     return text == RegionPlaceholder() ? std::string() : text;
 }
 
-}  // namespace desk
+}  // namespace desk::forms

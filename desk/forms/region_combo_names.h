@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace desk {
+namespace desk::forms {
 
 struct RegionComboNames {
     const char* province;
@@ -20,4 +20,4 @@ std::string RegionPlaceholder();
 // A region combo's text as a waybill shows it: "" for the placeholder.
 std::string RegionTextOrEmpty(const std::string& text);
 
-}  // namespace desk
+}  // namespace desk::forms

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace desk {
+namespace desk::forms {
 
 namespace {
 
@@ -48,4 +48,4 @@ void SenderForm::Show(const SenderAddress& address) const
     }
 }
 
-}  // namespace desk
+}  // namespace desk::forms

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace desk {
+namespace desk::forms {
 
 // The sender boxes' texts (GBK).
 struct SenderAddress {
@@ -37,4 +37,4 @@ private:
     QWidget& window_;
 };
 
-}  // namespace desk
+}  // namespace desk::forms

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace desk::import {
+
 const std::array<const char*, kMappedFieldCount> kMappedFieldKeys = {
     "hbname", "hbuyer_nick", "hbcom", "hbmobile", "hbphone", "hbzip", "hbstate", "hbcity",
     "hbdistrict", "hbaddress", "hgoods", "hnote1", "hpnum", "onlykey", "hpno",
@@ -28,7 +30,7 @@ constexpr const char* kAutoApplyKey = "autoapply";
 
 std::string ConfigFile()
 {
-    return ProgramFile("inc\\config.ini");
+    return common::ProgramFile("inc\\config.ini");
 }
 
 // Each field's box: object name, label, place in window coordinates, width.
@@ -68,7 +70,7 @@ void Show(const char* utf8)
 }
 
 // The text of the item selected in the sheet list, "" when none is selected.
-std::string SelectedSheet(desk::DeskWindow& mainWindow)
+std::string SelectedSheet(forms::DeskWindow& mainWindow)
 {
     auto* sheets = mainWindow.Find<QComboBox>("组合框_表名");
     if (sheets == nullptr || sheets->currentIndex() < 0) {
@@ -79,13 +81,13 @@ std::string SelectedSheet(desk::DeskWindow& mainWindow)
 
 // Replaces WorkbookColumns by the named columns of the sheet, read through the mapping
 // connection; false when the workbook does not open.
-bool ReadSheetColumns(desk::DeskState& state, const std::string& extension, const std::string& sheet)
+bool ReadSheetColumns(state::DeskState& state, const std::string& extension, const std::string& sheet)
 {
-    AdoConnection& connection = state.MappingConnection();
+    common::db::AdoConnection& connection = state.MappingConnection();
     if (!OpenExcelWorkbook(connection, extension, state.WorkbookPath)) {
         return false;
     }
-    AdoRecordset recordset;
+    common::db::AdoRecordset recordset;
     recordset.SetConnection(connection);
     // A sheet that does not open yields no columns.
     recordset.Open("select top 1 * from " + WorkbookTableSource(sheet));
@@ -118,7 +120,7 @@ std::string ReadAutoApply()
     return platform::ReadIniText(ConfigFile(), kMappingSection, kAutoApplyKey, "0");
 }
 
-FieldMappingWindow::FieldMappingWindow(desk::DeskWindow& mainWindow) : QDialog(nullptr), mainWindow_(mainWindow)
+FieldMappingWindow::FieldMappingWindow(forms::DeskWindow& mainWindow) : QDialog(nullptr), mainWindow_(mainWindow)
 {
     setWindowTitle(QString::fromUtf8("设置对应字段"));
     setFixedSize(528, 312);
@@ -208,13 +210,13 @@ static void ShowStoredNames(FieldMappingWindow& window)
     }
 }
 
-bool FillFieldMappingCombos(FieldMappingWindow& window, desk::DeskWindow& mainWindow)
+bool FillFieldMappingCombos(FieldMappingWindow& window, forms::DeskWindow& mainWindow)
 {
-    desk::DeskState& state = mainWindow.State();
+    state::DeskState& state = mainWindow.State();
     if (ReadAutoApply() == "1") {
         window.AutoApplyBox()->setChecked(true);
     }
-    const std::string extension = FileExtension(state.WorkbookPath);
+    const std::string extension = common::FileExtension(state.WorkbookPath);
     if (extension == ".xls" || extension == ".xlsx") {
         const std::string sheet = SelectedSheet(mainWindow);
         if (sheet.empty()) {
@@ -239,10 +241,12 @@ bool FillFieldMappingCombos(FieldMappingWindow& window, desk::DeskWindow& mainWi
     return true;
 }
 
-void OnFieldMappingClicked(desk::DeskWindow& mainWindow)
+void OnFieldMappingClicked(forms::DeskWindow& mainWindow)
 {
     FieldMappingWindow window(mainWindow);
     if (window.OnCreated()) {
         window.exec();
     }
 }
+
+}  // namespace desk::import

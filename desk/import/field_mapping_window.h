@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-namespace desk {
-class DeskWindow;
-}
 class QCheckBox;
 class QComboBox;
+
+namespace desk::forms {
+class DeskWindow;
+}  // namespace desk::forms
+
+namespace desk::import {
 
 // The [bulkprint] keys of the fifteen mapped order fields, in the order of the section
 // and of the import's statement. Each fills the [bpt] column of its name, except
@@ -34,7 +37,7 @@ class FieldMappingWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FieldMappingWindow(desk::DeskWindow& mainWindow);
+    explicit FieldMappingWindow(forms::DeskWindow& mainWindow);
     ~FieldMappingWindow() override;
     FieldMappingWindow(const FieldMappingWindow&) = delete;
     FieldMappingWindow& operator=(const FieldMappingWindow&) = delete;
@@ -51,7 +54,7 @@ public:
     QCheckBox* AutoApplyBox() const { return autoApply_; }
 
 private:
-    desk::DeskWindow& mainWindow_;
+    forms::DeskWindow& mainWindow_;
     std::array<QComboBox*, kMappedFieldCount> boxes_{};
     QCheckBox* autoApply_ = nullptr;
 };
@@ -59,9 +62,11 @@ private:
 // Fills the window's boxes for the open workbook: autoapply preset, the column names
 // of the chosen sheet (Excel) or of the CSV header, the stored names as box texts.
 // False when the window must close.
-bool FillFieldMappingCombos(FieldMappingWindow& window, desk::DeskWindow& mainWindow);
+bool FillFieldMappingCombos(FieldMappingWindow& window, forms::DeskWindow& mainWindow);
 // Replaces the box's items by the workbook's columns, with no item selected.
 void FillComboWithColumns(QComboBox& box, const std::vector<std::string>& columns);
 
 // Clicked handler of 按钮_设置对应字段: runs the window modally.
-void OnFieldMappingClicked(desk::DeskWindow& mainWindow);
+void OnFieldMappingClicked(forms::DeskWindow& mainWindow);
+
+}  // namespace desk::import

@@ -28,6 +28,8 @@
 #include <QString>
 #include <array>
 
+namespace desk::import {
+
 namespace {
 
 constexpr int kTextColumnType = 200;
@@ -47,7 +49,7 @@ void ShowConnectionFailed()
 
 // Reads the CSV header into the workbook's columns and opens the file as a delimited
 // text.
-bool OpenCsvWorkbook(desk::DeskState& state, AdoConnection& connection, const std::string& path)
+bool OpenCsvWorkbook(state::DeskState& state, common::db::AdoConnection& connection, const std::string& path)
 {
     CsvHeader header = ReadCsvHeader(path);
     state.WorkbookColumns = std::move(header.columns);
@@ -56,7 +58,7 @@ bool OpenCsvWorkbook(desk::DeskState& state, AdoConnection& connection, const st
 
 }  // namespace
 
-bool OpenExcelWorkbook(AdoConnection& connection, const std::string& extension, const std::string& path)
+bool OpenExcelWorkbook(common::db::AdoConnection& connection, const std::string& extension, const std::string& path)
 {
     return extension == ".xls" ? connection.OpenExcel97(path) : connection.OpenExcel2007(path, 0, true);
 }
@@ -64,7 +66,7 @@ bool OpenExcelWorkbook(AdoConnection& connection, const std::string& extension, 
 CsvHeader ParseCsvHeader(const std::string& line)
 {
     CsvHeader header;
-    const std::vector<std::string> pieces = TextSplit(line, ",");
+    const std::vector<std::string> pieces = common::TextSplit(line, ",");
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::string name = pieces[i];
         if (name.empty()) {
@@ -111,11 +113,11 @@ std::string WorkbookTableSource(const std::string& table)
     return platform::ado::QuoteIdentifier(table);
 }
 
-AdoBytes ReplaceNoBreakSpaces(const AdoBytes& bytes)
+common::db::AdoBytes ReplaceNoBreakSpaces(const common::db::AdoBytes& bytes)
 {
     // Only whole UTF-16 code units: the byte pair A0 00 across two code units is
     // part of two other characters.
-    AdoBytes result = bytes;
+    common::db::AdoBytes result = bytes;
     for (std::size_t i = 0; i + 1 < result.size(); i += 2) {
         if (result[i] == 0xA0 && result[i + 1] == 0x00) {
             result[i] = 0x20;
@@ -124,7 +126,7 @@ AdoBytes ReplaceNoBreakSpaces(const AdoBytes& bytes)
     return result;
 }
 
-std::string Utf16ToGbkText(const AdoBytes& bytes)
+std::string Utf16ToGbkText(const common::db::AdoBytes& bytes)
 {
     std::u16string units;
     units.reserve(bytes.size() / 2);
@@ -138,7 +140,7 @@ std::string Utf16ToGbkText(const AdoBytes& bytes)
     return platform::ado::GbkOf(QString::fromStdU16String(units).toStdString());
 }
 
-std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recordset)
+std::string ReadWorkbookFieldText(const std::string& column, common::db::AdoRecordset& recordset)
 {
     if (column.empty()) {
         return {};
@@ -152,37 +154,37 @@ std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recor
         recordset.FieldTextOrEmpty(column, text);
         return text;
     case 7: {  // date: its date (and time of day) as text rather than nothing
-        const AdoValue value = recordset.FieldValue(column);
+        const common::db::AdoValue value = recordset.FieldValue(column);
         const std::optional<double> days = value.ToDate();
         return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days) : "";
     }
     default:
         break;
     }
-    AdoBytes bytes;
+    common::db::AdoBytes bytes;
     recordset.FieldBytesOrEmpty(column, bytes);
     return Utf16ToGbkText(ReplaceNoBreakSpaces(bytes));
 }
 
-std::optional<AdoValue> ImportedCopies(const std::string& text)
+std::optional<common::db::AdoValue> ImportedCopies(const std::string& text)
 {
     if (text.empty() || text == "0") {
-        return AdoValue(1);
+        return common::db::AdoValue(1);
     }
-    const std::optional<int> copies = StoredCopies(text);
-    return copies ? std::optional<AdoValue>(AdoValue(*copies)) : std::nullopt;
+    const std::optional<int> copies = orders::StoredCopies(text);
+    return copies ? std::optional<common::db::AdoValue>(common::db::AdoValue(*copies)) : std::nullopt;
 }
 
-void OpenWorkbook(desk::DeskWindow& window, const std::string& path)
+void OpenWorkbook(forms::DeskWindow& window, const std::string& path)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     state.WorkbookPath = path;
     if (path.empty()) {
         return;
     }
-    AdoConnection& connection = state.WorkbookConnection();
+    common::db::AdoConnection& connection = state.WorkbookConnection();
     auto* sheets = window.Find<QComboBox>("组合框_表名");
-    const std::string extension = FileExtension(path);
+    const std::string extension = common::FileExtension(path);
     if (extension == ".xls" || extension == ".xlsx") {
         if (!OpenExcelWorkbook(connection, extension, path)) {
             state.WorkbookPath.clear();
@@ -192,8 +194,8 @@ void OpenWorkbook(desk::DeskWindow& window, const std::string& path)
         const std::string tables = connection.ListTables();
         state.WorkbookColumns.clear();
         sheets->clear();
-        for (const std::string& piece : TextSplit(tables, ",")) {
-            const std::string name = TextTrim(piece);
+        for (const std::string& piece : common::TextSplit(tables, ",")) {
+            const std::string name = common::TextTrim(piece);
             if (!name.empty()) {
                 sheets->addItem(platform::GbkToQString(name));
             }
@@ -218,18 +220,18 @@ void OpenWorkbook(desk::DeskWindow& window, const std::string& path)
     }
 }
 
-void OnOpenExcelClicked(desk::DeskWindow& window)
+void OnOpenExcelClicked(forms::DeskWindow& window)
 {
     const std::string path =
-        ChooseFilesJoined(platform::Utf8ToGbk("请选择需要导入的Excel文件"),
+        common::ChooseFilesJoined(platform::Utf8ToGbk("请选择需要导入的Excel文件"),
                           platform::Utf8ToGbk("Excel 97-2003 工作簿(*.xls);CSV (逗号分隔)(*.csv)|*.xls;*.csv"));
     OpenWorkbook(window, path);
 }
 
-bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std::string, kMappedFieldCount>& mapping)
+bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows, const std::array<std::string, kMappedFieldCount>& mapping)
 {
     bool success = true;
-    AdoRecordset keyCheck;
+    common::db::AdoRecordset keyCheck;
     keyCheck.SetConnection(orders);
     const int count = rows.RecordCount();
     for (int i = 1; i <= count; ++i, rows.MoveNext()) {
@@ -244,10 +246,10 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
             }
             break;
         }
-        const std::string key = TextTrim(values[kKeyFieldIndex]);
+        const std::string key = common::TextTrim(values[kKeyFieldIndex]);
         if (!key.empty()) {
             keyCheck.Close();
-            if (!keyCheck.Open(kKeyCheckStatement, {AdoValue(key)})) {
+            if (!keyCheck.Open(kKeyCheckStatement, {common::db::AdoValue(key)})) {
                 success = false;
                 break;
             }
@@ -255,23 +257,23 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
                 continue;
             }
         }
-        const std::optional<AdoValue> copies = ImportedCopies(values[kCopiesFieldIndex]);
+        const std::optional<common::db::AdoValue> copies = ImportedCopies(values[kCopiesFieldIndex]);
         if (!copies) {
             success = false;
             break;
         }
         // The mapped texts come in the order of the imported columns; then the copies,
         // the key, not printed and the print number.
-        const OrderColumns& columns = ImportedOrderColumns();
-        OrderRecord record;
+        const common::orders::OrderColumns& columns = common::orders::ImportedOrderColumns();
+        common::orders::OrderRecord record;
         for (std::size_t f = 0; f < kCopiesFieldIndex; ++f) {
-            SetOrderText(record, columns[f], values[f]);
+            common::orders::SetOrderText(record, columns[f], values[f]);
         }
         record.hpnum = copies->ToInt32().value_or(1);
         record.hkey = key;
         record.hprinted = 0;
         record.hpno = values[kKeyFieldIndex + 1];
-        if (!InsertOrder(orders, record, columns)) {
+        if (!common::orders::InsertOrder(orders, record, columns)) {
             success = false;
             break;
         }
@@ -280,23 +282,23 @@ bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std:
     return success;
 }
 
-void ImportWorkbook(desk::DeskWindow& window)
+void ImportWorkbook(forms::DeskWindow& window)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     if (state.WorkbookPath.empty()) {
-        QueryOrderList(window);
+        orders::QueryOrderList(window);
         return;
     }
-    ResetTicks(state.TickedOrders, state.OrderListReport());
+    orders::ResetTicks(state.TickedOrders, state.OrderListReport());
     const std::array<std::string, kMappedFieldCount> mapping = ReadFieldMapping();
 
-    AdoConnection& orders = state.OrdersConnection();
-    AdoConnection& workbook = state.WorkbookConnection();
+    common::db::AdoConnection& orders = state.OrdersConnection();
+    common::db::AdoConnection& workbook = state.WorkbookConnection();
     enum class Failure { None, UnknownKind, NotOpened, Rows };
     Failure failure = Failure::None;
-    RunInTransaction(orders, [&] {
+    common::orders::RunInTransaction(orders, [&] {
         const std::string& path = state.WorkbookPath;
-        const std::string extension = FileExtension(path);
+        const std::string extension = common::FileExtension(path);
         std::string table;
         bool opened = false;
         if (extension == ".xls" || extension == ".xlsx") {
@@ -305,7 +307,7 @@ void ImportWorkbook(desk::DeskWindow& window)
         } else if (extension == ".csv") {
             state.WorkbookColumns.clear();
             opened = OpenCsvWorkbook(state, workbook, path);
-            table = FileNameOfPath(path, false) + "#csv";
+            table = common::FileNameOfPath(path, false) + "#csv";
         } else {
             failure = Failure::UnknownKind;
             return false;
@@ -315,7 +317,7 @@ void ImportWorkbook(desk::DeskWindow& window)
             return false;
         }
         // A sheet that does not open leaves the set closed: its count is 0, no rows.
-        AdoRecordset rows;
+        common::db::AdoRecordset rows;
         rows.SetConnection(workbook);
         rows.Open("select * from " + WorkbookTableSource(table));
         const bool success = ImportRows(orders, rows, mapping);
@@ -341,13 +343,15 @@ void ImportWorkbook(desk::DeskWindow& window)
     case Failure::None:
         break;
     }
-    QueryOrderList(window);
+    orders::QueryOrderList(window);
 }
 
-void ConnectWorkbookImportHandlers(desk::DeskWindow& window)
+void ConnectWorkbookImportHandlers(forms::DeskWindow& window)
 {
     QObject::connect(window.Find<QPushButton>("按钮_打开Excel"), &QPushButton::clicked, &window.Widget(),
                      [&window] { OnOpenExcelClicked(window); });
     QObject::connect(window.Find<QPushButton>("按钮_设置对应字段"), &QPushButton::clicked, &window.Widget(),
                      [&window] { OnFieldMappingClicked(window); });
 }
+
+}  // namespace desk::import

@@ -16,37 +16,42 @@
 #include <string>
 #include <vector>
 
+namespace common::db {
 class AdoConnection;
 class AdoRecordset;
-namespace desk {
+}  // namespace common::db
+
+namespace desk::forms {
 class DeskWindow;
-}
+}  // namespace desk::forms
+
+namespace desk::import {
 
 // Clicked handler of 按钮_打开Excel: the open dialog, then OpenWorkbook.
-void OnOpenExcelClicked(desk::DeskWindow& window);
+void OnOpenExcelClicked(forms::DeskWindow& window);
 // Opens the chosen workbook (GBK path; "" after a cancelled dialog) and lists its
 // sheets in 组合框_表名; imports at once when autoapply is "1".
-void OpenWorkbook(desk::DeskWindow& window, const std::string& path);
+void OpenWorkbook(forms::DeskWindow& window, const std::string& path);
 
 // The list step and the import (按钮_刷新显示): with no workbook open only lists the
 // orders; otherwise imports the chosen sheet or the CSV file, then lists the orders.
-void ImportWorkbook(desk::DeskWindow& window);
+void ImportWorkbook(forms::DeskWindow& window);
 
 // The row loop of the import, inside the caller's transaction on orders: every row
 // of rows through the mapping (the fifteen [bulkprint] column names) into [bpt], up to
 // an empty name; rows whose key [bpt] already holds are skipped. False when the run
 // must be rolled back: no name in the first row, a failed key check or insert, or a
 // copies value that is no whole number.
-bool ImportRows(AdoConnection& orders, AdoRecordset& rows, const std::array<std::string, kMappedFieldCount>& mapping);
+bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows, const std::array<std::string, kMappedFieldCount>& mapping);
 
 // Opens an Excel workbook through the provider by its extension (".xls" or ".xlsx"),
 // first row as column names.
-bool OpenExcelWorkbook(AdoConnection& connection, const std::string& extension, const std::string& path);
+bool OpenExcelWorkbook(common::db::AdoConnection& connection, const std::string& extension, const std::string& path);
 
 // The header line of a CSV file: a text column definition per kept name, and the
 // names in column order. A file that cannot be read gives none.
 struct CsvHeader {
-    std::vector<FieldDefinition> definitions;
+    std::vector<common::db::FieldDefinition> definitions;
     std::vector<std::string> columns;
 };
 CsvHeader ReadCsvHeader(const std::string& path);
@@ -59,15 +64,17 @@ std::string WorkbookTableSource(const std::string& table);
 
 // The value of the named column in the current row as GBK text; "" for an empty
 // column name, a missing column or a value that is no text or number.
-std::string ReadWorkbookFieldText(const std::string& column, AdoRecordset& recordset);
+std::string ReadWorkbookFieldText(const std::string& column, common::db::AdoRecordset& recordset);
 // UTF-16LE bytes with every no-break space (U+00A0) made a plain space.
-AdoBytes ReplaceNoBreakSpaces(const AdoBytes& bytes);
+common::db::AdoBytes ReplaceNoBreakSpaces(const common::db::AdoBytes& bytes);
 // UTF-16LE bytes as GBK, up to the first NUL.
-std::string Utf16ToGbkText(const AdoBytes& bytes);
+std::string Utf16ToGbkText(const common::db::AdoBytes& bytes);
 
 // The copies value of an imported row: "" and "0" give 1; otherwise the whole number
 // that order entry accepts; anything else gives nothing, which fails the run.
-std::optional<AdoValue> ImportedCopies(const std::string& text);
+std::optional<common::db::AdoValue> ImportedCopies(const std::string& text);
 
 // Connects 按钮_打开Excel and 按钮_设置对应字段.
-void ConnectWorkbookImportHandlers(desk::DeskWindow& window);
+void ConnectWorkbookImportHandlers(forms::DeskWindow& window);
+
+}  // namespace desk::import

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <string>
 
+namespace desk::launcher {
+
 namespace {
 
 // The texts below are written in UTF-8 here and shown as the system's GBK texts.
@@ -29,7 +31,7 @@ std::string Gbk(const char* utf8)
 // line per report library (with option, e.g. " /u", after the command), then pause.
 std::string BatchFileText(const std::string& option)
 {
-    const std::string folder = ShortPathName(ProgramDirectory());
+    const std::string folder = common::ShortPathName(common::ProgramDirectory());
     const auto line = [&](const char* stem) {
         return "regsvr32" + option + " \"" + folder + stem + platform::kLibrarySuffix + "\"";
     };
@@ -38,14 +40,14 @@ std::string BatchFileText(const std::string& option)
 
 void WriteBatchFile(const char* name, const std::string& text)
 {
-    platform::ReplaceFileAtomically(platform::FsPath(ProgramDirectory() + name), text);
+    platform::ReplaceFileAtomically(platform::FsPath(common::ProgramDirectory() + name), text);
 }
 
 constexpr int kRebootMode = 2;
 
 }  // namespace
 
-LauncherWindow::LauncherWindow(desk::DeskState& state, LauncherComponents& components)
+LauncherWindow::LauncherWindow(state::DeskState& state, state::LauncherComponents& components)
     : state_(state), components_(components)
 {
     setWindowTitle(platform::GbkToQString(Gbk("窗口_启动器")));
@@ -81,7 +83,7 @@ void LauncherWindow::CheckReportComponents()
             "请先保存正在操作的任务，然后点击\"是\"，立即重启！");
     if (platform::ShowMessage(question, Gbk("组件冲突"), platform::Buttons::YesNo) == platform::Answer::Yes) {
         // The reboot is only requested; the update check still runs meanwhile.
-        EndWindowsSession(kRebootMode, true);
+        common::EndWindowsSession(kRebootMode, true);
     } else {
         // Not registered: the user is asked to restart the desk, which ends.
         state_.ComponentsRegistered = 1;
@@ -96,11 +98,11 @@ void LauncherWindow::CheckForUpdate()
         accept();
         return;
     }
-    WriteInstalledVersionPair({state_.ProgramVer1, state_.ProgramVer2});
-    HttpRequest request;
-    request.url = UpdateDescriptionUrl();
-    const std::string description = request.url.empty() ? "" : HttpGetText(request);
-    if (UpdateDue(ReadInstalledVersionPair(), ServerVersionPair(description))) {
+    common::WriteInstalledVersionPair({state_.ProgramVer1, state_.ProgramVer2});
+    common::HttpRequest request;
+    request.url = common::UpdateDescriptionUrl();
+    const std::string description = request.url.empty() ? "" : common::HttpGetText(request);
+    if (common::UpdateDue(common::ReadInstalledVersionPair(), common::ServerVersionPair(description))) {
         state_.QuitAfterLauncher = 1;
         const platform::Answer answer =
             platform::ShowMessage(Gbk("检测到服务器存在更新版本，\r\n点击 确定 立即升级\r\n点击 取消 忽略升级直接进入"),
@@ -110,14 +112,16 @@ void LauncherWindow::CheckForUpdate()
         }
         if (state_.QuitAfterLauncher == 1) {
             // Not waited for; when it cannot be started the desk still ends.
-            platform::StartProgram({ProgramDirectory() + "uplifter"}, false);
+            platform::StartProgram({common::ProgramDirectory() + "uplifter"}, false);
         }
     }
     accept();
 }
 
-void RunLauncher(desk::DeskState& state)
+void RunLauncher(state::DeskState& state)
 {
     LauncherWindow window(state, state.Components());
     window.RunModal();
 }
+
+}  // namespace desk::launcher

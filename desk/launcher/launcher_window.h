@@ -6,17 +6,18 @@
 
 #include <QDialog>
 
-class LauncherComponents;
-
-namespace desk {
+namespace desk::state {
 class DeskState;
-}
+class LauncherComponents;
+}  // namespace desk::state
+
+namespace desk::launcher {
 
 class LauncherWindow : public QDialog {
     Q_OBJECT
 
 public:
-    LauncherWindow(desk::DeskState& state, LauncherComponents& components);
+    LauncherWindow(state::DeskState& state, state::LauncherComponents& components);
 
     // Shows the window modally; its created handler runs inside and closes it.
     void RunModal();
@@ -31,10 +32,12 @@ public:
     void CheckForUpdate();
 
 private:
-    desk::DeskState& state_;
-    LauncherComponents& components_;
+    state::DeskState& state_;
+    state::LauncherComponents& components_;
 };
 
 // Runs the launcher window modally (component check, update offer); it may set the
 // state's QuitAfterLauncher to 1.
-void RunLauncher(desk::DeskState& state);
+void RunLauncher(state::DeskState& state);
+
+}  // namespace desk::launcher

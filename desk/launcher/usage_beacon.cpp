@@ -3,15 +3,19 @@
 #include "common/usage_beacon_url.h"
 #include "desk/state/desk_state.h"
 
-void SendUsageBeacon(const std::string& programVer2, const ScreenModeRecord& screen)
+namespace desk::launcher {
+
+void SendUsageBeacon(const std::string& programVer2, const common::ScreenModeRecord& screen)
 {
-    SendConfiguredUsageBeacon("si", "MainUI_" + programVer2 + "_", screen.colourBits, screen.width, screen.height);
+    common::SendConfiguredUsageBeacon("si", "MainUI_" + programVer2 + "_", screen.colourBits, screen.width, screen.height);
 }
 
-void StartUsageBeacon(const desk::DeskState& state)
+void StartUsageBeacon(const state::DeskState& state)
 {
     // The thread takes copies: the state stays with the UI thread.
-    StartUsageBeaconThread([programVer2 = state.ProgramVer2, screen = state.ScreenMode](std::int32_t) {
+    common::StartUsageBeaconThread([programVer2 = state.ProgramVer2, screen = state.ScreenMode](std::int32_t) {
         SendUsageBeacon(programVer2, screen);
     });
 }
+
+}  // namespace desk::launcher

@@ -8,13 +8,17 @@
 
 #include <string>
 
-namespace desk {
+namespace desk::state {
 class DeskState;
-}
+}  // namespace desk::state
+
+namespace desk::launcher {
 
 // Starts the thread that sends one usage beacon.
-void StartUsageBeacon(const desk::DeskState& state);
+void StartUsageBeacon(const state::DeskState& state);
 
 // Builds the beacon's URL from the desk's version and the screen mode and sends it, on
 // the calling thread.
-void SendUsageBeacon(const std::string& programVer2, const ScreenModeRecord& screen);
+void SendUsageBeacon(const std::string& programVer2, const common::ScreenModeRecord& screen);
+
+}  // namespace desk::launcher

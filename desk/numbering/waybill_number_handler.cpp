@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace desk::numbering {
+
 namespace {
 
 constexpr const char* kRuleCombo = "组合框_联想填充";
@@ -26,13 +28,13 @@ constexpr std::size_t kShortestRunStart = 4;
 
 }  // namespace
 
-void StoreWaybillNumber(AdoConnection& orders, int hid, const std::string& number) {
-    RunInTransaction(orders, [&] {
-        return orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?", {AdoValue(number), AdoValue(hid)});
+void StoreWaybillNumber(common::db::AdoConnection& orders, int hid, const std::string& number) {
+    common::orders::RunInTransaction(orders, [&] {
+        return orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?", {common::db::AdoValue(number), common::db::AdoValue(hid)});
     });
 }
 
-WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, const std::string& start,
+WaybillRunOutcome NumberTickedOrders(common::db::AdoConnection& orders, NumberingRule rule, const std::string& start,
                                      std::vector<int>& tickedOrders) {
     if (start.size() <= kShortestRunStart) return WaybillRunOutcome::TooShort;
     if (!IsCountableWaybillNumber(rule, start)) return WaybillRunOutcome::Refused;
@@ -42,11 +44,11 @@ WaybillRunOutcome NumberTickedOrders(AdoConnection& orders, NumberingRule rule, 
     return numbers.size() < tickedOrders.size() ? WaybillRunOutcome::StoppedAtZero : WaybillRunOutcome::Numbered;
 }
 
-void OnSubmitWaybillNumbersClicked(desk::DeskWindow& window) {
-    desk::DeskState& state = window.State();
+void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window) {
+    state::DeskState& state = window.State();
     report::Viewer* viewer = state.OrderListViewer();
-    const int hid = SelectedOrderId(viewer);
-    const std::string start = TextTrim(window.ControlText(kStartBox));
+    const int hid = orders::SelectedOrderId(viewer);
+    const std::string start = common::TextTrim(window.ControlText(kStartBox));
     window.SetControlText(kStartBox, start);
     const QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo);
     const auto rule = static_cast<NumberingRule>(ruleCombo != nullptr ? ruleCombo->currentIndex() : 0);
@@ -55,7 +57,7 @@ void OnSubmitWaybillNumbersClicked(desk::DeskWindow& window) {
         // The typed number, also an empty one, goes into the selected order only.
         if (hid >= 1 && viewer->SelRowNo() >= 0) {
             StoreWaybillNumber(state.OrdersConnection(), hid, start);
-            RefreshOrderListKeepRow(viewer);
+            orders::RefreshOrderListKeepRow(viewer);
         }
         return;
     }
@@ -64,15 +66,15 @@ void OnSubmitWaybillNumbersClicked(desk::DeskWindow& window) {
         case WaybillRunOutcome::Refused:
             platform::ShowMessage(platform::Utf8ToGbk("起始单号格式不正确，请检查后重新输入。"));
             break;
-        case WaybillRunOutcome::Numbered: RefreshOrderListKeepRow(viewer); break;
+        case WaybillRunOutcome::Numbered: orders::RefreshOrderListKeepRow(viewer); break;
         case WaybillRunOutcome::StoppedAtZero:
-            RefreshOrderListKeepRow(viewer);
+            orders::RefreshOrderListKeepRow(viewer);
             platform::ShowMessage(platform::Utf8ToGbk("单号已减到0，其余勾选的订单未分配单号。"));
             break;
     }
 }
 
-void ConnectWaybillNumberHandlers(desk::DeskWindow& window) {
+void ConnectWaybillNumberHandlers(forms::DeskWindow& window) {
     if (QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo)) {
         ruleCombo->setCurrentIndex(static_cast<int>(NumberingRule::Manual));
     }
@@ -81,3 +83,5 @@ void ConnectWaybillNumberHandlers(desk::DeskWindow& window) {
                          [&window] { OnSubmitWaybillNumbersClicked(window); });
     }
 }
+
+}  // namespace desk::numbering

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace desk::numbering {
+
 namespace {
 
 // A decimal number as its sign and the digits before and after the point.
@@ -202,3 +204,5 @@ std::vector<std::string> WaybillNumberSeries(NumberingRule rule, const std::stri
     }
     return series;
 }
+
+}  // namespace desk::numbering

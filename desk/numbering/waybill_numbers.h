@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace desk::numbering {
+
 // The rule combo's items, in the combo's order; the item index is the rule number.
 enum class NumberingRule {
     Sequential = 0,  // "顺序联想": plus one
@@ -44,3 +46,5 @@ bool IsCountableWaybillNumber(NumberingRule rule, const std::string& number);
 // start. The run ends early before a number that is not countable (the reverse rule
 // reaching below zero). Empty when start itself is not countable.
 std::vector<std::string> WaybillNumberSeries(NumberingRule rule, const std::string& start, std::size_t count);
+
+}  // namespace desk::numbering

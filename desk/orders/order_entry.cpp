@@ -14,9 +14,11 @@
 #include <charconv>
 #include <string_view>
 
+namespace desk::orders {
+
 std::string PreparedCopies(const std::string& copies)
 {
-    if (copies.empty() || copies == "0" || TextToInteger(copies) <= 0) {
+    if (copies.empty() || copies == "0" || common::TextToInteger(copies) <= 0) {
         return "1";
     }
     return copies;
@@ -47,23 +49,23 @@ namespace {
 // row hid. A copies text that is not a whole number fails the store. After a roll-back
 // a message says that the order was not saved and why; the edit boxes keep what was
 // typed, so it can be corrected.
-void StoreOrderRow(desk::DeskWindow& window, std::optional<int> hid)
+void StoreOrderRow(forms::DeskWindow& window, std::optional<int> hid)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     std::string copiesText;
-    OrderRecord record = window.Order().Read(copiesText);
+    common::orders::OrderRecord record = window.Order().Read(copiesText);
     const std::optional<int> copies = StoredCopies(PreparedCopies(copiesText));
-    const bool stored = RunInTransaction(state.OrdersConnection(), [&] {
+    const bool stored = common::orders::RunInTransaction(state.OrdersConnection(), [&] {
         if (!copies) {
             return false;
         }
-        const OrderColumns& columns = EnteredOrderColumns();
+        const common::orders::OrderColumns& columns = common::orders::EnteredOrderColumns();
         record.hpnum = *copies;
         if (!hid) {
-            return InsertOrder(state.OrdersConnection(), record, columns);
+            return common::orders::InsertOrder(state.OrdersConnection(), record, columns);
         }
         record.hid = *hid;
-        return UpdateOrder(state.OrdersConnection(), record, columns);
+        return common::orders::UpdateOrder(state.OrdersConnection(), record, columns);
     });
     if (!stored) {
         platform::ShowMessage(platform::Utf8ToGbk(copies ? "订单未保存：数据库正忙或无法写入，请稍后再试。"
@@ -73,14 +75,14 @@ void StoreOrderRow(desk::DeskWindow& window, std::optional<int> hid)
 
 }  // namespace
 
-void OnAddEntryClicked(desk::DeskWindow& window)
+void OnAddEntryClicked(forms::DeskWindow& window)
 {
     StoreOrderRow(window, std::nullopt);
     LetPendingMessagesRun();
     RefreshOrderListKeepRow(window.State().OrderListViewer());
 }
 
-void OnSaveChangesClicked(desk::DeskWindow& window)
+void OnSaveChangesClicked(forms::DeskWindow& window)
 {
     const int hid = SelectedOrderId(window.State().OrderListViewer());
     if (hid < 1) {
@@ -88,42 +90,44 @@ void OnSaveChangesClicked(desk::DeskWindow& window)
     }
     StoreOrderRow(window, hid);
     LetPendingMessagesRun();
-    WaitWithMessages(500);
+    common::WaitWithMessages(500);
     RefreshOrderListKeepRow(window.State().OrderListViewer());
 }
 
-void OnDeleteTickedClicked(desk::DeskWindow& window)
+void OnDeleteTickedClicked(forms::DeskWindow& window)
 {
     if (window.State().TickedOrders.empty()) {
         platform::ShowMessage(platform::Utf8ToGbk("请勾选需要删除的数据！"));
         return;
     }
-    AdoConnection& connection = window.State().OrdersConnection();
-    RunInTransaction(connection, [&window, &connection] {
+    common::db::AdoConnection& connection = window.State().OrdersConnection();
+    common::orders::RunInTransaction(connection, [&window, &connection] {
         bool deleted = true;
         for (const int hid : window.State().TickedOrders) {
-            deleted = connection.Execute("delete from [bpt] where hid=?", {AdoValue(hid)}) && deleted;
+            deleted = connection.Execute("delete from [bpt] where hid=?", {common::db::AdoValue(hid)}) && deleted;
         }
         return deleted;
     });
     LetPendingMessagesRun();
-    WaitWithMessages(500);
+    common::WaitWithMessages(500);
     QueryOrderList(window);
 }
 
-void OnClearDatabaseClicked(desk::DeskWindow& window)
+void OnClearDatabaseClicked(forms::DeskWindow& window)
 {
     const platform::Answer answer =
         platform::ShowMessage(platform::Utf8ToGbk("清空批量自由打印数据库不可恢复，是否继续？"),
                               platform::Utf8ToGbk("提示:"), platform::Buttons::YesNo);
     if (answer == platform::Answer::Yes) {
-        AdoConnection& connection = window.State().OrdersConnection();
-        RunInTransaction(connection, [&connection] { return connection.Execute("delete from [bpt]"); });
+        common::db::AdoConnection& connection = window.State().OrdersConnection();
+        common::orders::RunInTransaction(connection, [&connection] { return connection.Execute("delete from [bpt]"); });
     }
     QueryOrderList(window);
 }
 
-void OnSearchClicked(desk::DeskWindow& window)
+void OnSearchClicked(forms::DeskWindow& window)
 {
     QueryOrderList(window);
 }
+
+}  // namespace desk::orders

@@ -5,6 +5,12 @@
 #include <optional>
 #include <string>
 
+namespace desk::forms {
+class DeskWindow;
+}  // namespace desk::forms
+
+namespace desk::orders {
+
 // The copies text after the copies rule: "1" when it is empty, or its leading integer
 // (after blanks and a sign) is not above 0; otherwise as typed.
 std::string PreparedCopies(const std::string& copies);
@@ -13,14 +19,12 @@ std::string PreparedCopies(const std::string& copies);
 // not a whole number, which makes the add or save fail.
 std::optional<int> StoredCopies(const std::string& copies);
 
-namespace desk {
-class DeskWindow;
-}
-
 // The clicked handlers of "添加新条目", "保存修改", "删除选中", "清空数据库" and "查询".
 // Each change runs in a transaction of its own; the list is queried again after it.
-void OnAddEntryClicked(desk::DeskWindow& window);
-void OnSaveChangesClicked(desk::DeskWindow& window);
-void OnDeleteTickedClicked(desk::DeskWindow& window);
-void OnClearDatabaseClicked(desk::DeskWindow& window);
-void OnSearchClicked(desk::DeskWindow& window);
+void OnAddEntryClicked(forms::DeskWindow& window);
+void OnSaveChangesClicked(forms::DeskWindow& window);
+void OnDeleteTickedClicked(forms::DeskWindow& window);
+void OnClearDatabaseClicked(forms::DeskWindow& window);
+void OnSearchClicked(forms::DeskWindow& window);
+
+}  // namespace desk::orders

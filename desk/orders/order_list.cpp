@@ -15,6 +15,8 @@
 #include <chrono>
 #include <string_view>
 
+namespace desk::orders {
+
 namespace {
 
 constexpr std::uint32_t kTickedColour = 0xFFDBB7;
@@ -126,9 +128,9 @@ std::optional<double> ListColumnWidth(const std::string& setting)
     return static_cast<double>(width) - 0.2 > 0.0000001 ? static_cast<double>(width) : 0.0;
 }
 
-void QueryOrderList(desk::DeskWindow& window)
+void QueryOrderList(forms::DeskWindow& window)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     const auto* filter = window.Find<QComboBox>("组合框_显示数据");
     RunOrderListQuery(state.TickedOrders, state.OrderListViewer(), state.OrderListReport(),
                       OrderListStatement(filter != nullptr ? filter->currentIndex() : -1,
@@ -204,7 +206,7 @@ void ApplyListColumnWidths(report::Report* report)
     if (report == nullptr) {
         return;
     }
-    const std::string layout = ProgramFile("inc\\portlayout.ini");
+    const std::string layout = common::ProgramFile("inc\\portlayout.ini");
     report::Columns& columns = report->DetailGrid().Columns();
     const int count = columns.Count();
     for (int i = 1; i <= count; ++i) {
@@ -255,9 +257,9 @@ void HandleHeaderTickClick(std::vector<int>& tickedOrders, report::Viewer* viewe
     }
 }
 
-void HandleListCellClick(desk::DeskWindow& window, report::Viewer* viewer, report::Cell& cell)
+void HandleListCellClick(forms::DeskWindow& window, report::Viewer* viewer, report::Cell& cell)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     report::Report* report = viewer != nullptr ? viewer->Report() : nullptr;
     if (report == nullptr) {
         return;
@@ -283,7 +285,7 @@ void HandleListCellClick(desk::DeskWindow& window, report::Viewer* viewer, repor
     window.Order().Show([report](const char* column) { return report->FieldByName(column).AsString(); });
 }
 
-void BindOrderListEvents(desk::DeskWindow& window, report::Report* report, report::Viewer* viewer)
+void BindOrderListEvents(forms::DeskWindow& window, report::Report* report, report::Viewer* viewer)
 {
     std::vector<int>& tickedOrders = window.State().TickedOrders;
     if (report != nullptr) {
@@ -304,3 +306,5 @@ void LetPendingMessagesRun()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+}  // namespace desk::orders

@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace desk {
-class DeskWindow;
-}
-
 namespace report {
 class Cell;
 class Control;
@@ -22,6 +18,12 @@ class Report;
 class Section;
 class Viewer;
 }  // namespace report
+
+namespace desk::forms {
+class DeskWindow;
+}  // namespace desk::forms
+
+namespace desk::orders {
 
 // The list query for a display filter item (0 全部, 1 未打印, 2 已打印) and a keyword
 // (GBK, as typed; "" for none); an empty statement for any other item. The keyword
@@ -43,7 +45,7 @@ std::uint32_t OrderRowColour(int hid, bool ticked);
 std::optional<double> ListColumnWidth(const std::string& setting);
 
 // Rebuilds the list with the current filter and keyword; empties the ticks.
-void QueryOrderList(desk::DeskWindow& window);
+void QueryOrderList(forms::DeskWindow& window);
 // Rebuilds the list of the viewer showing the report with a query (an empty statement
 // runs the report's query as it was); empties the ticks.
 void RunOrderListQuery(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Report* report,
@@ -63,11 +65,11 @@ void FormatOrderRow(const std::vector<int>& tickedOrders, report::Report* report
 void HandleHeaderTickClick(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Control& control);
 // Cell clicked: a click in the tick column toggles the row's tick; a click on any
 // cell copies the row into the edit boxes.
-void HandleListCellClick(desk::DeskWindow& window, report::Viewer* viewer, report::Cell& cell);
+void HandleListCellClick(forms::DeskWindow& window, report::Viewer* viewer, report::Cell& cell);
 
 // Binds the report's and the viewer's events to the routines above (either object may
 // be null).
-void BindOrderListEvents(desk::DeskWindow& window, report::Report* report, report::Viewer* viewer);
+void BindOrderListEvents(forms::DeskWindow& window, report::Report* report, report::Viewer* viewer);
 
 // hid of the order whose row is selected, 0 when no row is.
 int SelectedOrderId(report::Viewer* viewer);
@@ -75,3 +77,5 @@ int SelectedOrderId(report::Viewer* viewer);
 // Lets pending window messages run once; user input waits until the handler returns,
 // so no other handler starts in the middle of this one.
 void LetPendingMessagesRun();
+
+}  // namespace desk::orders

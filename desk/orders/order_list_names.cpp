@@ -2,6 +2,8 @@
 
 #include "platform/gbk.h"
 
+namespace desk::orders {
+
 const std::string& TickFieldName()
 {
     static const std::string name = platform::Utf8ToGbk("选择列");
@@ -19,3 +21,5 @@ const std::string& HeaderPictureName()
     static const std::string name = "PictureBox1";
     return name;
 }
+
+}  // namespace desk::orders

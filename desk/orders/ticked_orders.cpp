@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+namespace desk::orders {
+
 int AddTickedOrder(std::vector<int>& ticks, int hid)
 {
     if (IsOrderTicked(ticks, hid) != 0) {
@@ -55,3 +57,5 @@ void ResetTicks(std::vector<int>& ticks, report::Report* report)
         report->ControlByName(HeaderPictureName()).AsPictureBox().SetImageIndex(1);
     }
 }
+
+}  // namespace desk::orders

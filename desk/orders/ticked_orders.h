@@ -8,6 +8,8 @@ namespace report {
 class Report;
 }
 
+namespace desk::orders {
+
 // 1 when hid was appended, 0 when it was present already.
 int AddTickedOrder(std::vector<int>& ticks, int hid);
 // 1 when the first occurrence of hid was removed, 0 when it was absent.
@@ -21,3 +23,5 @@ void RemoveTickedOrders(std::vector<int>& ticks, const std::vector<int>& hids);
 // Empties the list and shows the list header's picture as "not all ticked" (report
 // may be null).
 void ResetTicks(std::vector<int>& ticks, report::Report* report);
+
+}  // namespace desk::orders

@@ -13,6 +13,8 @@
 
 #include <QDateTime>
 
+namespace desk::printing {
+
 namespace {
 
 // The show mode of a normal window.
@@ -23,12 +25,12 @@ constexpr int kShowNormal = 1;
 std::string ExportFilePath(const QDateTime& localTime)
 {
     const std::string stamp = localTime.toString(QStringLiteral("MMddHHmm")).toStdString();
-    return ProgramFile(platform::Utf8ToGbk("output\\批量自由打印_") + stamp + ".xls");
+    return common::ProgramFile(platform::Utf8ToGbk("output\\批量自由打印_") + stamp + ".xls");
 }
 
-void OnPreviewClicked(desk::DeskWindow& window)
+void OnPreviewClicked(forms::DeskWindow& window)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     const std::string path = ChosenTemplatePath(window);
     report::Report* report = state.WaybillReport();
     if (path.empty() || report == nullptr) {
@@ -40,12 +42,12 @@ void OnPreviewClicked(desk::DeskWindow& window)
     LoadChosenTemplate(state, path);
     TakeTemplatePaper(state, *report);
     SetPrinterPage(*report, TemplatePage(state, 0.0, 0.0));
-    desk::FillWaybillFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames,
-                            desk::PreviewWaybillValues(window));
+    FillWaybillFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames,
+                            PreviewWaybillValues(window));
     report->PrintPreview(false);
 }
 
-void OnExportClicked(desk::DeskWindow& window)
+void OnExportClicked(forms::DeskWindow& window)
 {
     const std::string path = ExportFilePath(QDateTime::currentDateTime());
     report::Report* list = window.State().OrderListReport();
@@ -57,6 +59,8 @@ void OnExportClicked(desk::DeskWindow& window)
     const platform::Answer answer = platform::ShowMessage(platform::Utf8ToGbk("表单已成功导出，是否立即打开？"),
                                                           platform::Utf8ToGbk("是否打开？"), platform::Buttons::YesNo);
     if (answer == platform::Answer::Yes) {
-        ShellOpen(path, "", kShowNormal);
+        common::ShellOpen(path, "", kShowNormal);
     }
 }
+
+}  // namespace desk::printing

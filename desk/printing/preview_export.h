@@ -5,15 +5,20 @@
 
 #include <string>
 
-namespace desk {
-class DeskWindow;
-}
 class QDateTime;
+
+namespace desk::forms {
+class DeskWindow;
+}  // namespace desk::forms
+
+namespace desk::printing {
 
 // ProgramDirectory + "output\批量自由打印_" + MMDDhhmm + ".xls" for that local time
 // (native GBK path).
 std::string ExportFilePath(const QDateTime& localTime);
 
 // The clicked handlers of "预览" and "导出".
-void OnPreviewClicked(desk::DeskWindow& window);
-void OnExportClicked(desk::DeskWindow& window);
+void OnPreviewClicked(forms::DeskWindow& window);
+void OnExportClicked(forms::DeskWindow& window);
+
+}  // namespace desk::printing

@@ -23,6 +23,8 @@
 
 #include <utility>
 
+namespace desk::printing {
+
 namespace {
 
 constexpr const char* kTemplateCombo = "组合框_模板名称";
@@ -37,15 +39,15 @@ constexpr const char* kUnreadableTemplate = "快递单模板无法读取，请�
 constexpr const char* kJobRefused = "打印任务无法开始，请检查选中的打印机！";
 constexpr const char* kBatchStopped = "打印中途停止，本批订单均未标记为已打印，请核对已打出的快递单！";
 
-std::string HistoryFile() { return ProgramFile("inc\\cfgtmprec.ini"); }
+std::string HistoryFile() { return common::ProgramFile("inc\\cfgtmprec.ini"); }
 std::string HistoryKey(int slot) { return "tmprec" + std::to_string(slot); }
 
 // Reads one order's texts and marks it printed through the open record set. Every
 // step runs even after one failed; false when any of them failed.
-bool ReadAndMarkOrder(AdoRecordset& order, int hid, OrderRecord& texts)
+bool ReadAndMarkOrder(common::db::AdoRecordset& order, int hid, common::orders::OrderRecord& texts)
 {
     bool ok = order.Open("Select Top 1 * from [bpt] where hID=" + std::to_string(hid), 1, 1, 3);
-    ReadOrder(order, PrintedOrderColumns(), texts);
+    common::orders::ReadOrder(order, common::orders::PrintedOrderColumns(), texts);
     if (texts.hpno.empty() && !order.SetFieldText("hpno", "")) {
         ok = false;
     }
@@ -61,12 +63,12 @@ bool ReadAndMarkOrder(AdoRecordset& order, int hid, OrderRecord& texts)
 
 }  // namespace
 
-BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job)
+BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job)
 {
     bool refused = false;
-    const bool committed = RunInTransaction(orders, [&] {
+    const bool committed = common::orders::RunInTransaction(orders, [&] {
         bool batchOk = true;
-        AdoRecordset order;
+        common::db::AdoRecordset order;
         order.SetConnection(orders);
         if (!job.begin()) {
             // Nothing can be printed: marking the orders would report pages never made.
@@ -74,7 +76,7 @@ BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, 
             return false;
         }
         for (const int hid : hids) {
-            OrderRecord texts;
+            common::orders::OrderRecord texts;
             if (!ReadAndMarkOrder(order, hid, texts)) {
                 batchOk = false;
             }
@@ -101,13 +103,13 @@ BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, 
     return committed ? BatchOutcome::Committed : BatchOutcome::RolledBack;
 }
 
-BatchPrintJob WaybillPrintJob(const desk::DeskState& state, report::Report& report, const desk::WaybillValues& sender)
+BatchPrintJob WaybillPrintJob(const state::DeskState& state, report::Report& report, const WaybillValues& sender)
 {
     return BatchPrintJob{
         [&report] { return report.BeginLoopPrint(kGatheredPages, false); },
-        [&state, &report, sender](const OrderRecord& texts) {
-            desk::FillWaybillFields(&report, state.WaybillFieldNames, state.WaybillBarcodeNames,
-                                    desk::PrintWaybillValues(sender, texts));
+        [&state, &report, sender](const common::orders::OrderRecord& texts) {
+            FillWaybillFields(&report, state.WaybillFieldNames, state.WaybillBarcodeNames,
+                                    PrintWaybillValues(sender, texts));
         },
         [&report] { return report.LoopPrint(); },
         [&report] { return report.EndLoopPrint(); },
@@ -116,7 +118,7 @@ BatchPrintJob WaybillPrintJob(const desk::DeskState& state, report::Report& repo
 
 void PushTemplateMru(const std::string& name)
 {
-    const std::string trimmed = TextTrim(name);
+    const std::string trimmed = common::TextTrim(name);
     if (trimmed.empty()) {
         return;
     }
@@ -152,27 +154,27 @@ void RemoveOriginMarker(report::Report& report)
     report.ReportHeader("templet_").Controls().Remove("initialize");
 }
 
-std::string ChosenTemplatePath(const desk::DeskWindow& window)
+std::string ChosenTemplatePath(const forms::DeskWindow& window)
 {
     const std::string name = window.ControlText(kTemplateCombo);
-    if (!TemplateFileExists(name)) {
+    if (!templates::TemplateFileExists(name)) {
         return "";
     }
-    return TemplateFilePath(name).value_or("");
+    return templates::TemplateFilePath(name).value_or("");
 }
 
-bool LoadChosenTemplate(desk::DeskState& state, const std::string& path)
+bool LoadChosenTemplate(state::DeskState& state, const std::string& path)
 {
-    if (desk::LoadWaybillTemplate(state, path)) {
+    if (LoadWaybillTemplate(state, path)) {
         return true;
     }
     platform::ShowMessage(platform::Utf8ToGbk(kUnreadableTemplate));
     return false;
 }
 
-void OnPrintClicked(desk::DeskWindow& window)
+void OnPrintClicked(forms::DeskWindow& window)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     const std::string path = ChosenTemplatePath(window);
     if (path.empty()) {
         platform::ShowMessage(platform::Utf8ToGbk(kNoTemplate));
@@ -193,7 +195,7 @@ void OnPrintClicked(desk::DeskWindow& window)
         FillTemplateComboFromMru(*combo);
     }
 
-    LoadPrinterConfigs(state);
+    templates::LoadPrinterConfigs(state);
     // A template that does not load would print empty pages and mark every order.
     if (!LoadChosenTemplate(state, path)) {
         return;
@@ -203,14 +205,14 @@ void OnPrintClicked(desk::DeskWindow& window)
     TakeTemplatePaper(state, *report);
     const std::string printerName = platform::QStringToGbk(printer->text(0));
     report->Printer().SetPrinterName(printerName);
-    const PrinterConfig config = FindPrinterConfig(printerName, state.PrinterConfigs);
+    const state::PrinterConfig config = templates::FindPrinterConfig(printerName, state.PrinterConfigs);
     const WaybillPage page = TemplatePage(state, config.OffsetH, config.OffsetV);
     SetPrinterPage(*report, page);
     SetDesignPage(*report, page);
     report->Printer().SetPaperOrientation(config.Portrait == 1 ? report::kPortrait : report::kLandscape);
 
     // The window does not change while the batch runs: its sender boxes are read once.
-    const desk::WaybillValues sender = desk::SenderWaybillValues(window);
+    const WaybillValues sender = SenderWaybillValues(window);
     switch (RunPrintBatch(state.OrdersConnection(), state.TickedOrders, WaybillPrintJob(state, *report, sender))) {
     case BatchOutcome::Committed:
         break;
@@ -224,9 +226,9 @@ void OnPrintClicked(desk::DeskWindow& window)
     }
 }
 
-void ConnectPrintingHandlers(desk::DeskWindow& window)
+void ConnectPrintingHandlers(forms::DeskWindow& window)
 {
-    const std::pair<const char*, void (*)(desk::DeskWindow&)> buttons[] = {
+    const std::pair<const char*, void (*)(forms::DeskWindow&)> buttons[] = {
         {"按钮_打印", OnPrintClicked},
         {"按钮_预览", OnPreviewClicked},
         {"按钮_导出", OnExportClicked},
@@ -237,3 +239,5 @@ void ConnectPrintingHandlers(desk::DeskWindow& window)
         }
     }
 }
+
+}  // namespace desk::printing

@@ -14,19 +14,23 @@
 #include <string>
 #include <vector>
 
+namespace common::db {
 class AdoConnection;
-
-namespace desk {
-class DeskState;
-}
-namespace desk {
-class DeskWindow;
-}
+}  // namespace common::db
 class QComboBox;
-
 namespace report {
 class Report;
 }
+
+namespace desk::forms {
+class DeskWindow;
+}  // namespace desk::forms
+
+namespace desk::state {
+class DeskState;
+}  // namespace desk::state
+
+namespace desk::printing {
 
 // The print job a batch drives: opening it, filling the template for one order,
 // printing one page with the current values, closing it. Each step but the fill
@@ -34,7 +38,7 @@ class Report;
 // system took the job.
 struct BatchPrintJob {
     std::function<bool()> begin;
-    std::function<void(const OrderRecord&)> fill;
+    std::function<void(const common::orders::OrderRecord&)> fill;
     std::function<bool()> printPage;
     std::function<bool()> end;
 };
@@ -51,11 +55,11 @@ enum class BatchOutcome {
 // in every case, then the transaction committed (rolled back when the commit fails)
 // or rolled back. A job that cannot be opened, or that the printing system does not
 // take when it is closed, leaves every order unmarked.
-BatchOutcome RunPrintBatch(AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job);
+BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job);
 
 // The job of a batch on a report holding the loaded template: each order's waybill is
 // the template filled from the order's texts and the batch's sender values.
-BatchPrintJob WaybillPrintJob(const desk::DeskState& state, report::Report& report, const desk::WaybillValues& sender);
+BatchPrintJob WaybillPrintJob(const state::DeskState& state, report::Report& report, const WaybillValues& sender);
 
 // Records the trimmed name as the newest history entry; an entry already present
 // moves to the front.
@@ -69,13 +73,15 @@ void RemoveOriginMarker(report::Report& report);
 
 // The template file named by the combo "组合框_模板名称" (its text untrimmed), when it
 // is a readable file inside "templet"; "" otherwise (GBK path).
-std::string ChosenTemplatePath(const desk::DeskWindow& window);
-// Loads that file into the state's waybill report (desk::LoadWaybillTemplate); when it
+std::string ChosenTemplatePath(const forms::DeskWindow& window);
+// Loads that file into the state's waybill report (LoadWaybillTemplate); when it
 // does not load, says that the template could not be read and gives false.
-bool LoadChosenTemplate(desk::DeskState& state, const std::string& path);
+bool LoadChosenTemplate(state::DeskState& state, const std::string& path);
 
 // The clicked handler of "打印".
-void OnPrintClicked(desk::DeskWindow& window);
+void OnPrintClicked(forms::DeskWindow& window);
 
 // Connects "打印", "预览" and "导出".
-void ConnectPrintingHandlers(desk::DeskWindow& window);
+void ConnectPrintingHandlers(forms::DeskWindow& window);
+
+}  // namespace desk::printing

@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-namespace desk {
+namespace desk::printing {
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string ShortProvince(const std::string& province)
 
 RouteMarkOptions ReadRouteMarkOptions()
 {
-    const std::string settings = ProgramFile("inc\\cfgtmprec.ini");
+    const std::string settings = common::ProgramFile("inc\\cfgtmprec.ini");
     return {platform::ReadIniText(settings, "expprint", "includeprovince", "0") == "1",
             platform::ReadIniText(settings, "expprint", "simple", "1") == "1"};
 }
@@ -79,4 +79,4 @@ std::string RouteMark(const RouteMarkOptions& options, const std::string& provin
     return (simple ? ShortProvince(province) : province) + " " + place;
 }
 
-}  // namespace desk
+}  // namespace desk::printing

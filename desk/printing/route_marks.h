@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace desk {
+namespace desk::printing {
 
 struct RouteMarkOptions {
     bool IncludeProvince = false;
@@ -24,4 +24,4 @@ RouteMarkOptions ReadRouteMarkOptions();
 std::string RouteMark(const RouteMarkOptions& options, const std::string& province, const std::string& city,
                       const std::string& district);
 
-}  // namespace desk
+}  // namespace desk::printing

@@ -15,15 +15,15 @@
 #include <unordered_map>
 #include <utility>
 
-namespace desk {
+namespace desk::printing {
 
-void ResetTemplateOrigin(TemplateOriginRecord& origin)
+void ResetTemplateOrigin(state::TemplateOriginRecord& origin)
 {
     origin.Left = 0.0;
     origin.Top = 0.0;
 }
 
-void ResetTemplatePaper(TemplatePaperRecord& paper)
+void ResetTemplatePaper(state::TemplatePaperRecord& paper)
 {
     paper.Width = 0.0;
     paper.Length = 0.0;
@@ -38,17 +38,17 @@ std::string Gbk(const char* utf8)
 
 // The sender boxes and the route-mark options, which a printed and a previewed
 // waybill read alike.
-void ReadSenderValues(desk::DeskWindow& window, WaybillValues& values)
+void ReadSenderValues(desk::forms::DeskWindow& window, WaybillValues& values)
 {
-    const SenderAddress sender = window.Sender().Read();
+    const forms::SenderAddress sender = window.Sender().Read();
     values.RouteMarks = ReadRouteMarkOptions();
     values.SenderName = sender.name;
     values.SenderMobile = sender.mobile;
     values.SenderPhone = sender.phone;
     values.SenderZip = sender.zip;
-    values.SenderProvince = RegionTextOrEmpty(sender.province);
-    values.SenderCity = RegionTextOrEmpty(sender.city);
-    values.SenderDistrict = RegionTextOrEmpty(sender.district);
+    values.SenderProvince = forms::RegionTextOrEmpty(sender.province);
+    values.SenderCity = forms::RegionTextOrEmpty(sender.city);
+    values.SenderDistrict = forms::RegionTextOrEmpty(sender.district);
     values.SenderStreet = sender.street;
     values.SellerId = sender.sellerId;
     values.ShopName = sender.shopName;
@@ -252,14 +252,14 @@ std::string GroupUnit(std::size_t group)
 
 }  // namespace
 
-WaybillValues SenderWaybillValues(desk::DeskWindow& window)
+WaybillValues SenderWaybillValues(desk::forms::DeskWindow& window)
 {
     WaybillValues values;
     ReadSenderValues(window, values);
     return values;
 }
 
-WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord& order)
+WaybillValues PrintWaybillValues(const WaybillValues& sender, const common::orders::OrderRecord& order)
 {
     WaybillValues values = sender;
     values.SellerMemo = order.hseller_memo;
@@ -281,14 +281,14 @@ WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord&
     return values;
 }
 
-WaybillValues PreviewWaybillValues(desk::DeskWindow& window)
+WaybillValues PreviewWaybillValues(desk::forms::DeskWindow& window)
 {
     WaybillValues sender;
     ReadSenderValues(window, sender);
     std::string copies;
-    OrderRecord recipient = window.Order().Read(copies);
+    common::orders::OrderRecord recipient = window.Order().Read(copies);
     for (std::string* region : {&recipient.hbstate, &recipient.hbcity, &recipient.hbdistrict}) {
-        *region = RegionTextOrEmpty(*region);
+        *region = forms::RegionTextOrEmpty(*region);
     }
     return PrintWaybillValues(sender, recipient);
 }
@@ -301,7 +301,7 @@ WaybillMoment CurrentWaybillMoment()
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
-bool LoadWaybillTemplate(DeskState& state, const std::string& path)
+bool LoadWaybillTemplate(state::DeskState& state, const std::string& path)
 {
     report::Report* report = state.WaybillReport();
     bool loaded = false;
@@ -341,10 +341,10 @@ void CollectTemplateFields(report::Report* report, std::vector<std::string>& fie
 bool SplitVariantName(const std::string& name, std::string& baseName, int& variant)
 {
     static const std::string marker = "_mo_";
-    const int position = TextFind(name, marker, 1, true);
+    const int position = common::TextFind(name, marker, 1, true);
     variant = 0;
     if (position > 0) {
-        const int number = TextToInteger(name.substr(static_cast<std::size_t>(position - 1) + marker.size()));
+        const int number = common::TextToInteger(name.substr(static_cast<std::size_t>(position - 1) + marker.size()));
         if (number > 0) {
             baseName = name.substr(0, static_cast<std::size_t>(position - 1));
             variant = number;
@@ -447,4 +447,4 @@ std::string CapitalNumerals(const std::string& text)
     return platform::Utf8ToGbk(numerals);
 }
 
-}  // namespace desk
+}  // namespace desk::printing

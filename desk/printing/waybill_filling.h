@@ -15,21 +15,22 @@
 #include <string>
 #include <vector>
 
-namespace desk {
+namespace desk::forms {
 class DeskWindow;
-}
+}  // namespace desk::forms
+
+namespace desk::state {
+class DeskState;
+}  // namespace desk::state
 
 namespace report {
 class Report;
 }
 
-namespace desk {
+namespace desk::printing {
 
-class DeskState;
-
-
-void ResetTemplateOrigin(TemplateOriginRecord& origin);
-void ResetTemplatePaper(TemplatePaperRecord& paper);
+void ResetTemplateOrigin(state::TemplateOriginRecord& origin);
+void ResetTemplatePaper(state::TemplatePaperRecord& paper);
 
 // The inputs of one waybill.
 struct WaybillValues {
@@ -77,11 +78,11 @@ struct WaybillValues {
 
 // What every waybill of a print batch shares: the main window's sender boxes as they
 // are now and the route-mark options; read once per batch.
-WaybillValues SenderWaybillValues(desk::DeskWindow& window);
+WaybillValues SenderWaybillValues(desk::forms::DeskWindow& window);
 // The values of a printed waybill: the batch's sender values and the order's texts.
-WaybillValues PrintWaybillValues(const WaybillValues& sender, const OrderRecord& order);
+WaybillValues PrintWaybillValues(const WaybillValues& sender, const common::orders::OrderRecord& order);
 // The values of a previewed waybill: the main window's sender and recipient boxes.
-WaybillValues PreviewWaybillValues(desk::DeskWindow& window);
+WaybillValues PreviewWaybillValues(desk::forms::DeskWindow& window);
 
 // A local date and time; every date and time field of one waybill shows the same one.
 struct WaybillMoment {
@@ -99,7 +100,7 @@ WaybillMoment CurrentWaybillMoment();
 // control "initialize"); TemplatePaper is reset. True when the file loaded whole; after
 // a failed load the report is empty. Nothing happens but the resets when there is no
 // waybill report.
-bool LoadWaybillTemplate(DeskState& state, const std::string& path);
+bool LoadWaybillTemplate(state::DeskState& state, const std::string& path);
 
 // Appends the names of the report's parameter boxes to fieldNames and of its barcodes
 // to barcodeNames, in the engine's control order.
@@ -122,4 +123,4 @@ void FillWaybillFields(report::Report* report, const std::vector<std::string>& f
 // waybill's amount fields show the leading number of a text; "零" for 0.
 std::string CapitalNumerals(const std::string& text);
 
-}  // namespace desk
+}  // namespace desk::printing

@@ -3,13 +3,15 @@
 #include "desk/state/desk_state.h"
 #include "report/report.h"
 
-void TakeTemplatePaper(desk::DeskState& state, report::Report& report)
+namespace desk::printing {
+
+void TakeTemplatePaper(state::DeskState& state, report::Report& report)
 {
     state.TemplatePaper.Width = report.Printer().PaperWidth();
     state.TemplatePaper.Length = report.Printer().PaperLength();
 }
 
-WaybillPage TemplatePage(const desk::DeskState& state, double offsetH, double offsetV)
+WaybillPage TemplatePage(const state::DeskState& state, double offsetH, double offsetV)
 {
     return {state.TemplatePaper.Width, state.TemplatePaper.Length, state.TemplateOrigin.Left + offsetH,
             state.TemplateOrigin.Top + offsetV};
@@ -38,3 +40,5 @@ void SetDesignPage(report::Report& report, const WaybillPage& page)
     report.SetDesignRightMargin(-page.left);
     report.SetDesignBottomMargin(-page.top);
 }
+
+}  // namespace desk::printing

@@ -1,16 +1,19 @@
 #pragma once
+
 // The page a waybill prints on: the loaded template's paper as a custom paper size, and
 // margins that put the template's origin, moved by the printer's offsets, at the
 // paper's corner. Print and preview set it up alike on the report's printer settings;
 // a print also gives it to the design settings, so that its pages come out as designed.
 
-namespace desk {
-class DeskState;
-}
-
 namespace report {
 class Report;
 }
+
+namespace desk::state {
+class DeskState;
+}  // namespace desk::state
+
+namespace desk::printing {
 
 struct WaybillPage {
     double width = 0.0;   // centimetres
@@ -20,11 +23,13 @@ struct WaybillPage {
 };
 
 // Remembers the paper of the report's printer settings as the state's TemplatePaper.
-void TakeTemplatePaper(desk::DeskState& state, report::Report& report);
+void TakeTemplatePaper(state::DeskState& state, report::Report& report);
 // The loaded template's page on a printer with these offsets.
-WaybillPage TemplatePage(const desk::DeskState& state, double offsetH, double offsetV);
+WaybillPage TemplatePage(const state::DeskState& state, double offsetH, double offsetV);
 
 // Sets the page on the report's printer settings.
 void SetPrinterPage(report::Report& report, const WaybillPage& page);
 // Sets the page on the report's design settings and prints on the design paper.
 void SetDesignPage(report::Report& report, const WaybillPage& page);
+
+}  // namespace desk::printing

@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 
+namespace desk::senders {
+
 namespace {
 
 void AddItem(QComboBox& combo, const std::string& text, int id) { combo.addItem(platform::GbkToQString(text), id); }
@@ -24,14 +26,14 @@ int SelectedId(const QComboBox& combo) { return combo.currentIndex() < 0 ? 0 : c
 
 }  // namespace
 
-void FillRegionCombos(const std::vector<desk::RegionRecord>& table, QComboBox& province, QComboBox& city,
+void FillRegionCombos(const std::vector<state::RegionRecord>& table, QComboBox& province, QComboBox& city,
                       QComboBox& district, const std::string& provincePlaceholder, const std::string& cityPlaceholder,
                       const std::string& districtPlaceholder) {
     ResetCombo(province, provincePlaceholder);
     ResetCombo(city, cityPlaceholder);
     ResetCombo(district, districtPlaceholder);
     int last = 0;
-    for (const desk::RegionRecord& record : table) {
+    for (const state::RegionRecord& record : table) {
         if (record.ProvinceId > last) {
             last = record.ProvinceId;
             AddItem(province, record.ProvinceName, record.ProvinceId);
@@ -39,7 +41,7 @@ void FillRegionCombos(const std::vector<desk::RegionRecord>& table, QComboBox& p
     }
 }
 
-void FillCityCombos(const std::vector<desk::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
+void FillCityCombos(const std::vector<state::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
                     QComboBox& city, QComboBox& district,
                     const std::optional<std::string>& cityPlaceholder,
                     const std::optional<std::string>& districtPlaceholder) {
@@ -47,7 +49,7 @@ void FillCityCombos(const std::vector<desk::RegionRecord>& table, std::optional<
     ResetCombo(district, districtPlaceholder);
     const int id = provinceId && *provinceId > 0 ? *provinceId : SelectedId(province);
     int last = 0;
-    for (const desk::RegionRecord& record : table) {
+    for (const state::RegionRecord& record : table) {
         if (record.ProvinceId == id && record.CityId > last) {
             last = record.CityId;
             AddItem(city, record.CityName, record.CityId);
@@ -55,13 +57,13 @@ void FillCityCombos(const std::vector<desk::RegionRecord>& table, std::optional<
     }
 }
 
-void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
+void FillDistrictCombo(const std::vector<state::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
                        QComboBox& district,
                        const std::optional<std::string>& placeholder) {
     ResetCombo(district, placeholder);
     const int id = cityId && *cityId > 0 ? *cityId : SelectedId(city);
     int last = 0;
-    for (const desk::RegionRecord& record : table) {
+    for (const state::RegionRecord& record : table) {
         if (record.CityId == id && record.DistrictId != last) {
             last = record.DistrictId;
             AddItem(district, record.DistrictName, record.DistrictId);
@@ -71,24 +73,24 @@ void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::option
 
 namespace {
 
-void OnProvinceSelected(desk::DeskWindow& window, const desk::RegionComboNames& group) {
+void OnProvinceSelected(forms::DeskWindow& window, const forms::RegionComboNames& group) {
     QComboBox* province = window.Find<QComboBox>(group.province);
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
     if (province == nullptr || city == nullptr || district == nullptr) return;
-    FillCityCombos(window.State().RegionTable, std::nullopt, *province, *city, *district, desk::RegionPlaceholder(),
-                   desk::RegionPlaceholder());
+    FillCityCombos(window.State().RegionTable, std::nullopt, *province, *city, *district, forms::RegionPlaceholder(),
+                   forms::RegionPlaceholder());
 }
 
-void OnCitySelected(desk::DeskWindow& window, const desk::RegionComboNames& group) {
+void OnCitySelected(forms::DeskWindow& window, const forms::RegionComboNames& group) {
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
     if (city == nullptr || district == nullptr) return;
-    FillDistrictCombo(window.State().RegionTable, std::nullopt, *city, *district, desk::RegionPlaceholder());
+    FillDistrictCombo(window.State().RegionTable, std::nullopt, *city, *district, forms::RegionPlaceholder());
 }
 
 // Runs handler when the user chooses an item of the named combo.
-void OnItemChosen(desk::DeskWindow& window, const char* combo, void (*handler)(desk::DeskWindow&)) {
+void OnItemChosen(forms::DeskWindow& window, const char* combo, void (*handler)(forms::DeskWindow&)) {
     if (QComboBox* control = window.Find<QComboBox>(combo)) {
         QObject::connect(control, &QComboBox::activated, &window.Widget(),
                          [&window, handler](int) { handler(window); });
@@ -97,16 +99,18 @@ void OnItemChosen(desk::DeskWindow& window, const char* combo, void (*handler)(d
 
 }  // namespace
 
-void OnSenderProvinceSelected(desk::DeskWindow& window) { OnProvinceSelected(window, desk::SenderRegionCombos()); }
-void OnSenderCitySelected(desk::DeskWindow& window) { OnCitySelected(window, desk::SenderRegionCombos()); }
-void OnRecipientProvinceSelected(desk::DeskWindow& window) {
-    OnProvinceSelected(window, desk::RecipientRegionCombos());
+void OnSenderProvinceSelected(forms::DeskWindow& window) { OnProvinceSelected(window, forms::SenderRegionCombos()); }
+void OnSenderCitySelected(forms::DeskWindow& window) { OnCitySelected(window, forms::SenderRegionCombos()); }
+void OnRecipientProvinceSelected(forms::DeskWindow& window) {
+    OnProvinceSelected(window, forms::RecipientRegionCombos());
 }
-void OnRecipientCitySelected(desk::DeskWindow& window) { OnCitySelected(window, desk::RecipientRegionCombos()); }
+void OnRecipientCitySelected(forms::DeskWindow& window) { OnCitySelected(window, forms::RecipientRegionCombos()); }
 
-void ConnectRegionComboHandlers(desk::DeskWindow& window) {
-    OnItemChosen(window, desk::SenderRegionCombos().province, OnSenderProvinceSelected);
-    OnItemChosen(window, desk::SenderRegionCombos().city, OnSenderCitySelected);
-    OnItemChosen(window, desk::RecipientRegionCombos().province, OnRecipientProvinceSelected);
-    OnItemChosen(window, desk::RecipientRegionCombos().city, OnRecipientCitySelected);
+void ConnectRegionComboHandlers(forms::DeskWindow& window) {
+    OnItemChosen(window, forms::SenderRegionCombos().province, OnSenderProvinceSelected);
+    OnItemChosen(window, forms::SenderRegionCombos().city, OnSenderCitySelected);
+    OnItemChosen(window, forms::RecipientRegionCombos().province, OnRecipientProvinceSelected);
+    OnItemChosen(window, forms::RecipientRegionCombos().city, OnRecipientCitySelected);
 }
+
+}  // namespace desk::senders

@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
-namespace desk {
-class DeskWindow;
-}
 class QComboBox;
+
+namespace desk::forms {
+class DeskWindow;
+}  // namespace desk::forms
+
+namespace desk::senders {
 
 // Refills a province, city and district combo from the region table, each starting with
 // its placeholder (GBK). The province combo gets each province once: a record adds its
 // province only when its id is above the last province id added.
-void FillRegionCombos(const std::vector<desk::RegionRecord>& table, QComboBox& province, QComboBox& city,
+void FillRegionCombos(const std::vector<state::RegionRecord>& table, QComboBox& province, QComboBox& city,
                       QComboBox& district, const std::string& provincePlaceholder, const std::string& cityPlaceholder,
                       const std::string& districtPlaceholder);
 
@@ -26,7 +29,7 @@ void FillRegionCombos(const std::vector<desk::RegionRecord>& table, QComboBox& p
 // above the last city id added) and resets the district combo. Without a province id
 // above 0, the province combo's selected item gives it. A placeholder given is added
 // first and selected.
-void FillCityCombos(const std::vector<desk::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
+void FillCityCombos(const std::vector<state::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
                     QComboBox& city, QComboBox& district,
                     const std::optional<std::string>& cityPlaceholder,
                     const std::optional<std::string>& districtPlaceholder);
@@ -34,17 +37,19 @@ void FillCityCombos(const std::vector<desk::RegionRecord>& table, std::optional<
 // Refills the district combo with the districts of a city, skipping only a repeat of
 // the district id added last. Without a city id above 0, the city combo's selected item
 // gives it.
-void FillDistrictCombo(const std::vector<desk::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
+void FillDistrictCombo(const std::vector<state::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
                        QComboBox& district,
                        const std::optional<std::string>& placeholder);
 
 // Item-chosen handlers: a province refills its group's city combo and resets the
 // district combo; a city refills its group's district combo. The district combos have
 // none.
-void OnSenderProvinceSelected(desk::DeskWindow& window);
-void OnSenderCitySelected(desk::DeskWindow& window);
-void OnRecipientProvinceSelected(desk::DeskWindow& window);
-void OnRecipientCitySelected(desk::DeskWindow& window);
+void OnSenderProvinceSelected(forms::DeskWindow& window);
+void OnSenderCitySelected(forms::DeskWindow& window);
+void OnRecipientProvinceSelected(forms::DeskWindow& window);
+void OnRecipientCitySelected(forms::DeskWindow& window);
 
 // Connects the item-chosen handlers of both groups' province and city combos.
-void ConnectRegionComboHandlers(desk::DeskWindow& window);
+void ConnectRegionComboHandlers(forms::DeskWindow& window);
+
+}  // namespace desk::senders

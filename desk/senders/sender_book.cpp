@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace desk::senders {
+
 namespace {
 
 constexpr const char* kSenderList = "超级列表框_发件人地址信息列表";
@@ -30,23 +32,23 @@ constexpr int kDeskOwner = -2;
 // A part of the sender's address, the [fromlist] column it maps to; list column i + 1
 // shows entry i.
 struct SenderField {
-    std::string desk::SenderAddress::* part;
+    std::string forms::SenderAddress::* part;
     const char* column;
 };
 
 const std::array<SenderField, 9> kSenderFields = {{
-    {&desk::SenderAddress::name, "fcontact_name"},
-    {&desk::SenderAddress::mobile, "fmobile_phone"},
-    {&desk::SenderAddress::phone, "fphone"},
-    {&desk::SenderAddress::province, "fprovince"},
-    {&desk::SenderAddress::city, "fcity"},
-    {&desk::SenderAddress::district, "fcountry"},
-    {&desk::SenderAddress::street, "faddress"},
-    {&desk::SenderAddress::zip, "fzip_code"},
-    {&desk::SenderAddress::company, "fcom"},
+    {&forms::SenderAddress::name, "fcontact_name"},
+    {&forms::SenderAddress::mobile, "fmobile_phone"},
+    {&forms::SenderAddress::phone, "fphone"},
+    {&forms::SenderAddress::province, "fprovince"},
+    {&forms::SenderAddress::city, "fcity"},
+    {&forms::SenderAddress::district, "fcountry"},
+    {&forms::SenderAddress::street, "faddress"},
+    {&forms::SenderAddress::zip, "fzip_code"},
+    {&forms::SenderAddress::company, "fcom"},
 }};
 
-QTreeWidget* SenderList(const desk::DeskWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
+QTreeWidget* SenderList(const forms::DeskWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
 
 void SetUpColumns(QTreeWidget& list) {
     struct Column {
@@ -82,13 +84,13 @@ std::optional<int> RowFid(const QTreeWidgetItem& row) {
 
 }  // namespace
 
-void FillSenderList(desk::DeskWindow& window) {
-    desk::DeskState& state = window.State();
+void FillSenderList(forms::DeskWindow& window) {
+    state::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     if (list == nullptr) return;
-    AdoRecordset records;
+    common::db::AdoRecordset records;
     records.SetConnection(state.SenderConnection());
-    if (!records.Open("Select * from [fromlist] where fsid=?", {AdoValue(kDeskOwner)})) return;
+    if (!records.Open("Select * from [fromlist] where fsid=?", {common::db::AdoValue(kDeskOwner)})) return;
     list->clear();
     while (!records.IsEof() && !records.IsBof()) {
         int fid = 0;
@@ -105,28 +107,28 @@ void FillSenderList(desk::DeskWindow& window) {
     records.Close();
 }
 
-void OnSenderListSelectionChanged(desk::DeskWindow& window) {
+void OnSenderListSelectionChanged(forms::DeskWindow& window) {
     QTreeWidget* list = SenderList(window);
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
     if (row == nullptr) return;
-    const desk::SenderForm& form = window.Sender();
-    desk::SenderAddress address = form.Read();
+    const forms::SenderForm& form = window.Sender();
+    forms::SenderAddress address = form.Read();
     for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
         address.*kSenderFields[i].part = platform::QStringToGbk(row->text(static_cast<int>(i) + 1));
     }
     form.Show(address);
 }
 
-void OnSaveSenderClicked(desk::DeskWindow& window) {
-    desk::DeskState& state = window.State();
+void OnSaveSenderClicked(forms::DeskWindow& window) {
+    state::DeskState& state = window.State();
     std::vector<std::string> values;
-    const desk::SenderAddress address = window.Sender().Read();
-    for (const SenderField& field : kSenderFields) values.push_back(TextTrim(address.*field.part));
+    const forms::SenderAddress address = window.Sender().Read();
+    for (const SenderField& field : kSenderFields) values.push_back(common::TextTrim(address.*field.part));
 
     // The lookup finds an identical entry of the desk's; its columns are written again
     // with the same values, so no duplicate is added.
     std::string lookup = "Select Top 1 * from [fromlist] where ";
-    std::vector<AdoValue> parameters;
+    std::vector<common::db::AdoValue> parameters;
     for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
         lookup += std::string(kSenderFields[i].column) + "=? and ";
         parameters.emplace_back(values[i]);
@@ -134,10 +136,10 @@ void OnSaveSenderClicked(desk::DeskWindow& window) {
     lookup += "fsid=?";
     parameters.emplace_back(kDeskOwner);
 
-    AdoConnection& senders = state.SenderConnection();
-    AdoRecordset records;
+    common::db::AdoConnection& senders = state.SenderConnection();
+    common::db::AdoRecordset records;
     records.SetConnection(senders);
-    RunInTransaction(senders, [&] {
+    common::orders::RunInTransaction(senders, [&] {
         bool ok = records.Open(lookup, parameters);
         if (ok) {
             if (records.RecordCount() < 1) {
@@ -154,21 +156,21 @@ void OnSaveSenderClicked(desk::DeskWindow& window) {
     FillSenderList(window);
 }
 
-void OnDeleteSenderClicked(desk::DeskWindow& window) {
-    desk::DeskState& state = window.State();
+void OnDeleteSenderClicked(forms::DeskWindow& window) {
+    state::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     // The entry deleted is the one shown chosen: the current row, while it is selected.
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
     if (const std::optional<int> fid = row != nullptr && row->isSelected() ? RowFid(*row) : std::nullopt) {
-        AdoConnection& senders = state.SenderConnection();
-        RunInTransaction(senders, [&senders, &fid] {
-            return senders.Execute("delete from [fromlist] where fid=?", {AdoValue(*fid)});
+        common::db::AdoConnection& senders = state.SenderConnection();
+        common::orders::RunInTransaction(senders, [&senders, &fid] {
+            return senders.Execute("delete from [fromlist] where fid=?", {common::db::AdoValue(*fid)});
         });
     }
     FillSenderList(window);
 }
 
-void ConnectSenderBookHandlers(desk::DeskWindow& window) {
+void ConnectSenderBookHandlers(forms::DeskWindow& window) {
     if (QTreeWidget* list = SenderList(window)) {
         SetUpColumns(*list);
         QObject::connect(list, &QTreeWidget::currentItemChanged, &window.Widget(),
@@ -181,3 +183,5 @@ void ConnectSenderBookHandlers(desk::DeskWindow& window) {
         QObject::connect(remove, &QPushButton::clicked, &window.Widget(), [&window] { OnDeleteSenderClicked(window); });
     }
 }
+
+}  // namespace desk::senders

@@ -4,7 +4,7 @@
 #include "report/report.h"
 #include "report/viewer.h"
 
-namespace desk {
+namespace desk::state {
 
 DeskState::DeskState() = default;
 

@@ -28,7 +28,7 @@ class Report;
 class Viewer;
 }  // namespace report
 
-namespace desk {
+namespace desk::state {
 
 class DeskState {
 public:
@@ -55,7 +55,7 @@ public:
     // One configuration per installed printer, in the order of the printer list.
     std::vector<PrinterConfig> PrinterConfigs;
     // Filled by InitialiseMainWindow; read by the usage beacon.
-    ScreenModeRecord ScreenMode;
+    common::ScreenModeRecord ScreenMode;
     // The source of the region combos' items, in the order they are offered. It starts
     // empty and nothing loads it, so the combos offer only their placeholders.
     std::vector<RegionRecord> RegionTable;
@@ -77,10 +77,10 @@ public:
 
     // The database connections: orders ("data\rebptmp.db"), senders ("data\db.db"), the
     // open workbook, and the field-mapping window's workbook connection.
-    AdoConnection& OrdersConnection() { return orders_; }
-    AdoConnection& SenderConnection() { return senders_; }
-    AdoConnection& WorkbookConnection() { return workbook_; }
-    AdoConnection& MappingConnection() { return mapping_; }
+    common::db::AdoConnection& OrdersConnection() { return orders_; }
+    common::db::AdoConnection& SenderConnection() { return senders_; }
+    common::db::AdoConnection& WorkbookConnection() { return workbook_; }
+    common::db::AdoConnection& MappingConnection() { return mapping_; }
 
     // The order list's report and the waybill report; null when the report class could
     // not be created. CreateReportObjects (re)creates both from the report class.
@@ -106,10 +106,10 @@ public:
     void SetPrinters(PrinterList* printers);
 
 private:
-    AdoConnection orders_;
-    AdoConnection senders_;
-    AdoConnection workbook_;
-    AdoConnection mapping_;
+    common::db::AdoConnection orders_;
+    common::db::AdoConnection senders_;
+    common::db::AdoConnection workbook_;
+    common::db::AdoConnection mapping_;
     std::unique_ptr<report::Report> orderListReport_;
     std::unique_ptr<report::Report> waybillReport_;
     report::Viewer* viewer_ = nullptr;
@@ -120,4 +120,4 @@ private:
     PrinterList* printers_ = &systemPrinters_;
 };
 
-}  // namespace desk
+}  // namespace desk::state

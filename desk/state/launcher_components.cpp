@@ -2,22 +2,26 @@
 
 #include "common/report_registration.h"
 
+namespace desk::state {
+
 bool SystemLauncherComponents::EngineAvailable()
 {
-    return ReportEngineAvailable();
+    return common::ReportEngineAvailable();
 }
 
 bool SystemLauncherComponents::DesignerAvailable()
 {
-    return ReportDesignerAvailable();
+    return common::ReportDesignerAvailable();
 }
 
 bool SystemLauncherComponents::RegisterEngine()
 {
-    return RegisterReportEngine();
+    return common::RegisterReportEngine();
 }
 
 bool SystemLauncherComponents::RegisterDesigner()
 {
-    return RegisterReportDesigner();
+    return common::RegisterReportDesigner();
 }
+
+}  // namespace desk::state

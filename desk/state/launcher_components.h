@@ -1,4 +1,7 @@
 #pragma once
+
+namespace desk::state {
+
 // The report component as the launcher sees it: whether its two classes can be
 // created, and their registration from the program directory's libraries. The
 // launcher goes through the desk state's implementation, so tests can stand in for the
@@ -23,3 +26,5 @@ public:
     bool RegisterEngine() override;
     bool RegisterDesigner() override;
 };
+
+}  // namespace desk::state

@@ -4,6 +4,8 @@
 
 #include <QPrinterInfo>
 
+namespace desk::state {
+
 std::vector<std::string> SystemPrinterList::PrinterNames()
 {
     std::vector<std::string> names;
@@ -12,3 +14,5 @@ std::vector<std::string> SystemPrinterList::PrinterNames()
     }
     return names;
 }
+
+}  // namespace desk::state

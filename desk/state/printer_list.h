@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace desk::state {
+
 // The names of the installed printers (GBK), in the system's order.
 class PrinterList {
 public:
@@ -26,3 +28,5 @@ public:
     std::vector<std::string> PrinterNames() override { return names; }
     std::vector<std::string> names;
 };
+
+}  // namespace desk::state

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace desk {
+namespace desk::state {
 
 struct RegionRecord {
     std::string ProvinceName;  // GBK
@@ -14,4 +14,4 @@ struct RegionRecord {
     int DistrictId = 0;
 };
 
-}  // namespace desk
+}  // namespace desk::state

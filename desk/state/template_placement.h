@@ -1,7 +1,7 @@
 #pragma once
 // Where the loaded template prints: its origin and its paper.
 
-namespace desk {
+namespace desk::state {
 
 // Position of the template's control "initialize": the print origin (centimetres).
 struct TemplateOriginRecord {
@@ -16,4 +16,4 @@ struct TemplatePaperRecord {
     double Length = 0.0;
 };
 
-}  // namespace desk
+}  // namespace desk::state

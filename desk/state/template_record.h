@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace desk::state {
+
 struct TemplateRecord {
     std::string FileName;     // GBK file name with extension, without folder
     std::string Title;        // the report's Title (GBK)
@@ -10,3 +12,5 @@ struct TemplateRecord {
     float PaperLength = 0.0f;
     int Favourite = 0;  // 1 when the control "initialize" has BorderStyles 1
 };
+
+}  // namespace desk::state

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace desk::templates {
+
 namespace {
 
 constexpr const char* kPrinterListName = "超级列表框_快递配置_批量自由打印";
@@ -36,12 +38,12 @@ std::string OffsetText(json_object* offset, const char* key)
     if (offset == nullptr || !json_object_object_get_ex(offset, key, &member)) {
         return {};
     }
-    return JsonValueText(member);
+    return common::JsonValueText(member);
 }
 
 // Fills the configuration from the first element of the array that configures the
 // printer of its name.
-void ApplyFirstEntry(json_object* root, PrinterConfig& config)
+void ApplyFirstEntry(json_object* root, state::PrinterConfig& config)
 {
     const size_t count = json_object_array_length(root);
     for (size_t i = 0; i < count; ++i) {
@@ -56,8 +58,8 @@ void ApplyFirstEntry(json_object* root, PrinterConfig& config)
         }
         json_object* offset = nullptr;
         json_object_object_get_ex(element, "offset", &offset);
-        config.OffsetH = TextToInteger(OffsetText(offset, "printh")) / 10.0;
-        config.OffsetV = TextToInteger(OffsetText(offset, "printv")) / 10.0;
+        config.OffsetH = common::TextToInteger(OffsetText(offset, "printh")) / 10.0;
+        config.OffsetV = common::TextToInteger(OffsetText(offset, "printv")) / 10.0;
         config.Portrait = OffsetText(offset, "printdirect") == "h" ? 0 : 1;
         return;
     }
@@ -69,12 +71,12 @@ struct JsonRelease {
 
 }  // namespace
 
-void ResetPrinterConfig(PrinterConfig& config)
+void ResetPrinterConfig(state::PrinterConfig& config)
 {
-    config = PrinterConfig{};
+    config = state::PrinterConfig{};
 }
 
-std::vector<PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, const std::vector<std::string>& names)
+std::vector<state::PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, const std::vector<std::string>& names)
 {
     std::unique_ptr<json_object, JsonRelease> document;
     if (!printsCfg.empty()) {
@@ -88,12 +90,12 @@ std::vector<PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, con
         json_tokener_free(tokener);
     }
     const bool isArray = document && json_object_is_type(document.get(), json_type_array);
-    std::vector<PrinterConfig> configs;
+    std::vector<state::PrinterConfig> configs;
     for (const std::string& name : names) {
         if (name.empty()) {
             continue;
         }
-        PrinterConfig config;
+        state::PrinterConfig config;
         ResetPrinterConfig(config);
         config.PrinterName = name;
         if (isArray) {
@@ -104,28 +106,28 @@ std::vector<PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, con
     return configs;
 }
 
-void LoadPrinterConfigs(desk::DeskState& state)
+void LoadPrinterConfigs(state::DeskState& state)
 {
-    const std::string bytes = platform::ReadWholeFile(platform::FsPath(ProgramFile("prints.cfg"))).value_or("");
+    const std::string bytes = platform::ReadWholeFile(platform::FsPath(common::ProgramFile("prints.cfg"))).value_or("");
     state.PrinterConfigs = ParsePrinterConfigs(bytes, state.Printers().PrinterNames());
 }
 
-PrinterConfig FindPrinterConfig(const std::string& name, const std::vector<PrinterConfig>& configs)
+state::PrinterConfig FindPrinterConfig(const std::string& name, const std::vector<state::PrinterConfig>& configs)
 {
-    for (const PrinterConfig& config : configs) {
+    for (const state::PrinterConfig& config : configs) {
         if (config.PrinterName == name) {
             return config;
         }
     }
-    PrinterConfig none;
+    state::PrinterConfig none;
     none.Portrait = 0;
     return none;
 }
 
-void FillPrinterConfigList(desk::DeskWindow& window)
+void FillPrinterConfigList(forms::DeskWindow& window)
 {
-    desk::DeskState& state = window.State();
-    const std::string select = platform::ReadIniText(ProgramFile("inc\\config.ini"), "singleprint", "select", "");
+    state::DeskState& state = window.State();
+    const std::string select = platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select", "");
     LoadPrinterConfigs(state);
     auto* list = window.Find<QTreeWidget>(kPrinterListName);
     if (list == nullptr) {
@@ -135,7 +137,7 @@ void FillPrinterConfigList(desk::DeskWindow& window)
     // remembered even when it is no longer installed.
     const QSignalBlocker blocker(list);
     list->clear();
-    for (const PrinterConfig& config : state.PrinterConfigs) {
+    for (const state::PrinterConfig& config : state.PrinterConfigs) {
         auto* item = new QTreeWidgetItem(list, QStringList{platform::GbkToQString(config.PrinterName)});
         if (!select.empty() && config.PrinterName == select) {
             list->setCurrentItem(item);
@@ -146,12 +148,14 @@ void FillPrinterConfigList(desk::DeskWindow& window)
     }
 }
 
-void OnPrinterConfigSelectionChanged(desk::DeskWindow& window)
+void OnPrinterConfigSelectionChanged(forms::DeskWindow& window)
 {
     auto* list = window.Find<QTreeWidget>(kPrinterListName);
     if (list == nullptr || list->currentItem() == nullptr) {
         return;
     }
-    platform::WriteIniText(ProgramFile("inc\\config.ini"), "singleprint", "select",
+    platform::WriteIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select",
                            platform::QStringToGbk(list->currentItem()->text(0)));
 }
+
+}  // namespace desk::templates

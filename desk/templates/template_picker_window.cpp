@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace desk::templates {
+
 namespace {
 
 constexpr int kCanvasWidth = 584;
@@ -133,7 +135,7 @@ QRect PreviewDrawRect(const QImage& picture, float paperWidth, float paperLength
     return width > 0 ? QRect(0, 0, width, kCanvasHeight) : QRect();
 }
 
-TemplatePickerWindow::TemplatePickerWindow(desk::DeskState& state, QWidget* owner) : QDialog(owner), state_(state)
+TemplatePickerWindow::TemplatePickerWindow(state::DeskState& state, QWidget* owner) : QDialog(owner), state_(state)
 {
     BuildControls();
     OnCreated();
@@ -197,10 +199,10 @@ void TemplatePickerWindow::FilterTemplateList(const std::string& categoryGbk)
     const bool listsAll = categoryGbk == G("全部") || categoryGbk == G("其他快递模板");
     const bool favourites = categoryGbk == G("收藏模板");
     for (size_t i = 0; i < state_.TemplateList.size(); ++i) {
-        const TemplateRecord& record = state_.TemplateList[i];
+        const state::TemplateRecord& record = state_.TemplateList[i];
         const QStringList row{QString::number(i + 1), platform::GbkToQString(record.Title),
                               platform::GbkToQString(record.FileName)};
-        if (listsAll || TextFind(record.Title, prefix, 1, true) > 0) {
+        if (listsAll || common::TextFind(record.Title, prefix, 1, true) > 0) {
             new QTreeWidgetItem(templates_, row);
         }
         if (favourites && record.Favourite != 0) {
@@ -285,9 +287,9 @@ CalibrationWindow::CalibrationWindow(QWidget* owner) : QWidget(owner, Qt::Window
     setFixedSize(380, 250);
 }
 
-void OnChooseTemplateClicked(desk::DeskWindow& window)
+void OnChooseTemplateClicked(forms::DeskWindow& window)
 {
-    desk::DeskState& state = window.State();
+    state::DeskState& state = window.State();
     {
         TemplatePickerWindow picker(state, &window.Widget());
         picker.exec();
@@ -295,12 +297,12 @@ void OnChooseTemplateClicked(desk::DeskWindow& window)
     window.SetControlText("组合框_模板名称", state.ChosenTemplateName);
 }
 
-void OnCalibrateTemplateClicked(desk::DeskWindow& window)
+void OnCalibrateTemplateClicked(forms::DeskWindow& window)
 {
     (new CalibrationWindow(&window.Widget()))->show();
 }
 
-void ConnectTemplateAndPrinterHandlers(desk::DeskWindow& window)
+void ConnectTemplateAndPrinterHandlers(forms::DeskWindow& window)
 {
     if (auto* button = window.Find<QPushButton>("按钮_选择模板")) {
         QObject::connect(button, &QPushButton::clicked, &window.Widget(),
@@ -315,3 +317,5 @@ void ConnectTemplateAndPrinterHandlers(desk::DeskWindow& window)
                          [&window] { OnPrinterConfigSelectionChanged(window); });
     }
 }
+
+}  // namespace desk::templates

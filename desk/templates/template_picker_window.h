@@ -9,14 +9,17 @@
 #include <QWidget>
 #include <string>
 
-namespace desk {
-class DeskWindow;
-}
 class QTreeWidget;
 
-namespace desk {
+namespace desk::forms {
+class DeskWindow;
+}  // namespace desk::forms
+
+namespace desk::state {
 class DeskState;
-}
+}  // namespace desk::state
+
+namespace desk::templates {
 
 // Drawing size of a preview picture on the 584x310 canvas: 584 wide and
 // trunc(paperLength * 584 / paperWidth) high for a picture wider than high, otherwise
@@ -28,7 +31,7 @@ QRect PreviewDrawRect(const QImage& picture, float paperWidth, float paperLength
 // 超级列表框_分类, 超级列表框_路径列表, 画板_预览, 按钮1, 按钮2.
 class TemplatePickerWindow : public QDialog {
 public:
-    explicit TemplatePickerWindow(desk::DeskState& state, QWidget* owner = nullptr);
+    explicit TemplatePickerWindow(state::DeskState& state, QWidget* owner = nullptr);
     ~TemplatePickerWindow() override;
     TemplatePickerWindow(const TemplatePickerWindow&) = delete;
     TemplatePickerWindow& operator=(const TemplatePickerWindow&) = delete;
@@ -61,7 +64,7 @@ private:
     int CurrentTemplateIndex() const;
     void ShowPreview(const QImage& picture, const QRect& rect);
 
-    desk::DeskState& state_;
+    state::DeskState& state_;
     QTreeWidget* categories_ = nullptr;
     QTreeWidget* templates_ = nullptr;
     QWidget* canvas_ = nullptr;
@@ -76,9 +79,11 @@ public:
 };
 
 // Opens the picker modally, then sets 组合框_模板名称 to the state's ChosenTemplateName.
-void OnChooseTemplateClicked(desk::DeskWindow& window);
+void OnChooseTemplateClicked(forms::DeskWindow& window);
 // Opens a CalibrationWindow non-modally.
-void OnCalibrateTemplateClicked(desk::DeskWindow& window);
+void OnCalibrateTemplateClicked(forms::DeskWindow& window);
 
 // Connects 按钮_选择模板, 按钮_校准模板 and the printer list of the main window.
-void ConnectTemplateAndPrinterHandlers(desk::DeskWindow& window);
+void ConnectTemplateAndPrinterHandlers(forms::DeskWindow& window);
+
+}  // namespace desk::templates

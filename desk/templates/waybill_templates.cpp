@@ -17,6 +17,8 @@
 #include <memory>
 #include <system_error>
 
+namespace desk::templates {
+
 namespace {
 
 constexpr std::string_view kTemplateHeader = "Object Report\r\n";
@@ -28,7 +30,7 @@ std::vector<std::string> ListTemplateNames()
 {
     std::vector<std::string> names;
     std::error_code error;
-    std::filesystem::directory_iterator it(platform::FsPath(ProgramFile("templet")), error);
+    std::filesystem::directory_iterator it(platform::FsPath(common::ProgramFile("templet")), error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         const std::filesystem::path name = it->path().filename();
         const std::string gbk = platform::GbkPathOf(name);
@@ -72,22 +74,22 @@ void WritePreviewWhenMissing(report::Report& report, const std::string& fileName
 
 }  // namespace
 
-void ResetTemplateRecord(TemplateRecord& record)
+void ResetTemplateRecord(state::TemplateRecord& record)
 {
-    record = TemplateRecord{};
+    record = state::TemplateRecord{};
 }
 
 std::optional<std::string> TemplateFilePath(const std::string& name)
 {
-    return platform::JoinInFolder(ProgramFile("templet"), name);
+    return platform::JoinInFolder(common::ProgramFile("templet"), name);
 }
 
 std::optional<std::string> TemplatePreviewPath(const std::string& name)
 {
-    if (!platform::JoinInFolder(ProgramFile("cache"), name)) {
+    if (!platform::JoinInFolder(common::ProgramFile("cache"), name)) {
         return std::nullopt;
     }
-    return platform::JoinInFolder(ProgramFile("cache"), "img" + name);
+    return platform::JoinInFolder(common::ProgramFile("cache"), "img" + name);
 }
 
 bool TemplateFileExists(const std::string& name)
@@ -106,7 +108,7 @@ bool LoadTemplateFile(report::Report& report, const std::string& path)
     return report.LoadFromFile(path);
 }
 
-void ScanTemplates(desk::DeskState& state)
+void ScanTemplates(state::DeskState& state)
 {
     state.TemplateList.clear();
     std::unique_ptr<report::Report> report = report::CreateReport();
@@ -114,7 +116,7 @@ void ScanTemplates(desk::DeskState& state)
         return;
     }
     for (const std::string& name : ListTemplateNames()) {
-        TemplateRecord record;
+        state::TemplateRecord record;
         ResetTemplateRecord(record);
         record.FileName = name;
         const std::optional<std::string> path = TemplateFilePath(name);
@@ -130,7 +132,9 @@ void ScanTemplates(desk::DeskState& state)
     }
 }
 
-void TakePickedTemplate(desk::DeskState& state)
+void TakePickedTemplate(state::DeskState& state)
 {
     state.ChosenTemplateName = state.PickedTemplate.FileName;
 }
+
+}  // namespace desk::templates

@@ -17,20 +17,22 @@ namespace report {
 class Report;
 }  // namespace report
 
-namespace desk {
+namespace desk::state {
 class DeskState;
-}
+}  // namespace desk::state
+
+namespace desk::templates {
 
 // Empty texts, zero sizes.
-void ResetTemplateRecord(TemplateRecord& record);
+void ResetTemplateRecord(state::TemplateRecord& record);
 
 // Rebuilds the state's TemplateList from "templet\*.wmb" (extension without letter case) and
 // writes the preview picture "cache\img" + file name of each listed template whose
 // preview is missing. A template without a background picture gets no preview file.
-void ScanTemplates(desk::DeskState& state);
+void ScanTemplates(state::DeskState& state);
 
 // The state's ChosenTemplateName = its PickedTemplate.FileName.
-void TakePickedTemplate(desk::DeskState& state);
+void TakePickedTemplate(state::DeskState& state);
 
 // ProgramDirectory + "templet/" + name (GBK), or nothing when name is not a plain file
 // name (empty, ".", "..", holding "/" or a NUL byte). The name is used as it stands,
@@ -49,3 +51,5 @@ bool TemplateFileExists(const std::string& name);
 // empty, when the file is shorter than 15 bytes, does not begin with the 15 bytes
 // "Object Report\r\n", or the report does not load it.
 bool LoadTemplateFile(report::Report& report, const std::string& path);
+
+}  // namespace desk::templates

@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const std::string path = platform::GbkPathOf(std::filesystem::absolute(argv[i]));
         std::string error;
-        if (!RegisterComServer(path, error)) {
+        if (!common::RegisterComServer(path, error)) {
             std::fprintf(stderr, "%s: registration failed\n", argv[i]);
             ++failures;
         }

@@ -25,7 +25,7 @@ TEST(ConcurrencyHelper, InsertsOneOrder)
     if (!file) {
         GTEST_SKIP() << "runs only as the second process of Concurrency.SecondProcessWaitsForTheTransaction";
     }
-    AdoConnection extractor;
+    common::db::AdoConnection extractor;
     ASSERT_TRUE(extractor.OpenAccess(file)) << extractor.LastError();
     std::ofstream(std::string(file) + ".ready") << "ready";
     const auto start = Clock::now();
@@ -35,7 +35,7 @@ TEST(ConcurrencyHelper, InsertsOneOrder)
 
 TEST_F(Concurrency, SecondProcessWaitsForTheTransaction)
 {
-    AdoConnection desk;
+    common::db::AdoConnection desk;
     OpenOrders(desk);
     ASSERT_EQ(desk.BeginTrans(), 1);
     ASSERT_TRUE(desk.Execute("INSERT INTO [bpt] (hbname) VALUES ('desk')"));
@@ -61,9 +61,9 @@ TEST_F(Concurrency, SecondProcessWaitsForTheTransaction)
 
 TEST_F(Concurrency, WriterGivesUpAfterTheCommandTimeout)
 {
-    AdoConnection desk;
+    common::db::AdoConnection desk;
     OpenOrders(desk);
-    AdoConnection other;
+    common::db::AdoConnection other;
     ASSERT_TRUE(other.SetTimeout(1, true));
     ASSERT_TRUE(other.OpenAccess(Path("rebptmp.db")));
     ASSERT_EQ(desk.BeginTrans(), 1);

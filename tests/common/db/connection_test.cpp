@@ -49,10 +49,10 @@ TEST_F(Connection, OpensByArgumentsAndKeepsStringAndKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AdoConnection connection;
+        common::db::AdoConnection connection;
         EXPECT_EQ(connection.OpenAccess(c.file, c.password, c.mode), c.opened) << connection.LastError();
         EXPECT_EQ(connection.IsOpen(), c.opened);
-        EXPECT_EQ(connection.Kind(), DatabaseKind::Access);
+        EXPECT_EQ(connection.Kind(), common::db::DatabaseKind::Access);
         EXPECT_EQ(connection.ConnectionString(),
                   Replace(Replace(c.connectionString, "%F", c.file), "%P", c.password.value_or("")));
         if (c.opened) {
@@ -77,13 +77,13 @@ TEST_F(Connection, OpensConnectionStringsOfTheReportEngineAndTheSqliteDriver)
     };
     for (const std::string& text : strings) {
         SCOPED_TRACE(text);
-        AdoConnection connection;
+        common::db::AdoConnection connection;
         EXPECT_TRUE(connection.OpenConnectionString(text)) << connection.LastError();
-        EXPECT_EQ(connection.Kind(), DatabaseKind::Generic);
+        EXPECT_EQ(connection.Kind(), common::db::DatabaseKind::Generic);
         EXPECT_EQ(connection.ConnectionString(), text);
         EXPECT_EQ(CountRows(connection, "[bpt]"), 0);
     }
-    AdoConnection nothing;
+    common::db::AdoConnection nothing;
     EXPECT_FALSE(nothing.OpenConnectionString("just some words"));
     EXPECT_NE(nothing.LastError(), "");
 }
@@ -93,13 +93,13 @@ TEST_F(Connection, PathWithSemicolonOpensTheNamedFile)
     std::filesystem::create_directory(Path("a;Data Source=x"));
     const std::string file = Path("a;Data Source=x/orders.db");
     std::filesystem::copy_file(Shipped("rebptmp.db"), file);
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     EXPECT_TRUE(connection.OpenAccess(file)) << connection.LastError();
 }
 
 TEST_F(Connection, FailedOpenRetriesWithModeTwoAndCloseKeepsKind)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     const std::string missing = Path("later.db");
     EXPECT_FALSE(connection.OpenAccess(missing));
     std::filesystem::copy_file(Shipped("rebptmp.db"), missing);
@@ -116,13 +116,13 @@ TEST_F(Connection, FailedOpenRetriesWithModeTwoAndCloseKeepsKind)
     EXPECT_TRUE(connection.Close());
     EXPECT_TRUE(connection.Close());
     EXPECT_EQ(connection.ConnectionString(), "");
-    EXPECT_EQ(connection.Kind(), DatabaseKind::Access);
+    EXPECT_EQ(connection.Kind(), common::db::DatabaseKind::Access);
     EXPECT_FALSE(connection.IsOpen());
 }
 
 TEST_F(Connection, ExecuteReportsCountsAndRunsOnlyOneStatement)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     OpenOrders(connection);
     struct Case {
         const char* statement;
@@ -156,25 +156,25 @@ TEST_F(Connection, ExecuteReportsCountsAndRunsOnlyOneStatement)
 
 TEST_F(Connection, BoundParametersCarryQuotesAndStackedTextAsPlainValues)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     OpenOrders(connection);
     const std::string hostile = "x'); DELETE FROM [bpt]; --";
     int count = 0;
-    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname, hpnum) VALUES (?, ?)", {AdoValue(hostile), AdoValue(3)},
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname, hpnum) VALUES (?, ?)", {common::db::AdoValue(hostile), common::db::AdoValue(3)},
                                    count))
         << connection.LastError();
     EXPECT_EQ(count, 1);
-    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES (" + SqlQuote(hostile) + ")"));
-    EXPECT_EQ(connection.QueryNumber("select count(*) from [bpt] where hbname=" + SqlQuote(hostile), 0), 2);
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES (" + common::db::SqlQuote(hostile) + ")"));
+    EXPECT_EQ(connection.QueryNumber("select count(*) from [bpt] where hbname=" + common::db::SqlQuote(hostile), 0), 2);
     // Too few or too many values fail without running.
-    EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", std::vector<AdoValue>{}));
-    EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", {AdoValue(1), AdoValue(2)}));
+    EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", std::vector<common::db::AdoValue>{}));
+    EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", {common::db::AdoValue(1), common::db::AdoValue(2)}));
     EXPECT_EQ(CountRows(connection, "[bpt]"), 2);
 }
 
 TEST_F(Connection, QueriesGiveFirstRowValuesAndLastInsertIdByKind)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     OpenOrders(connection);
     EXPECT_EQ(connection.LastInsertId(), 0);
     ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname,hpnum) VALUES ('first',1)"));
@@ -188,7 +188,7 @@ TEST_F(Connection, QueriesGiveFirstRowValuesAndLastInsertIdByKind)
     EXPECT_EQ(connection.QueryNumber("select hpnum from [bpt]", 3), 0);
     EXPECT_EQ(connection.QueryNumber("select nothing from nowhere", 0), 0);
 
-    AdoConnection generic;
+    common::db::AdoConnection generic;
     ASSERT_TRUE(generic.OpenConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("rebptmp.db")));
     ASSERT_TRUE(generic.Execute("INSERT INTO [bpt] (hbname) VALUES ('third')"));
     EXPECT_EQ(generic.LastInsertId(), 3);
@@ -196,7 +196,7 @@ TEST_F(Connection, QueriesGiveFirstRowValuesAndLastInsertIdByKind)
 
 TEST_F(Connection, TransactionsNestAndRollBack)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     OpenOrders(connection);
     EXPECT_FALSE(connection.CommitTrans());
     EXPECT_NE(connection.LastError(), "");
@@ -225,7 +225,7 @@ TEST_F(Connection, AFailedCommitRollsBackAndTheNextTransactionStartsAfresh)
                                           "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
                                           "CREATE TABLE child (pid INTEGER REFERENCES parent (id) DEFERRABLE "
                                           "INITIALLY DEFERRED);");
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenAccess(path)) << connection.LastError();
     ASSERT_TRUE(connection.Execute("PRAGMA foreign_keys = ON"));
     for (const int levels : {1, 2}) {
@@ -247,14 +247,14 @@ TEST_F(Connection, AFailedCommitRollsBackAndTheNextTransactionStartsAfresh)
     ASSERT_TRUE(connection.Execute("INSERT INTO parent (id) VALUES (5)"));
     ASSERT_TRUE(connection.Execute("INSERT INTO child (pid) VALUES (5)"));
     EXPECT_TRUE(connection.CommitTrans());
-    AdoConnection other;
+    common::db::AdoConnection other;
     ASSERT_TRUE(other.OpenAccess(path));
     EXPECT_EQ(CountRows(other, "child"), 1);
 }
 
 TEST_F(Connection, ModeAndTimeouts)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     EXPECT_EQ(connection.Timeout(), 15);
     EXPECT_EQ(connection.Timeout(false), 15);
     EXPECT_EQ(connection.Timeout(true), 30);
@@ -276,7 +276,7 @@ TEST_F(Connection, ModeAndTimeouts)
 
 TEST_F(Connection, ClosedConnectionFailsQuietly)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     int count = 5;
     EXPECT_FALSE(connection.Execute("delete from [bpt]", count));
     EXPECT_EQ(count, -1);
@@ -295,12 +295,12 @@ TEST_F(Connection, ClosedConnectionFailsQuietly)
 
 TEST_F(Connection, CopiesShareTheConnection)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     OpenOrders(connection);
-    AdoConnection copy(connection);
+    common::db::AdoConnection copy(connection);
     ASSERT_TRUE(copy.Execute("INSERT INTO [bpt] (hbname) VALUES ('shared')"));
     EXPECT_EQ(connection.LastInsertId(), 1);
-    AdoRecordsetObject rows = connection.ExecuteQuery("select * from [bpt]");
+    common::db::AdoRecordsetObject rows = connection.ExecuteQuery("select * from [bpt]");
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->RecordCount(), 1);
 }

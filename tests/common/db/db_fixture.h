@@ -44,12 +44,12 @@ protected:
     }
 
     // The orders database, opened the way the desk opens it.
-    void OpenOrders(AdoConnection& connection)
+    void OpenOrders(common::db::AdoConnection& connection)
     {
         ASSERT_TRUE(connection.OpenAccess(Shipped("rebptmp.db"))) << connection.LastError();
     }
 
-    int CountRows(AdoConnection& connection, const std::string& table)
+    int CountRows(common::db::AdoConnection& connection, const std::string& table)
     {
         return static_cast<int>(connection.QueryNumber("select count(*) from " + table, 0));
     }

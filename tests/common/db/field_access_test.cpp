@@ -20,15 +20,15 @@ protected:
     }
 
     // Opens the table on one row holding v.
-    void Row(const AdoValue& v)
+    void Row(const common::db::AdoValue& v)
     {
         ASSERT_TRUE(connection_.Execute("DELETE FROM t"));
         ASSERT_TRUE(connection_.Execute("INSERT INTO t (id, v) VALUES (1, ?)", {v}));
         ASSERT_TRUE(rs_.Open("select * from t"));
     }
 
-    AdoConnection connection_;
-    AdoRecordset rs_;
+    common::db::AdoConnection connection_;
+    common::db::AdoRecordset rs_;
 };
 
 const std::string kChinese = platform::Utf8ToGbk("订单");
@@ -37,23 +37,23 @@ TEST_F(FieldAccess, GettersConvertAndDefault)
 {
     struct Case {
         const char* what;
-        AdoValue stored;
+        common::db::AdoValue stored;
         const char* field;
         bool textOk;
         std::string text;
         bool intOk;
         int number;
         bool bytesOk;
-        AdoBytes bytes;
+        common::db::AdoBytes bytes;
     };
     const Case cases[] = {
-        {"missing field", AdoValue(1), "nope", false, "", false, 0, false, {}},
-        {"NULL", AdoValue::Null(), "v", true, "", true, 0, true, {}},
-        {"12.9", AdoValue(12.9), "v", true, "12.9", true, 12, false, {}},
-        {"-12.9", AdoValue(-12.9), "v", true, "-12.9", true, -12, false, {}},
-        {"abc", AdoValue("abc"), "V", true, "abc", false, 0, true, {'a', 0, 'b', 0, 'c', 0}},
-        {"Chinese text", AdoValue(kChinese), "v", true, kChinese, false, 0, true, {0xA2, 0x8B, 0x55, 0x53}},
-        {"big number", AdoValue(13800138000.0), "v", true, "13800138000", true, 2147483647, false, {}},
+        {"missing field", common::db::AdoValue(1), "nope", false, "", false, 0, false, {}},
+        {"NULL", common::db::AdoValue::Null(), "v", true, "", true, 0, true, {}},
+        {"12.9", common::db::AdoValue(12.9), "v", true, "12.9", true, 12, false, {}},
+        {"-12.9", common::db::AdoValue(-12.9), "v", true, "-12.9", true, -12, false, {}},
+        {"abc", common::db::AdoValue("abc"), "V", true, "abc", false, 0, true, {'a', 0, 'b', 0, 'c', 0}},
+        {"Chinese text", common::db::AdoValue(kChinese), "v", true, kChinese, false, 0, true, {0xA2, 0x8B, 0x55, 0x53}},
+        {"big number", common::db::AdoValue(13800138000.0), "v", true, "13800138000", true, 2147483647, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,7 +72,7 @@ TEST_F(FieldAccess, GettersConvertAndDefault)
         EXPECT_TRUE(rs_.FieldIntOrZero(c.field, number));
         EXPECT_EQ(number, c.number);
 
-        AdoBytes bytes{1};
+        common::db::AdoBytes bytes{1};
         EXPECT_EQ(rs_.GetFieldBytes(c.field, bytes), c.bytesOk);
         EXPECT_EQ(bytes, c.bytes);
         bytes = {1};
@@ -87,25 +87,25 @@ TEST_F(FieldAccess, NumbersReadAsTextTheWayWindowsPrintsThem)
         {1.5, "1.5"}, {1e20, "1E+20"}, {1e-7, "1E-07"}, {0.1 + 0.2, "0.3"}, {123456789012345.0, "123456789012345"},
     };
     for (const auto& [value, text] : cases) {
-        EXPECT_EQ(AdoValue(value).ToText(), text);
+        EXPECT_EQ(common::db::AdoValue(value).ToText(), text);
     }
-    EXPECT_EQ(AdoValue(true).ToText(), "-1");
-    EXPECT_EQ(AdoValue::Date(43905.354166666664).ToText(), "2020/3/15 8:30:00");
-    EXPECT_EQ(AdoValue::Date(43905).ToText(), "2020/3/15");
-    EXPECT_EQ(AdoValue(" 42 ").ToInt32(), 42);
-    EXPECT_EQ(AdoValue("").ToDouble(), std::nullopt);
+    EXPECT_EQ(common::db::AdoValue(true).ToText(), "-1");
+    EXPECT_EQ(common::db::AdoValue::Date(43905.354166666664).ToText(), "2020/3/15 8:30:00");
+    EXPECT_EQ(common::db::AdoValue::Date(43905).ToText(), "2020/3/15");
+    EXPECT_EQ(common::db::AdoValue(" 42 ").ToInt32(), 42);
+    EXPECT_EQ(common::db::AdoValue("").ToDouble(), std::nullopt);
 }
 
 TEST_F(FieldAccess, GbkTextRoundTripsThroughTheDatabase)
 {
     const std::string name = platform::Utf8ToGbk("张三·收件人【测试】");
-    Row(AdoValue(name));
+    Row(common::db::AdoValue(name));
     EXPECT_EQ(rs_.FieldValue("v").Text(), name);
     // Stored as UTF-8 inside the database.
     EXPECT_EQ(connection_.QueryNumber("select length(v) from t", 0), 10);
     ASSERT_TRUE(rs_.SetFieldText("v", kChinese));
     ASSERT_TRUE(rs_.Update());
-    EXPECT_EQ(connection_.QueryText("select v from t where v=" + SqlQuote(kChinese), 0), kChinese);
+    EXPECT_EQ(connection_.QueryText("select v from t where v=" + common::db::SqlQuote(kChinese), 0), kChinese);
     EXPECT_EQ(connection_.QueryText("select count(*) from t where v like ?", 0), "");  // a missing value fails
 }
 
@@ -118,7 +118,7 @@ TEST_F(FieldAccess, ChineseNamesWithBracketTrailBytes)
     ASSERT_EQ(table.substr(3), "]");
     ASSERT_TRUE(connection_.Execute("CREATE TABLE [" + table + "] ([" + column + "] TEXT)"));
     for (const char* value : {"a", "b", "c"}) {
-        ASSERT_TRUE(connection_.Execute("INSERT INTO [" + table + "] VALUES (?)", {AdoValue(value)}));
+        ASSERT_TRUE(connection_.Execute("INSERT INTO [" + table + "] VALUES (?)", {common::db::AdoValue(value)}));
     }
     ASSERT_TRUE(rs_.Open("select top 2 [" + column + "] from [" + table + "] order by 1 desc"));
     EXPECT_EQ(rs_.RecordCount(), 2);
@@ -158,10 +158,10 @@ TEST_F(FieldAccess, DateTimePartsAndMissingDefault)
 
 TEST_F(FieldAccess, FieldInformation)
 {
-    AdoConnection orders;
+    common::db::AdoConnection orders;
     OpenOrders(orders);
     ASSERT_TRUE(orders.Execute("INSERT INTO [bpt] (hbname, hpnum) VALUES ('ab', 2)"));
-    AdoRecordset rs;
+    common::db::AdoRecordset rs;
     ASSERT_TRUE(rs.SetConnection(orders));
     ASSERT_TRUE(rs.Open("select hid, hbname from [bpt]"));
     EXPECT_EQ(rs.FieldNames(), "hid,hbname,");
@@ -177,7 +177,7 @@ TEST_F(FieldAccess, FieldInformation)
     EXPECT_EQ(rs.FieldValue().ToInt32(), 1);  // neither name nor index: the first field
     EXPECT_EQ(rs.FieldValue(std::nullopt, 1).Text(), "ab");
 
-    const FieldDefinition id = rs.FieldInfo("HID");
+    const common::db::FieldDefinition id = rs.FieldInfo("HID");
     EXPECT_EQ(id.name, "hid");
     EXPECT_EQ(id.type, 3);
     EXPECT_EQ(id.definedSize, 4);
@@ -189,11 +189,11 @@ TEST_F(FieldAccess, FieldInformation)
     EXPECT_EQ(rs.FieldInfo("nope").name, "");
     EXPECT_EQ(rs.FieldType("nope"), 0);
 
-    AdoValue value(5);
+    common::db::AdoValue value(5);
     EXPECT_FALSE(rs.GetFieldValue("nope", std::nullopt, value));
     EXPECT_TRUE(value.IsEmpty());
-    EXPECT_FALSE(rs.SetFieldValue("nope", std::nullopt, AdoValue(1)));
-    EXPECT_TRUE(rs.SetFieldValue(std::nullopt, 1, AdoValue(7)));
+    EXPECT_FALSE(rs.SetFieldValue("nope", std::nullopt, common::db::AdoValue(1)));
+    EXPECT_TRUE(rs.SetFieldValue(std::nullopt, 1, common::db::AdoValue(7)));
     EXPECT_TRUE(rs.Update());
     EXPECT_EQ(orders.QueryText("select hbname from [bpt]", 0), "7");
 }

@@ -15,7 +15,7 @@ protected:
         OpenOrders(orders_);
         for (const char* name : {"alice", "bob", "carol"}) {
             ASSERT_TRUE(orders_.Execute("INSERT INTO [bpt] (hbname, hpnum, hprinted, hkey) VALUES (?, 1, 0, ?)",
-                                        {AdoValue(name), AdoValue(std::string("k-") + name)}));
+                                        {common::db::AdoValue(name), common::db::AdoValue(std::string("k-") + name)}));
         }
         ASSERT_TRUE(rs_.SetConnection(orders_));
     }
@@ -31,13 +31,13 @@ protected:
         return names;
     }
 
-    AdoConnection orders_;
-    AdoRecordset rs_;
+    common::db::AdoConnection orders_;
+    common::db::AdoRecordset rs_;
 };
 
 TEST_F(Recordset, OpenClassifiesByWhetherTheStatementReturnsColumns)
 {
-    EXPECT_EQ(AdoRecordset().RecordsAffected(), 0);
+    EXPECT_EQ(common::db::AdoRecordset().RecordsAffected(), 0);
     struct Case {
         const char* source;
         std::optional<int> mode;
@@ -69,7 +69,7 @@ TEST_F(Recordset, OpenClassifiesByWhetherTheStatementReturnsColumns)
     }
     EXPECT_EQ(CountRows(orders_, "[bpt]"), 3);
 
-    AdoRecordset unbound;
+    common::db::AdoRecordset unbound;
     EXPECT_FALSE(unbound.Open("select * from [bpt]"));
     EXPECT_FALSE(unbound.Open("delete from [bpt]"));
     EXPECT_EQ(unbound.RecordsAffected(), -1);
@@ -133,9 +133,9 @@ TEST_F(Recordset, PrintBatchWritesJoinTheTransaction)
 
 TEST_F(Recordset, SenderBookAddsRowsWithNewIds)
 {
-    AdoConnection senders;
+    common::db::AdoConnection senders;
     ASSERT_TRUE(senders.OpenAccess(Shipped("db.db")));
-    AdoRecordset book;
+    common::db::AdoRecordset book;
     ASSERT_TRUE(book.SetConnection(senders));
     ASSERT_EQ(senders.BeginTrans(), 1);
     for (int round = 0; round < 2; ++round) {
@@ -173,7 +173,7 @@ TEST_F(Recordset, DeleteAndLocalEditsOfSavedRows)
     ASSERT_TRUE(rs_.MoveNext());
     ASSERT_TRUE(rs_.Delete());
     EXPECT_FALSE(rs_.IsEof());
-    EXPECT_EQ(rs_.FieldValue("hbname"), AdoValue());  // the deleted record has no values
+    EXPECT_EQ(rs_.FieldValue("hbname"), common::db::AdoValue());  // the deleted record has no values
     ASSERT_TRUE(rs_.MoveNext());
     EXPECT_EQ(rs_.FieldValue("hbname").Text(), "carol");
     EXPECT_EQ(rs_.RecordCount(), 2);
@@ -183,7 +183,7 @@ TEST_F(Recordset, DeleteAndLocalEditsOfSavedRows)
     EXPECT_FALSE(rs_.SaveAdtg(Path("rows.adtg")));
     ASSERT_TRUE(rs_.SaveXml(saved)) << rs_.LastError();
     EXPECT_FALSE(rs_.SaveXml(saved)) << "an existing file is not overwritten";
-    AdoRecordset reopened;
+    common::db::AdoRecordset reopened;
     ASSERT_TRUE(reopened.Open(saved, 3));
     EXPECT_EQ(reopened.RecordCount(), 2);
     EXPECT_EQ(reopened.FieldNames(), rs_.FieldNames());
@@ -193,7 +193,7 @@ TEST_F(Recordset, DeleteAndLocalEditsOfSavedRows)
     EXPECT_EQ(printed, 0);
     std::string seller;
     EXPECT_TRUE(reopened.GetFieldText("hseller_memo", seller));  // NULL stays NULL
-    EXPECT_EQ(reopened.FieldValue("hseller_memo"), AdoValue::Null());
+    EXPECT_EQ(reopened.FieldValue("hseller_memo"), common::db::AdoValue::Null());
     EXPECT_TRUE(reopened.SetFieldText("hbname", "local"));
     EXPECT_TRUE(reopened.Update());
     EXPECT_EQ(orders_.QueryNumber("select count(*) from [bpt] where hbname='local'", 0), 0);
@@ -214,7 +214,7 @@ TEST_F(Recordset, FindFilterAndPaging)
     EXPECT_EQ(rs_.AbsolutePosition(), 2);
     EXPECT_FALSE(rs_.Find("nosuchfield = 1"));
 
-    AdoRecordset fresh;
+    common::db::AdoRecordset fresh;
     ASSERT_TRUE(fresh.SetConnection(orders_));
     ASSERT_TRUE(fresh.Open("select * from [bpt]"));
     EXPECT_TRUE(fresh.FindNext()) << "empty criteria change nothing; the set is not at EOF";
@@ -255,7 +255,7 @@ TEST_F(Recordset, LookupExistsAndReplaceInColumn)
 
     EXPECT_TRUE(rs_.ReplaceInColumn("[bpt]", "hkey", "k-", "it's-"));
     EXPECT_EQ(rs_.RecordsAffected(), 3);
-    EXPECT_EQ(ModuleLastSql, "Update [bpt] SET hkey=replace(hkey,'k-','it''s-')");
+    EXPECT_EQ(common::db::ModuleLastSql, "Update [bpt] SET hkey=replace(hkey,'k-','it''s-')");
     EXPECT_EQ(orders_.QueryText("select hkey from [bpt] where hid=1", 0), "it's-alice");
     // Only Open and ReplaceInColumn set the count; lookups leave it.
     EXPECT_TRUE(rs_.Exists("[bpt]", "hid=1"));
@@ -263,22 +263,22 @@ TEST_F(Recordset, LookupExistsAndReplaceInColumn)
     EXPECT_EQ(rs_.RecordsAffected(), 3);
     EXPECT_FALSE(rs_.ReplaceInColumn("[bpt]", "hkey", "zzz", "y", "hid=99"));
     EXPECT_EQ(rs_.RecordsAffected(), 0);
-    EXPECT_EQ(ModuleLastSql, "Update [bpt] SET hkey=replace(hkey,'zzz','y') WHERE hid=99");
+    EXPECT_EQ(common::db::ModuleLastSql, "Update [bpt] SET hkey=replace(hkey,'zzz','y') WHERE hid=99");
 }
 
 TEST_F(Recordset, ExecuteCommandBindsItsValues)
 {
     const std::string name = "bob";
-    const AdoBytes nameBytes(name.begin(), name.end());
+    const common::db::AdoBytes nameBytes(name.begin(), name.end());
     EXPECT_TRUE(rs_.ExecuteCommand("select * from [bpt] where hid=? or hkey=?", std::nullopt, std::nullopt,
-                                   std::nullopt, std::nullopt, std::vector<AdoValue>{AdoValue(1), AdoValue("k-carol")}));
+                                   std::nullopt, std::nullopt, std::vector<common::db::AdoValue>{common::db::AdoValue(1), common::db::AdoValue("k-carol")}));
     EXPECT_EQ(rs_.RecordCount(), 2);
     EXPECT_TRUE(rs_.ExecuteCommand("delete from [bpt] where hid=?", 1, std::nullopt, std::nullopt, std::nullopt,
-                                   std::vector<AdoValue>{AdoValue(3)}));
+                                   std::vector<common::db::AdoValue>{common::db::AdoValue(3)}));
     EXPECT_FALSE(rs_.IsOpen());
     EXPECT_EQ(CountRows(orders_, "[bpt]"), 2);
     EXPECT_TRUE(rs_.ExecuteCommand("select ? as b", 1, nameBytes, std::nullopt, std::nullopt,
-                                   std::vector<AdoValue>{AdoValue()}));
+                                   std::vector<common::db::AdoValue>{common::db::AdoValue()}));
     EXPECT_EQ(rs_.FieldValue().ByteArray(), nameBytes);
     EXPECT_FALSE(rs_.ExecuteCommand("select * from nowhere"));
 }

@@ -7,7 +7,7 @@ using ShippedDatabases = DbFixture;
 
 TEST_F(ShippedDatabases, OrderTableKeepsIdsTypesAndCaseRules)
 {
-    AdoConnection orders;
+    common::db::AdoConnection orders;
     OpenOrders(orders);
     const std::string add = "INSERT INTO [bpt] (hbname,hbuyer_nick,hbcom,hbmobile,hbphone,hbzip,hbstate,hbcity,"
                             "hbdistrict,hbaddress,hgoods,hnote1,hpnum,hkey,hpno) "
@@ -29,7 +29,7 @@ TEST_F(ShippedDatabases, OrderTableKeepsIdsTypesAndCaseRules)
     EXPECT_EQ(orders.QueryNumber("select count(*) from [bpt] where hkey='KEY1'", 0), 1);
     EXPECT_EQ(orders.QueryNumber("select count(*) from [bpt] where hbname Like '%N%'", 0), 1);
 
-    AdoRecordset rs;
+    common::db::AdoRecordset rs;
     ASSERT_TRUE(rs.SetConnection(orders));
     ASSERT_TRUE(rs.Open("select * from [bpt]"));
     EXPECT_EQ(rs.FieldNames(),
@@ -41,12 +41,12 @@ TEST_F(ShippedDatabases, OrderTableKeepsIdsTypesAndCaseRules)
 
 TEST_F(ShippedDatabases, SenderTable)
 {
-    AdoConnection senders;
+    common::db::AdoConnection senders;
     ASSERT_TRUE(senders.OpenAccess(Shipped("db.db")));
     ASSERT_TRUE(senders.Execute("INSERT INTO [fromlist] (fsid, fcontact_name) VALUES (-2, 'Wang')"));
     EXPECT_FALSE(senders.Execute("INSERT INTO [fromlist] (fsid) VALUES ('me')"));
     EXPECT_EQ(senders.QueryNumber("select fid from [fromlist] where fcontact_name='WANG' and fsid=-2", 0), 1);
-    AdoRecordset rs;
+    common::db::AdoRecordset rs;
     ASSERT_TRUE(rs.SetConnection(senders));
     ASSERT_TRUE(rs.Open("Select * from [fromlist] where fsid=-2"));
     EXPECT_EQ(rs.FieldNames(),

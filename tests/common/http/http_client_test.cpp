@@ -30,9 +30,9 @@ std::string Compressed(const std::string& body, int windowBits)
     return out;
 }
 
-HttpRequest Request(const std::string& url)
+common::HttpRequest Request(const std::string& url)
 {
-    HttpRequest request;
+    common::HttpRequest request;
     request.url = url;
     request.connectTimeout = 2s;
     request.totalTimeout = 5s;
@@ -45,7 +45,7 @@ TEST(HttpClient, GetReturnsTheBodyBytesAndSendsOneGet)
     const std::string body = std::string("<ver1>1</ver1>\r\n\xC9\xFD\xBC\xB6", 20);  // GBK bytes kept as they are
     server.Serve("/update_ordwell.xml", {200, body, {}, {}});
 
-    EXPECT_EQ(HttpGetText(Request(server.BaseUrl() + "/update_ordwell.xml")), body);
+    EXPECT_EQ(common::HttpGetText(Request(server.BaseUrl() + "/update_ordwell.xml")), body);
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -62,7 +62,7 @@ TEST(HttpClient, CompressedBodiesAreDecoded)
     for (const auto& [encoding, windowBits] : {std::pair{"gzip", 31}, std::pair{"deflate", 15}}) {
         LocalHttpServer server;
         server.Serve("/d", {200, Compressed(body, windowBits), {std::string("Content-Encoding: ") + encoding}, {}});
-        EXPECT_EQ(HttpGetText(Request(server.BaseUrl() + "/d")), body) << encoding;
+        EXPECT_EQ(common::HttpGetText(Request(server.BaseUrl() + "/d")), body) << encoding;
     }
 }
 
@@ -73,8 +73,8 @@ TEST(HttpClient, RedirectsAreFollowedOnlyToHttp)
     server.Serve("/new", {200, "moved here", {}, {}});
     server.Serve("/to-file", {302, "", {"Location: file:///etc/hostname"}, {}});
 
-    EXPECT_EQ(HttpGetText(Request(server.BaseUrl() + "/old")), "moved here");
-    EXPECT_EQ(HttpGetText(Request(server.BaseUrl() + "/to-file")), "");
+    EXPECT_EQ(common::HttpGetText(Request(server.BaseUrl() + "/old")), "moved here");
+    EXPECT_EQ(common::HttpGetText(Request(server.BaseUrl() + "/to-file")), "");
 }
 
 TEST(HttpClient, FailuresGiveAnEmptyText)
@@ -101,10 +101,10 @@ TEST(HttpClient, FailuresGiveAnEmptyText)
         {"total time-out", server.BaseUrl() + "/slow", 1s, 1 << 20},
     };
     for (const Case& c : cases) {
-        HttpRequest request = Request(c.url);
+        common::HttpRequest request = Request(c.url);
         request.totalTimeout = c.total;
         request.maxBodyBytes = c.maxBody;
-        EXPECT_EQ(HttpGetText(request), "") << c.what;
+        EXPECT_EQ(common::HttpGetText(request), "") << c.what;
     }
     // Only the four http requests reached the server; the ftp one was never sent.
     EXPECT_EQ(server.Requests().size(), 4u);
@@ -114,7 +114,7 @@ TEST(HttpClient, ErrorStatusIsReportedWithItsBody)
 {
     LocalHttpServer server;
     server.Serve("/error", {503, "busy", {}, {}});
-    const HttpResponse response = HttpPerformWaiting(Request(server.BaseUrl() + "/error"));
+    const common::HttpResponse response = common::HttpPerformWaiting(Request(server.BaseUrl() + "/error"));
     EXPECT_TRUE(response.completed);
     EXPECT_EQ(response.status, 503);
     EXPECT_EQ(response.body, "busy");
@@ -128,7 +128,7 @@ TEST(HttpClient, TheApplicationThreadKeepsProcessingEventsWhileWaiting)
     bool timerRan = false;
     QTimer::singleShot(50, [&timerRan] { timerRan = true; });
 
-    EXPECT_EQ(HttpGetText(Request(server.BaseUrl() + "/slow")), "done");
+    EXPECT_EQ(common::HttpGetText(Request(server.BaseUrl() + "/slow")), "done");
     EXPECT_TRUE(timerRan);
 }
 
@@ -137,7 +137,7 @@ TEST(HttpClient, OtherThreadsBlockWithoutAnEventLoop)
     LocalHttpServer server;
     server.Serve("/t", {200, "from a worker", {}, 100ms});
     std::string body;
-    std::thread worker([&] { body = HttpGetText(Request(server.BaseUrl() + "/t")); });
+    std::thread worker([&] { body = common::HttpGetText(Request(server.BaseUrl() + "/t")); });
     worker.join();
     EXPECT_EQ(body, "from a worker");
 }
@@ -147,7 +147,7 @@ TEST(HttpClient, AnAbandonedTransferEndsEarly)
     LocalHttpServer server;
     server.Serve("/stalled", {200, "never in time", {}, 20000ms});
     std::atomic<bool> abandon = false;
-    HttpRequest request = Request(server.BaseUrl() + "/stalled");
+    common::HttpRequest request = Request(server.BaseUrl() + "/stalled");
     request.totalTimeout = 30s;
     request.abandon = &abandon;
 
@@ -156,7 +156,7 @@ TEST(HttpClient, AnAbandonedTransferEndsEarly)
         ASSERT_TRUE(server.WaitForRequests(1, 5s));
         abandon = true;
     });
-    const HttpResponse response = HttpPerform(request);
+    const common::HttpResponse response = common::HttpPerform(request);
     worker.join();
     EXPECT_FALSE(response.completed);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);

@@ -113,12 +113,12 @@ TEST(HttpClientTls, AnUntrustedCertificateIsRefused)
 {
     SelfSignedTlsServer server;
     ASSERT_NE(server.Port(), 0);
-    HttpRequest request;
+    common::HttpRequest request;
     request.url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/update_ordwell.xml";
     request.connectTimeout = 5s;
     request.totalTimeout = 10s;
 
-    const HttpResponse response = HttpPerformWaiting(request);
+    const common::HttpResponse response = common::HttpPerformWaiting(request);
     EXPECT_FALSE(response.completed);
     EXPECT_EQ(response.body, "");
     EXPECT_NE(response.error.find("certificate"), std::string::npos) << response.error;

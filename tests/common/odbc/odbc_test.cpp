@@ -47,11 +47,11 @@ TEST_F(OdbcTest, DriverStringsRunStatementsWithBoundValuesAndListTables)
 {
     const std::string file = MakeDatabase("create table t (id integer, name text, price real);"
                                           "insert into t values (1, 'a', 2.5); create view v as select * from t;");
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenConnectionString("Driver={Embedded Lite};Database=" + file + ";"))
         << connection.LastError();
     EXPECT_TRUE(connection.Execute("insert into t values (?, ?, ?)",
-                                   {AdoValue(2), AdoValue(Gbk("张'三")), AdoValue::Null()}));
+                                   {common::db::AdoValue(2), common::db::AdoValue(Gbk("张'三")), common::db::AdoValue::Null()}));
     EXPECT_EQ(Rows(connection, "select * from t order by id"), (Lines{"id|name|price", "1|a|2.5", Gbk("2|张'三|")}));
     EXPECT_EQ(connection.ListTables(0, 0), "t,");
     EXPECT_EQ(connection.ListTables(1, 0), "t,v,");
@@ -68,7 +68,7 @@ TEST_F(OdbcTest, DriverStringsRunStatementsWithBoundValuesAndListTables)
 
 TEST_F(OdbcTest, UnknownDriversAndProvidersFailWithAMessage)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     EXPECT_FALSE(connection.OpenSqlServer("127.0.0.1,1", "db", std::nullopt, std::nullopt, 1));
     EXPECT_NE(connection.LastError(), "");
     EXPECT_FALSE(connection.OpenConnectionString("Provider=SomeOther.1;Data Source=x"));

@@ -27,12 +27,12 @@ TEST_F(Transaction, CommitsOnlyWhenEveryStepAndTheCommitSucceed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AdoConnection connection;
+        common::db::AdoConnection connection;
         ASSERT_TRUE(connection.OpenAccess(MakeDatabase("steps.db", kSchema))) << connection.LastError();
         ASSERT_TRUE(connection.Execute("PRAGMA foreign_keys = ON")) << connection.LastError();
 
         bool stepsSucceeded = false;
-        const bool committed = RunInTransaction(connection, [&] {
+        const bool committed = common::orders::RunInTransaction(connection, [&] {
             stepsSucceeded = connection.Execute("INSERT INTO child (id, parent) VALUES (1, 1)") &&
                              connection.Execute(c.secondStep);
             return stepsSucceeded;

@@ -95,7 +95,7 @@ TEST_F(Registration, RegisterComServerReportsWhatWentWrong)
             std::ofstream(countFile) << "text\n";
         }
         std::string error = "stale";
-        EXPECT_EQ(RegisterComServer(c.path, error), c.result);
+        EXPECT_EQ(common::RegisterComServer(c.path, error), c.result);
         EXPECT_EQ(error, c.error);
         if (std::string(c.what) != "not a library") {
             EXPECT_EQ(Registrations(), c.registrations);
@@ -108,16 +108,16 @@ TEST_F(Registration, RegisterComServerReportsWhatWentWrong)
 TEST_F(Registration, EngineAndDesignerRegisterFromTheProgramDirectory)
 {
     TempProgramDirectory program;
-    EXPECT_FALSE(ReportEngineAvailable());
-    EXPECT_FALSE(ReportDesignerAvailable());
+    EXPECT_FALSE(common::ReportEngineAvailable());
+    EXPECT_FALSE(common::ReportDesignerAvailable());
     EXPECT_EQ(report::CreateReport(), nullptr);
 
-    EXPECT_TRUE(RegisterReportEngine());
-    EXPECT_TRUE(ReportEngineAvailable());
-    EXPECT_FALSE(ReportDesignerAvailable());
+    EXPECT_TRUE(common::RegisterReportEngine());
+    EXPECT_TRUE(common::ReportEngineAvailable());
+    EXPECT_FALSE(common::ReportDesignerAvailable());
     EXPECT_EQ(platform::ClassLibraryPath(report::kReportClsid), program.Path() + "vrpteng.so");
-    EXPECT_TRUE(RegisterReportDesigner());
-    EXPECT_TRUE(ReportDesignerAvailable());
+    EXPECT_TRUE(common::RegisterReportDesigner());
+    EXPECT_TRUE(common::ReportDesignerAvailable());
 
     // The desk's objects come from the registered library.
     auto listReport = report::CreateReport();
@@ -134,7 +134,7 @@ TEST_F(Registration, EngineAndDesignerRegisterFromTheProgramDirectory)
     // Availability asks by ProgID; the program creates its reports by CLSID.
     platform::RegistryStore store;
     ASSERT_TRUE(store.DeleteKey(platform::RegistryRoot::ClassesRoot, report::kReportProgId));
-    EXPECT_FALSE(ReportEngineAvailable());
+    EXPECT_FALSE(common::ReportEngineAvailable());
     EXPECT_NE(report::CreateReport(), nullptr);
     ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, program.Path() + "vrpteng.so"));
 
@@ -143,22 +143,22 @@ TEST_F(Registration, EngineAndDesignerRegisterFromTheProgramDirectory)
     auto unregister = reinterpret_cast<platform::RegisterServerFunction>(engine.Export(platform::kUnregisterServerExport));
     ASSERT_NE(unregister, nullptr);
     EXPECT_EQ(unregister(), 0);
-    EXPECT_FALSE(ReportEngineAvailable());
+    EXPECT_FALSE(common::ReportEngineAvailable());
     EXPECT_EQ(report::CreateViewer(), nullptr);
-    EXPECT_TRUE(ReportDesignerAvailable());
+    EXPECT_TRUE(common::ReportDesignerAvailable());
 }
 
 TEST_F(Registration, AnAvailableClassIsNotRegisteredAgain)
 {
     TempProgramDirectory program;
-    ASSERT_TRUE(RegisterReportEngine());
-    EXPECT_TRUE(RegisterReportEngine(AbsoluteFixture("countreg.so")));
+    ASSERT_TRUE(common::RegisterReportEngine());
+    EXPECT_TRUE(common::RegisterReportEngine(AbsoluteFixture("countreg.so")));
     EXPECT_EQ(Registrations(), 0);
     // Not available: the given library is registered (and its result counts).
-    EXPECT_FALSE(RegisterReportDesigner(AbsoluteFixture("failreg.so")));
-    EXPECT_TRUE(RegisterReportDesigner(AbsoluteFixture("countreg.so")));
+    EXPECT_FALSE(common::RegisterReportDesigner(AbsoluteFixture("failreg.so")));
+    EXPECT_TRUE(common::RegisterReportDesigner(AbsoluteFixture("countreg.so")));
     EXPECT_EQ(Registrations(), 1);
-    EXPECT_FALSE(ReportDesignerAvailable());  // that library serves no designer class
+    EXPECT_FALSE(common::ReportDesignerAvailable());  // that library serves no designer class
 }
 
 TEST_F(Registration, ClassesThatCannotBeCreatedAreNotAvailable)
@@ -176,14 +176,14 @@ TEST_F(Registration, ClassesThatCannotBeCreatedAreNotAvailable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, c.library));
-        EXPECT_FALSE(ReportEngineAvailable());
+        EXPECT_FALSE(common::ReportEngineAvailable());
         std::string error;
         EXPECT_EQ(platform::CreateClassObject(report::kReportProgId, &error), nullptr);
         EXPECT_FALSE(error.empty());
     }
     // The registration from the program directory mends it.
-    EXPECT_TRUE(RegisterReportEngine());
-    EXPECT_TRUE(ReportEngineAvailable());
+    EXPECT_TRUE(common::RegisterReportEngine());
+    EXPECT_TRUE(common::ReportEngineAvailable());
 }
 
 class SessionEnd : public testing::Test {
@@ -212,19 +212,19 @@ TEST_F(SessionEnd, ModeAndForceChooseTheRequestAndThePrivilege)
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.force ? " forced" : ""));
         recording.requests.clear();
-        const size_t enabled = EnabledPrivileges().size();
-        EndWindowsSession(c.mode, c.force);
+        const size_t enabled = common::EnabledPrivileges().size();
+        common::EndWindowsSession(c.mode, c.force);
         ASSERT_EQ(recording.requests.size(), 1u);
         EXPECT_EQ(recording.requests[0].action, c.action);
         EXPECT_EQ(recording.requests[0].force, c.force);
-        const auto privileges = EnabledPrivileges();
+        const auto privileges = common::EnabledPrivileges();
         ASSERT_EQ(privileges.size(), enabled + (c.privilege ? 1 : 0));
         if (c.privilege) {
             EXPECT_EQ(privileges.back(), "SeShutdownPrivilege");
         }
     }
     recording.requests.clear();
-    EndWindowsSession();
+    common::EndWindowsSession();
     ASSERT_EQ(recording.requests.size(), 1u);
     EXPECT_EQ(recording.requests[0].action, SessionAction::Shutdown);
     EXPECT_FALSE(recording.requests[0].force);
@@ -232,10 +232,10 @@ TEST_F(SessionEnd, ModeAndForceChooseTheRequestAndThePrivilege)
 
 TEST(Privileges, EnablingWithoutANameEnablesTheDebugPrivilege)
 {
-    EXPECT_TRUE(EnablePrivilege());
-    EXPECT_EQ(EnabledPrivileges().back(), "SeDebugPrivilege");
-    EXPECT_TRUE(EnablePrivilege("SeShutdownPrivilege"));
-    EXPECT_EQ(EnabledPrivileges().back(), "SeShutdownPrivilege");
+    EXPECT_TRUE(common::EnablePrivilege());
+    EXPECT_EQ(common::EnabledPrivileges().back(), "SeDebugPrivilege");
+    EXPECT_TRUE(common::EnablePrivilege("SeShutdownPrivilege"));
+    EXPECT_EQ(common::EnabledPrivileges().back(), "SeShutdownPrivilege");
 }
 
 }  // namespace

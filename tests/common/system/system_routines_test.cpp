@@ -38,7 +38,7 @@ TEST(UnixTimeTest, CountsFromTheEpochOfItsFlags)
         {QDateTime(), true, true, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UnixTime(c.time, c.seconds, c.utcPlus8), c.expected) << c.time.toString().toStdString();
+        EXPECT_EQ(common::UnixTime(c.time, c.seconds, c.utcPlus8), c.expected) << c.time.toString().toStdString();
     }
 }
 
@@ -46,7 +46,7 @@ TEST(UnixTimeTest, LocalTimeOfAClockAtUtcPlus8IsTheUnixTime)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime shown = now.toOffsetFromUtc(8 * 3600);
-    EXPECT_EQ(UnixTime(QDateTime(shown.date(), shown.time())), now.toSecsSinceEpoch());
+    EXPECT_EQ(common::UnixTime(QDateTime(shown.date(), shown.time())), now.toSecsSinceEpoch());
 }
 
 TEST(RandomTextTest, KindsDrawFromTheirCharacters)
@@ -71,7 +71,7 @@ TEST(RandomTextTest, KindsDrawFromTheirCharacters)
         {0, letter, {upper, lower}},
     };
     for (const Case& c : cases) {
-        const std::string text = RandomText(2000, c.kind);
+        const std::string text = common::RandomText(2000, c.kind);
         ASSERT_EQ(text.size(), 2000u);
         for (const unsigned char ch : text) {
             ASSERT_TRUE(c.allowed(ch)) << "kind " << c.kind << ": " << ch;
@@ -83,14 +83,14 @@ TEST(RandomTextTest, KindsDrawFromTheirCharacters)
     }
     // Kind 3 draws a digit for a quarter of the characters, plus the digits among the
     // 94 printable ones: about 0.25 + 0.75 * 10 / 94, i.e. 33%.
-    const std::string mixed = RandomText(20000, 3);
+    const std::string mixed = common::RandomText(20000, 3);
     const auto digits = std::count_if(mixed.begin(), mixed.end(), [](unsigned char c) { return std::isdigit(c); });
     EXPECT_NEAR(static_cast<double>(digits) / 20000.0, 0.33, 0.03);
 
-    EXPECT_EQ(RandomText(9, 1).size(), 9u);
+    EXPECT_EQ(common::RandomText(9, 1).size(), 9u);
     for (const int count : {0, -3}) {
         for (const int kind : {1, 2, 3, 7}) {
-            EXPECT_EQ(RandomText(count, kind), "");
+            EXPECT_EQ(common::RandomText(count, kind), "");
         }
     }
 }
@@ -101,14 +101,14 @@ TEST(WaitWithMessagesTest, WaitsWhileEventsRun)
     QTimer::singleShot(10, [&] { ran = true; });
     QElapsedTimer clock;
     clock.start();
-    WaitWithMessages(100000);  // 0.1 s
+    common::WaitWithMessages(100000);  // 0.1 s
     EXPECT_GE(clock.elapsed(), 99);
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(ran);
 
     clock.restart();
-    WaitWithMessages(0);
-    WaitWithMessages(-5);
+    common::WaitWithMessages(0);
+    common::WaitWithMessages(-5);
     EXPECT_LT(clock.elapsed(), 50);
 }
 
@@ -118,7 +118,7 @@ TEST(GetDisplayModeTest, ReadsThePrimaryScreen)
     int16_t width = -1;
     int16_t height = -1;
     int16_t rate = -1;
-    GetDisplayMode(bits, width, height, rate);
+    common::GetDisplayMode(bits, width, height, rate);
     EXPECT_GT(bits, 0);
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
@@ -129,14 +129,14 @@ TEST(StartThreadTest, RunsTheEntryWithItsParameter)
 {
     std::atomic<int32_t> seen{0};
     std::thread handle;
-    ASSERT_TRUE(StartThread([&](int32_t p) { seen = p; }, 42, &handle));
+    ASSERT_TRUE(common::StartThread([&](int32_t p) { seen = p; }, 42, &handle));
     ASSERT_TRUE(handle.joinable());
     handle.join();
     EXPECT_EQ(seen, 42);
 
     // Without a handle the thread is detached and still runs.
     std::atomic<bool> done{false};
-    ASSERT_TRUE(StartThread([&](int32_t) { done = true; }));
+    ASSERT_TRUE(common::StartThread([&](int32_t) { done = true; }));
     for (int i = 0; i < 200 && !done; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -151,9 +151,9 @@ TEST(ShellOpenTest, OpensExistingFilesWithTheDesktopOpener)
     platform::RecordingProcessStarter starter;
     platform::ScopedProcessStarter installed(starter);
 
-    EXPECT_TRUE(ShellOpen(file, "", 5));
-    EXPECT_FALSE(ShellOpen(folder.path().toStdString() + "/missing.xls"));
-    EXPECT_FALSE(ShellOpen(""));
+    EXPECT_TRUE(common::ShellOpen(file, "", 5));
+    EXPECT_FALSE(common::ShellOpen(folder.path().toStdString() + "/missing.xls"));
+    EXPECT_FALSE(common::ShellOpen(""));
     ASSERT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(starter.starts[0].arguments, (std::vector<std::string>{"xdg-open", file}));
     EXPECT_FALSE(starter.starts[0].wait);

@@ -9,9 +9,9 @@ class WinsockStartupTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetNetworkLibraryCalls([this] { ++initialised; return initResult; }, [this] { ++cleanedUp; });
+        common::SetNetworkLibraryCalls([this] { ++initialised; return initResult; }, [this] { ++cleanedUp; });
     }
-    void TearDown() override { SetNetworkLibraryCalls({}, {}); }
+    void TearDown() override { common::SetNetworkLibraryCalls({}, {}); }
 
     int32_t initResult = 0;
     int initialised = 0;
@@ -21,12 +21,12 @@ protected:
 TEST_F(WinsockStartupTest, CleansUpOnlyAfterASuccessfulStart)
 {
     {
-        WinsockStartup neverStarted;
+        common::WinsockStartup neverStarted;
         EXPECT_EQ(neverStarted.Result(), 0);
     }
     EXPECT_EQ(cleanedUp, 0);
     {
-        WinsockStartup started;
+        common::WinsockStartup started;
         started.Start();
         EXPECT_EQ(started.Result(), 0);
         EXPECT_EQ(initialised, 1);
@@ -35,7 +35,7 @@ TEST_F(WinsockStartupTest, CleansUpOnlyAfterASuccessfulStart)
 
     initResult = 2;
     {
-        WinsockStartup failed;
+        common::WinsockStartup failed;
         failed.Start();
         EXPECT_EQ(failed.Result(), 2);
     }
@@ -45,10 +45,10 @@ TEST_F(WinsockStartupTest, CleansUpOnlyAfterASuccessfulStart)
 TEST_F(WinsockStartupTest, CopiesAndRestartsStayBalanced)
 {
     {
-        WinsockStartup started;
+        common::WinsockStartup started;
         started.Start();
         started.Start();
-        const WinsockStartup copy(started);
+        const common::WinsockStartup copy(started);
         EXPECT_EQ(copy.Result(), 0);
     }
     EXPECT_EQ(initialised, 2);
@@ -57,9 +57,9 @@ TEST_F(WinsockStartupTest, CopiesAndRestartsStayBalanced)
 
 TEST_F(WinsockStartupTest, ModuleStartStartsTheProgramObject)
 {
-    StartWinsockModule();
+    common::StartWinsockModule();
     EXPECT_EQ(initialised, 1);
-    EXPECT_EQ(ProgramWinsockStartup().Result(), 0);
+    EXPECT_EQ(common::ProgramWinsockStartup().Result(), 0);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ TEST(JsonValueText, GivesStringsAsTheyStandAndOtherValuesAsJsonWithoutQuotes)
     for (const auto& [key, expected] : cases) {
         json_object* member = nullptr;
         json_object_object_get_ex(document.get(), key, &member);
-        EXPECT_EQ(JsonValueText(member), expected) << key;
+        EXPECT_EQ(common::JsonValueText(member), expected) << key;
     }
-    EXPECT_EQ(JsonValueText(nullptr), "");
+    EXPECT_EQ(common::JsonValueText(nullptr), "");
 }
 
 }  // namespace

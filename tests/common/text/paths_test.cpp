@@ -45,11 +45,11 @@ TEST(PathParts, TakesPathsApart)
         {"/d/.hidden", "/d/", ".hidden", "", ".hidden"},
     };
     for (const PathCase& c : cases) {
-        EXPECT_EQ(DirectoryOfPath(c.path), c.directory) << c.path;
-        EXPECT_EQ(FileNameOfPath(c.path), c.name) << c.path;
-        EXPECT_EQ(FileNameOfPath(c.path, false), c.stem) << c.path;
-        EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;
-        EXPECT_EQ(FileExtension(c.path, true), c.extension.empty() ? "" : c.extension.substr(1)) << c.path;
+        EXPECT_EQ(common::DirectoryOfPath(c.path), c.directory) << c.path;
+        EXPECT_EQ(common::FileNameOfPath(c.path), c.name) << c.path;
+        EXPECT_EQ(common::FileNameOfPath(c.path, false), c.stem) << c.path;
+        EXPECT_EQ(common::FileExtension(c.path), c.extension) << c.path;
+        EXPECT_EQ(common::FileExtension(c.path, true), c.extension.empty() ? "" : c.extension.substr(1)) << c.path;
     }
 }
 
@@ -62,20 +62,20 @@ TEST_F(ProgramDirectoryTest, EndsInSeparatorAndAddressesOwnFiles)
 {
     const std::string folder = "/opt/\xD6\xD0 x/";  // 中
     platform::SetProgramDirectoryOverride(folder);
-    EXPECT_EQ(ProgramDirectory(), folder);
-    EXPECT_EQ(ProgramFile("data\\rebptmp.db"), folder + "data/rebptmp.db");
-    EXPECT_EQ(ProgramFile("templet\\\x81\x5C.wmb"), folder + "templet/\x81\x5C.wmb");
+    EXPECT_EQ(common::ProgramDirectory(), folder);
+    EXPECT_EQ(common::ProgramFile("data\\rebptmp.db"), folder + "data/rebptmp.db");
+    EXPECT_EQ(common::ProgramFile("templet\\\x81\x5C.wmb"), folder + "templet/\x81\x5C.wmb");
 
     platform::SetProgramDirectoryOverride("/opt/app");
-    EXPECT_EQ(ProgramDirectory(), "/opt/app/");
+    EXPECT_EQ(common::ProgramDirectory(), "/opt/app/");
     platform::SetProgramDirectoryOverride("/");
-    EXPECT_EQ(ProgramDirectory(), "/");
+    EXPECT_EQ(common::ProgramDirectory(), "/");
 }
 
 TEST_F(ProgramDirectoryTest, IsTheExecutablesFolderWithoutOverride)
 {
     platform::ClearProgramDirectoryOverride();
-    const std::string folder = ProgramDirectory();
+    const std::string folder = common::ProgramDirectory();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(folder.front(), '/');
@@ -89,10 +89,10 @@ TEST(ShortPathName, IsThePathWhenItExists)
     const std::string file = folder + "/\xB6\xA9\xB5\xA5.txt";  // 订单.txt
     std::ofstream(platform::FsPath(file)) << "x";
 
-    EXPECT_EQ(ShortPathName(file), file);
-    EXPECT_EQ(ShortPathName(folder), folder);
-    EXPECT_EQ(ShortPathName(folder + "/missing.txt"), "");
-    EXPECT_EQ(ShortPathName(""), "");
+    EXPECT_EQ(common::ShortPathName(file), file);
+    EXPECT_EQ(common::ShortPathName(folder), folder);
+    EXPECT_EQ(common::ShortPathName(folder + "/missing.txt"), "");
+    EXPECT_EQ(common::ShortPathName(""), "");
 }
 
 }  // namespace

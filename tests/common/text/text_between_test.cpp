@@ -79,7 +79,7 @@ TEST(TextBetween, CutsThePieceBetweenMarkers)
     };
     for (const BetweenCase& c : cases) {
         int end = -1;
-        EXPECT_EQ(TextBetween(c.text, c.left, c.right, c.start, &end, c.caseSensitive, c.escapes, c.strip),
+        EXPECT_EQ(common::TextBetween(c.text, c.left, c.right, c.start, &end, c.caseSensitive, c.escapes, c.strip),
                   c.expected)
             << c.name;
         EXPECT_EQ(end, c.expectedEnd) << c.name;
@@ -88,8 +88,8 @@ TEST(TextBetween, CutsThePieceBetweenMarkers)
 
 TEST(TextBetween, DefaultsSearchWholeTextWithoutCase)
 {
-    EXPECT_EQ(TextBetween("A<P>x</p>", "<p>", "</P>"), "x");
-    EXPECT_EQ(TextBetween("A<P>x</p>", "<p>"), "x</p>");
+    EXPECT_EQ(common::TextBetween("A<P>x</p>", "<p>", "</P>"), "x");
+    EXPECT_EQ(common::TextBetween("A<P>x</p>", "<p>"), "x</p>");
 }
 
 TEST(TextBetween, WalksSuccessivePiecesWithTheEndPosition)
@@ -98,7 +98,7 @@ TEST(TextBetween, WalksSuccessivePiecesWithTheEndPosition)
     std::vector<std::string> pieces;
     int end = 0;
     for (int start = 1;; start = end + 1) {
-        std::string piece = TextBetween(page, "<i>", "</i>", start, &end);
+        std::string piece = common::TextBetween(page, "<i>", "</i>", start, &end);
         if (end == 0) {
             break;
         }

@@ -77,9 +77,9 @@ TEST(TextSearchModel, AgreesWithTheCharacterWalk)
         int first = 0;
         int last = 0;
         ModelFind(text, what, start, ignoreCase, first, last);
-        ASSERT_EQ(TextFind(text, what, start, ignoreCase), first)
+        ASSERT_EQ(common::TextFind(text, what, start, ignoreCase), first)
             << "round " << round << " start " << start << " ignoreCase " << ignoreCase;
-        ASSERT_EQ(TextFindLast(text, what, ignoreCase), last) << "round " << round;
+        ASSERT_EQ(common::TextFindLast(text, what, ignoreCase), last) << "round " << round;
     }
 }
 

@@ -62,32 +62,32 @@ TEST(TextFind, WalksCharactersAndFoldsOnlyAsciiLetters)
         {"ignore case, letters after a four-byte character", "\x94\x39\xFC\x36" "aB", "Ab", 1, true, 5},
     };
     for (const FindCase& c : cases) {
-        EXPECT_EQ(TextFind(c.text, c.what, c.start, c.ignoreCase), c.expected) << c.name;
+        EXPECT_EQ(common::TextFind(c.text, c.what, c.start, c.ignoreCase), c.expected) << c.name;
     }
 }
 
 TEST(TextFindLast, KeepsTheLastHitOfTheSameWalk)
 {
-    EXPECT_EQ(TextFindLast("C:\\a\\\x81\x5C.txt", "\\"), 5);
-    EXPECT_EQ(TextFindLast("aaa", "aa"), 2);
-    EXPECT_EQ(TextFindLast("abcABC", "b", true), 5);
-    EXPECT_EQ(TextFindLast("abcABC", "b"), 2);
-    EXPECT_EQ(TextFindLast("\xB0\xA1\xB0\xA1", "\xA1\xB0"), -1);
-    EXPECT_EQ(TextFindLast("abc", ""), -1);
-    EXPECT_EQ(TextFindLast("abc", "x"), -1);
+    EXPECT_EQ(common::TextFindLast("C:\\a\\\x81\x5C.txt", "\\"), 5);
+    EXPECT_EQ(common::TextFindLast("aaa", "aa"), 2);
+    EXPECT_EQ(common::TextFindLast("abcABC", "b", true), 5);
+    EXPECT_EQ(common::TextFindLast("abcABC", "b"), 2);
+    EXPECT_EQ(common::TextFindLast("\xB0\xA1\xB0\xA1", "\xA1\xB0"), -1);
+    EXPECT_EQ(common::TextFindLast("abc", ""), -1);
+    EXPECT_EQ(common::TextFindLast("abc", "x"), -1);
 }
 
 TEST(TextReplace, ReplacesLeftToRightWithoutRescanning)
 {
-    EXPECT_EQ(TextReplace("aaa", "a", "aa"), "aaaaaa");
-    EXPECT_EQ(TextReplace("aaa", "a", "aa", 1), "aaaa");
-    EXPECT_EQ(TextReplace("aaa", "a", "b", 0), "aaa");
-    EXPECT_EQ(TextReplace("aaaa", "aa", "b"), "bb");
-    EXPECT_EQ(TextReplace("abc", "", "x"), "abc");
-    EXPECT_EQ(TextReplace("\xB0\xA1\xB0\xA1", "\xA1\xB0", "X"), "\xB0\xA1\xB0\xA1");
-    EXPECT_EQ(TextReplace("\x81\x5C\\a\\", "\\", ""), "\x81\x5C" "a");
-    EXPECT_EQ(TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", "", -1, true), "Abc");
-    EXPECT_EQ(TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", ""), "A&NBSP;bc");
+    EXPECT_EQ(common::TextReplace("aaa", "a", "aa"), "aaaaaa");
+    EXPECT_EQ(common::TextReplace("aaa", "a", "aa", 1), "aaaa");
+    EXPECT_EQ(common::TextReplace("aaa", "a", "b", 0), "aaa");
+    EXPECT_EQ(common::TextReplace("aaaa", "aa", "b"), "bb");
+    EXPECT_EQ(common::TextReplace("abc", "", "x"), "abc");
+    EXPECT_EQ(common::TextReplace("\xB0\xA1\xB0\xA1", "\xA1\xB0", "X"), "\xB0\xA1\xB0\xA1");
+    EXPECT_EQ(common::TextReplace("\x81\x5C\\a\\", "\\", ""), "\x81\x5C" "a");
+    EXPECT_EQ(common::TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", "", -1, true), "Abc");
+    EXPECT_EQ(common::TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", ""), "A&NBSP;bc");
 }
 
 TEST(TextTrim, RemovesOnlySpacesAndFullWidthSpaces)
@@ -106,22 +106,22 @@ TEST(TextTrim, RemovesOnlySpacesAndFullWidthSpaces)
         {"\xB0\xA1\xA1\xA1", "\xB0\xA1"},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(TextTrim(text), expected) << text;
+        EXPECT_EQ(common::TextTrim(text), expected) << text;
     }
 }
 
 TEST(TextSplit, KeepsEmptyFirstAndMiddlePiecesDropsEmptyLast)
 {
     using Pieces = std::vector<std::string>;
-    EXPECT_EQ(TextSplit("a,,b,", ","), (Pieces{"a", "", "b"}));
-    EXPECT_EQ(TextSplit(",a", ","), (Pieces{"", "a"}));
-    EXPECT_EQ(TextSplit(",,", ","), (Pieces{"", ""}));
-    EXPECT_EQ(TextSplit("", ","), Pieces{});
-    EXPECT_EQ(TextSplit("abc", ","), Pieces{"abc"});
-    EXPECT_EQ(TextSplit("abc", ""), Pieces{"abc"});
-    EXPECT_EQ(TextSplit("a<tr>b<TR>c<tr>", "<tr>"), (Pieces{"a", "b<TR>c"}));
-    EXPECT_EQ(TextSplit("\x81\x5C\\x", "\\"), (Pieces{"\x81\x5C", "x"}));
-    EXPECT_EQ(TextSplit("\x95\x32\x82\x36" "6x", "6"), (Pieces{"\x95\x32\x82\x36", "x"}));
+    EXPECT_EQ(common::TextSplit("a,,b,", ","), (Pieces{"a", "", "b"}));
+    EXPECT_EQ(common::TextSplit(",a", ","), (Pieces{"", "a"}));
+    EXPECT_EQ(common::TextSplit(",,", ","), (Pieces{"", ""}));
+    EXPECT_EQ(common::TextSplit("", ","), Pieces{});
+    EXPECT_EQ(common::TextSplit("abc", ","), Pieces{"abc"});
+    EXPECT_EQ(common::TextSplit("abc", ""), Pieces{"abc"});
+    EXPECT_EQ(common::TextSplit("a<tr>b<TR>c<tr>", "<tr>"), (Pieces{"a", "b<TR>c"}));
+    EXPECT_EQ(common::TextSplit("\x81\x5C\\x", "\\"), (Pieces{"\x81\x5C", "x"}));
+    EXPECT_EQ(common::TextSplit("\x95\x32\x82\x36" "6x", "6"), (Pieces{"\x95\x32\x82\x36", "x"}));
 }
 
 }  // namespace

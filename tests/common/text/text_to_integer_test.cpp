@@ -32,7 +32,7 @@ TEST(TextToInteger, LeadingDigitsAfterWhiteSpaceAndSign)
         {"-99999999999999999999", INT_MIN},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(TextToInteger(text), expected) << '"' << text << '"';
+        EXPECT_EQ(common::TextToInteger(text), expected) << '"' << text << '"';
     }
 }
 

@@ -10,9 +10,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-FieldDefinition Column(const std::string& name, int type, int size = 0)
+common::db::FieldDefinition Column(const std::string& name, int type, int size = 0)
 {
-    FieldDefinition column;
+    common::db::FieldDefinition column;
     column.name = name;
     column.type = type;
     column.definedSize = size;
@@ -27,9 +27,9 @@ protected:
 TEST_F(DelimitedTextTest, SchemaIniDescribesTheFileAndTheConnectionNamesItsFolder)
 {
     const std::string file = WriteFile("orders.csv", "1,a\r\n");
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     EXPECT_TRUE(connection.OpenDelimitedText(
-        file, std::vector<FieldDefinition>{Column("hid", 3), Column("hbname", 200), Column("flag", 11),
+        file, std::vector<common::db::FieldDefinition>{Column("hid", 3), Column("hbname", 200), Column("flag", 11),
                                            Column("w", 200, 40), Column("memo", 201), Column("f", 5), Column("d", 7)},
         true))
         << connection.LastError();
@@ -40,7 +40,7 @@ TEST_F(DelimitedTextTest, SchemaIniDescribesTheFileAndTheConnectionNamesItsFolde
     EXPECT_EQ(connection.ConnectionString(),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("") +
                   ";Extended Properties='text;HDR=No;FMT=Delimited;IMEX=1';");
-    EXPECT_EQ(connection.Kind(), DatabaseKind::Generic);
+    EXPECT_EQ(connection.Kind(), common::db::DatabaseKind::Generic);
 
     // Without columns one text column F1 is described; the header flag defaults to
     // False. The file's section is replaced whole; another file's section stays.
@@ -60,9 +60,9 @@ TEST_F(DelimitedTextTest, GbkCsvReadsWithTheDeclaredNamesAndQuotedFields)
     WriteFile("other.csv", "a\r\n");
     const std::string file = WriteFile(
         "orders.csv", Gbk("姓名,地址,电话\r\n\"张,三\",\"北京\"\"东\"\"路\",010\n李四,\"两\r\n行\",,extra\r\n,,\r\n王五,上海,\r\n"));
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenDelimitedText(
-        file, std::vector<FieldDefinition>{Column(Gbk("姓名"), 200), Column(Gbk("地址"), 200), Column(Gbk("电话"), 200)},
+        file, std::vector<common::db::FieldDefinition>{Column(Gbk("姓名"), 200), Column(Gbk("地址"), 200), Column(Gbk("电话"), 200)},
         true))
         << connection.LastError();
     // Other text files of the folder are not loaded.
@@ -72,7 +72,7 @@ TEST_F(DelimitedTextTest, GbkCsvReadsWithTheDeclaredNamesAndQuotedFields)
     EXPECT_EQ(Rows(connection, "select * from [orders#csv]"), expected);
     EXPECT_EQ(Rows(connection, "select * from [orders.csv]"), expected);
 
-    AdoConnection missing;
+    common::db::AdoConnection missing;
     EXPECT_FALSE(missing.OpenDelimitedText(Path("gone.csv")));
     EXPECT_NE(missing.LastError().find("gone.csv"), std::string::npos);
 }
@@ -81,10 +81,10 @@ TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
 {
     // Header names with blanks, and names that are also type words.
     const std::string file = WriteFile("o.csv", "Order ID,Ship Date,Text,n\r\nA 1,x,y,7\r\n");
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenDelimitedText(
         file,
-        std::vector<FieldDefinition>{Column("Order ID", 200), Column("Ship Date", 200, 20), Column("Text", 200),
+        std::vector<common::db::FieldDefinition>{Column("Order ID", 200), Column("Ship Date", 200, 20), Column("Text", 200),
                                      Column("n", 3)},
         true))
         << connection.LastError();
@@ -93,7 +93,7 @@ TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
 
     // A description file whose name differs only in case does not override it.
     WriteFile("schema.ini", "[o.csv]\r\nColNameHeader=False\r\nCol1=zz Integer\r\n");
-    ASSERT_TRUE(connection.OpenDelimitedText(file, std::vector<FieldDefinition>{Column("Order ID", 200)}, true));
+    ASSERT_TRUE(connection.OpenDelimitedText(file, std::vector<common::db::FieldDefinition>{Column("Order ID", 200)}, true));
     EXPECT_EQ(Rows(connection, "select [Order ID] from [o#csv]"), (Lines{"Order ID", "A 1"}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
     WriteFile("cut.csv", "名,n\r\n丙\xE4\xB8,3\r\n");  // a character cut short: not UTF-8, read as GBK
     WriteFile("notes.txt", "x\ty\n");
     WriteFile("skip.dat", "ignored\n");
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenTextDirectory(Path(""), 0)) << connection.LastError();
     EXPECT_EQ(connection.ListTables(0, 0), "a.b#csv,cut#csv,notes#txt,plain#csv,");
     EXPECT_EQ(Rows(connection, "select * from [a.b#csv]"), (Lines{Gbk("名|n"), Gbk("甲|1")}));
@@ -113,7 +113,7 @@ TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
 
     ASSERT_TRUE(connection.OpenTextDirectory(Path(""), 1)) << connection.LastError();  // header omitted: "no"
     EXPECT_EQ(Rows(connection, "select * from [notes#txt]"), (Lines{"F1", "x\ty"}));
-    AdoConnection missing;
+    common::db::AdoConnection missing;
     EXPECT_FALSE(missing.OpenTextDirectory(Path("nowhere")));
     EXPECT_NE(missing.LastError(), "");
 }

@@ -90,10 +90,10 @@ protected:
     static std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8); }
 
     // Every row of a query as "a|b|c" texts (GBK), after the column names.
-    static std::vector<std::string> Rows(AdoConnection& connection, const std::string& sql)
+    static std::vector<std::string> Rows(common::db::AdoConnection& connection, const std::string& sql)
     {
         std::vector<std::string> rows;
-        AdoRecordset recordset;
+        common::db::AdoRecordset recordset;
         recordset.SetConnectionObject(connection.ComObject());
         if (!recordset.Open(sql)) {
             rows.push_back("open failed: " + connection.LastError());

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(WorkbookOpenTest, XlsxSheetsBecomeTablesWithNamesTypesAndValues)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(OrdersXlsx(), 0, true)) << connection.LastError();
     EXPECT_EQ(connection.ListTables(0, 0), Gbk("订单$,My Sheet$,"));
 
@@ -59,7 +59,7 @@ TEST_F(WorkbookOpenTest, XlsxSheetsBecomeTablesWithNamesTypesAndValues)
               (Lines{Gbk("姓名|电话|F3|日期|名|名1|混合"), Gbk("张三|13800138000|x |2024/1/5|01234||12.5"),
                      "||||||", Gbk("李四|2||2024/2/29 12:00:00|||TRUE")}));
 
-    AdoRecordset recordset;
+    common::db::AdoRecordset recordset;
     recordset.SetConnectionObject(connection.ComObject());
     ASSERT_TRUE(recordset.Open(Gbk("select top 1 * from [订单$]")));
     EXPECT_EQ(recordset.RecordCount(), 1);
@@ -74,7 +74,7 @@ TEST_F(WorkbookOpenTest, WithoutHeaderEveryRowIsDataAndColumnsAreNumbered)
     const std::string file =
         WriteXlsx("plain.xlsx", {{"S", "<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1</v></c></row>"
                                        "<row><c t=\"inlineStr\"><is><t>b</t></is></c><c><v>2</v></c></row>"}});
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(file)) << connection.LastError();  // header omitted: no header row
     EXPECT_EQ(Rows(connection, "select * from [S$]"), (Lines{"F1|F2", "a|1", "b|2"}));
 }
@@ -84,7 +84,7 @@ TEST_F(WorkbookOpenTest, Date1904WorkbooksGiveTheSameDates)
     const std::string file = WriteXlsx("d.xlsx", {{"S", "<row><c t=\"inlineStr\"><is><t>d</t></is></c></row>"
                                                         "<row><c s=\"1\"><v>43834</v></c></row>"}},
                                        {}, true);
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(file, 0, true)) << connection.LastError();
     EXPECT_EQ(Rows(connection, "select d from [S$]"), (Lines{"d", "2024/1/5"}));
 }
@@ -93,7 +93,7 @@ TEST_F(WorkbookOpenTest, XlsFixtureReadsLikeTheXlsxWorkbook)
 {
     const std::string copy = CopyFixture("orders.xls");
 
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel97(Gbk(copy))) << connection.LastError();
     EXPECT_EQ(connection.ListTables(0, 0), Gbk("订单$,My Sheet$,"));
     const Lines rows = Rows(connection, Gbk("select * from [订单$]"));
@@ -119,7 +119,7 @@ TEST_F(WorkbookOpenTest, XlsFixtureReadsLikeTheXlsxWorkbook)
 // records with strings split between them.
 TEST_F(WorkbookOpenTest, XlsWorkbookOfAnotherProgramGivesFormulaResultsDatesAndLongNumbers)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel97(Gbk(CopyFixture("formulas_dates_sheets.xls")))) << connection.LastError();
     EXPECT_EQ(connection.ListTables(0, 0), Gbk("订单$,Second$,Long$,"));
     EXPECT_EQ(Rows(connection, Gbk("select * from [订单$]")),
@@ -151,14 +151,14 @@ TEST_F(WorkbookOpenTest, XlsWorkbookOfAnotherProgramGivesFormulaResultsDatesAndL
 // enough for the compound file's mini stream; and the same workbook encrypted.
 TEST_F(WorkbookOpenTest, XlsRecordsSplitAcrossContinuationsReadWhole)
 {
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel97(Gbk(CopyFixture("split_records.xls")))) << connection.LastError();
     EXPECT_EQ(connection.ListTables(0, 0), Gbk("Sheet1$,第二$,"));
     EXPECT_EQ(Rows(connection, "select * from [Sheet1$]"),
               (Lines{Gbk("姓名|单号|备注|日期|数|标记"), Gbk("xxxxxxxxxx中文|K12345订单|ric|2024/1/5|12.34|是"),
                      "after|42|1.5|2021/9/23|1234567890123456768|TRUE", "|TRUE||||"}));
 
-    AdoConnection encrypted;
+    common::db::AdoConnection encrypted;
     EXPECT_FALSE(encrypted.OpenExcel97(Gbk(CopyFixture("encrypted.xls"))));
     EXPECT_NE(encrypted.LastError().find("Could not decrypt file."), std::string::npos) << encrypted.LastError();
 }
@@ -192,18 +192,18 @@ TEST_F(WorkbookOpenTest, WorkbooksReadWithinLimitsOrFailToOpen)
     const char* source = std::getenv("ORDWELL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::string regressions = std::string(source) + "/fuzz/regressions/xlsx/";
-    AdoConnection shared;
+    common::db::AdoConnection shared;
     EXPECT_FALSE(shared.OpenExcel2007(regressions + "shared_string_20mb.xlsx", 0, true));
     EXPECT_NE(shared.LastError().find("The workbook is too large to open."), std::string::npos) << shared.LastError();
 
-    AdoConnection lastColumn;
+    common::db::AdoConnection lastColumn;
     ASSERT_TRUE(lastColumn.OpenExcel2007(regressions + "rows_in_column_xfd.xlsx")) << lastColumn.LastError();
     const Lines rows = Rows(lastColumn, "select * from [Sheet1$]");
     ASSERT_EQ(rows.size(), 6001u);
     EXPECT_EQ(rows[0], "F1");
     EXPECT_EQ(rows[6000], "1");
 
-    AdoConnection wide;
+    common::db::AdoConnection wide;
     EXPECT_FALSE(wide.OpenExcel2007(WriteXlsx("wide.xlsx", {{"S", "<row><c r=\"A1\"><v>1</v></c><c r=\"XFD1\"><v>2</v></c></row>"}})));
     EXPECT_NE(wide.LastError().find("Too many fields defined."), std::string::npos) << wide.LastError();
 
@@ -213,7 +213,7 @@ TEST_F(WorkbookOpenTest, WorkbooksReadWithinLimitsOrFailToOpen)
         "shared.xlsx", {{"S", "<row><c t=\"inlineStr\"><is><t>t</t></is></c></row><row><c t=\"s\"><v>0</v></c></row>"
                               "<row><c t=\"s\"><v>0</v></c></row>"}},
         {"<t>" + longText + "</t>"});
-    AdoConnection connection;
+    common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(file, 0, true)) << connection.LastError();
     EXPECT_EQ(Rows(connection, "select t from [S$]"), (Lines{"t", longText, longText}));
 }
@@ -230,18 +230,18 @@ TEST_F(WorkbookOpenTest, FilesThatAreNotWorkbooksFailWithAMessage)
         {"broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, '\0')},
     };
     for (const auto& c : cases) {
-        AdoConnection connection;
+        common::db::AdoConnection connection;
         const std::string file = WriteFile(c.name, c.bytes);
         EXPECT_FALSE(connection.OpenExcel97(file)) << c.name;
         EXPECT_FALSE(connection.IsOpen()) << c.name;
         EXPECT_NE(connection.LastError(), "") << c.name;
         EXPECT_EQ(connection.ListTables(0, 0), "") << c.name;
     }
-    AdoConnection missing;
+    common::db::AdoConnection missing;
     EXPECT_FALSE(missing.OpenExcel2007(Path("missing.xlsx"), 0, true));
     EXPECT_NE(missing.LastError().find("missing.xlsx"), std::string::npos);
     // A zip without a workbook part (a binary workbook, say) is refused too.
-    AdoConnection binary;
+    common::db::AdoConnection binary;
     EXPECT_FALSE(binary.OpenExcel2007(WriteZip("book.xlsb", {{"xl/workbook.bin", "x"}}), 1));
     EXPECT_NE(binary.LastError(), "");
 }

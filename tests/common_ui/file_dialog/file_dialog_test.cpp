@@ -28,15 +28,15 @@ TEST(FileDialogTest, FiltersBecomeQtFilters)
         {"Text|*.txt|dangling", {"Text (*.txt)"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FileDialogFilters(c.filter), c.expected) << c.filter;
+        EXPECT_EQ(common::FileDialogFilters(c.filter), c.expected) << c.filter;
     }
 }
 
 TEST(FileDialogTest, NamesJoinWithBars)
 {
-    EXPECT_EQ(JoinChosenNames({}), "");
-    EXPECT_EQ(JoinChosenNames({"/d/a.xls"}), "/d/a.xls");
-    EXPECT_EQ(JoinChosenNames({"/d/a.xls", "/d/b.xls"}), "/d/a.xls|/d/b.xls");
+    EXPECT_EQ(common::JoinChosenNames({}), "");
+    EXPECT_EQ(common::JoinChosenNames({"/d/a.xls"}), "/d/a.xls");
+    EXPECT_EQ(common::JoinChosenNames({"/d/a.xls", "/d/b.xls"}), "/d/a.xls|/d/b.xls");
 }
 
 TEST(FileDialogTest, SavedNamesGetTheDefaultExtension)
@@ -53,7 +53,7 @@ TEST(FileDialogTest, SavedNamesGetTheDefaultExtension)
         {"/d/report.", "xls", "/d/report."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SaveNameWithExtension(c.name, c.extension), c.expected) << c.name;
+        EXPECT_EQ(common::SaveNameWithExtension(c.name, c.extension), c.expected) << c.name;
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(ShowFileDialogTest, OpenReturnsEveryChosenFile)
         static_cast<QDialog&>(dialog).accept();
     });
     std::vector<std::string> names{"stale"};
-    EXPECT_EQ(ShowFileDialog("", "Text|*.txt|Excel|*.xls", &names, 2, "", nullptr, Folder(), false, true), 2);
+    EXPECT_EQ(common::ShowFileDialog("", "Text|*.txt|Excel|*.xls", &names, 2, "", nullptr, Folder(), false, true), 2);
     EXPECT_EQ(names, (std::vector<std::string>{Folder() + "/a.xls", Folder() + "/b.xls"}));
     EXPECT_EQ(driver.title, QString::fromUtf8("打开"));
     EXPECT_EQ(driver.directory.toStdString(), Folder());
@@ -116,7 +116,7 @@ TEST_F(ShowFileDialogTest, OneChosenFileIsItsFullPath)
             dialog.selectFile(QString::fromStdString(Folder() + "/b.xls"));
             static_cast<QDialog&>(dialog).accept();
         });
-        EXPECT_EQ(ChooseFilesJoined("\xCC\xE2", "", 0, "", nullptr, Folder(), false, multiSelect), Folder() + "/b.xls");
+        EXPECT_EQ(common::ChooseFilesJoined("\xCC\xE2", "", 0, "", nullptr, Folder(), false, multiSelect), Folder() + "/b.xls");
         EXPECT_EQ(driver.title, QString::fromUtf8("题"));
     }
 }
@@ -128,17 +128,17 @@ TEST_F(ShowFileDialogTest, SaveAppendsTheDefaultExtension)
         static_cast<QDialog&>(dialog).accept();
     });
     std::vector<std::string> names;
-    EXPECT_EQ(ShowFileDialog("Save", "", &names, 0, "xls", nullptr, Folder(), true), 1);
+    EXPECT_EQ(common::ShowFileDialog("Save", "", &names, 0, "xls", nullptr, Folder(), true), 1);
     EXPECT_EQ(names, std::vector<std::string>{Folder() + "/report.xls"});
 }
 
 TEST_F(ShowFileDialogTest, CancelGivesNothing)
 {
     DialogDriver driver([](QFileDialog& dialog) { dialog.reject(); });
-    EXPECT_EQ(ChooseFilesJoined("t", "", 0, "", nullptr, Folder(), false, true), "");
+    EXPECT_EQ(common::ChooseFilesJoined("t", "", 0, "", nullptr, Folder(), false, true), "");
     DialogDriver again([](QFileDialog& dialog) { dialog.reject(); });
     std::vector<std::string> names{"stale"};
-    EXPECT_EQ(ShowFileDialog("t", "", &names, 0, "", nullptr, Folder()), 0);
+    EXPECT_EQ(common::ShowFileDialog("t", "", &names, 0, "", nullptr, Folder()), 0);
     EXPECT_TRUE(names.empty());
 }
 

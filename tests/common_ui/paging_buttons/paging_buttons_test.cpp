@@ -12,7 +12,7 @@ TEST(PagingButtons, FollowThePage)
     QPushButton previous;
     QPushButton next;
     QPushButton last;
-    const PagingButtons buttons{&first, &previous, &next, &last};
+    const common::PagingButtons buttons{&first, &previous, &next, &last};
     struct Case {
         int page;
         int pageCount;
@@ -26,7 +26,7 @@ TEST(PagingButtons, FollowThePage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.page << " of " << c.pageCount);
-        UpdatePagingButtons(c.page, c.pageCount, buttons);
+        common::UpdatePagingButtons(c.page, c.pageCount, buttons);
         EXPECT_EQ(first.isEnabled(), c.enabled[0]);
         EXPECT_EQ(previous.isEnabled(), c.enabled[1]);
         EXPECT_EQ(next.isEnabled(), c.enabled[2]);

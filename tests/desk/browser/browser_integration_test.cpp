@@ -116,7 +116,7 @@ TEST_F(BrowserIntegrationTest, IeInstallWritesThePageScriptAndTheEntry)
 {
     const std::string scriptFile = programDirectory + "orderpick.htm";
     WriteFile(scriptFile, "an older script");
-    BrowserMenuWindow window;
+    desk::browser::BrowserMenuWindow window;
     Click(window, "按钮_安装_IE右键菜单");
 
     const std::string script = ReadFile(scriptFile);
@@ -135,10 +135,10 @@ TEST_F(BrowserIntegrationTest, IeInstallWritesThePageScriptAndTheEntry)
     EXPECT_NE(script.find(G("alert \"未找到") + extractor + G("，请在Kestrel选项中选择重建IE右键菜单\"\r\n")),
               std::string::npos);
 
-    const auto entry = Value(RegistryRoot::CurrentUser, IeMenuEntryKey(), "");
+    const auto entry = Value(RegistryRoot::CurrentUser, desk::browser::IeMenuEntryKey(), "");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->text, ProgramDirectoryGbk() + "orderpick.htm");
-    EXPECT_EQ(IeMenuEntryKey(),
+    EXPECT_EQ(desk::browser::IeMenuEntryKey(),
               G("Software\\Microsoft\\Internet Explorer\\MenuExt\\提取订单至Kestrel批量自由打印\\"));
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -146,11 +146,11 @@ TEST_F(BrowserIntegrationTest, IeInstallWritesThePageScriptAndTheEntry)
 TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopHandler)
 {
     // Other programs' defaults, and an older default of our scheme, are in the list.
-    WriteFile(DefaultApplicationsPath(), "[Added Associations]\ntext/html=web.desktop;\n"
+    WriteFile(desk::browser::DefaultApplicationsPath(), "[Added Associations]\ntext/html=web.desktop;\n"
                                          "[Default Applications]\nx-scheme-handler/kestrelprinter=old.desktop;\n"
                                          "text/plain=edit.desktop;\n");
     const std::string extractor = ProgramDirectoryGbk() + "orderpick";
-    ASSERT_TRUE(RegisterUrlProtocol("kestrelprinter", extractor));
+    ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", extractor));
 
     const struct {
         const char* key;
@@ -174,11 +174,11 @@ TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopH
         EXPECT_EQ(value->dword, v.dword);
     }
 
-    EXPECT_EQ(ReadFile(UrlHandlerEntryPath("kestrelprinter")),
+    EXPECT_EQ(ReadFile(desk::browser::UrlHandlerEntryPath("kestrelprinter")),
               "[Desktop Entry]\nType=Application\nName=kestrelprinter Protocol\n"
               "Exec=\"" + programDirectory + "orderpick\" %u\nNoDisplay=true\n"
               "MimeType=x-scheme-handler/kestrelprinter;\n");
-    EXPECT_EQ(ReadFile(DefaultApplicationsPath()),
+    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Added Associations]\ntext/html=web.desktop;\n"
               "[Default Applications]\nx-scheme-handler/kestrelprinter=kestrelprinter.desktop;\n"
               "text/plain=edit.desktop;\n");
@@ -190,8 +190,8 @@ TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopH
     EXPECT_EQ(query.readAllStandardOutput().trimmed(), "kestrelprinter.desktop");
 
     // Registering again leaves one line of ours.
-    ASSERT_TRUE(RegisterUrlProtocol("kestrelprinter", extractor));
-    const std::string list = ReadFile(DefaultApplicationsPath());
+    ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", extractor));
+    const std::string list = ReadFile(desk::browser::DefaultApplicationsPath());
     EXPECT_EQ(list.find("kestrelprinter.desktop"), list.rfind("kestrelprinter.desktop"));
 }
 
@@ -206,7 +206,7 @@ TEST_F(BrowserIntegrationTest, TheDesktopStartsTheHandlerWithTheWholeUrlAsOneArg
     WriteFile(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
                     "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
     std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
-    ASSERT_TRUE(RegisterUrlProtocol("kestrelprinter", platform::Utf8ToGbk(stub)));
+    ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", platform::Utf8ToGbk(stub)));
 
     QProcess open;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -226,51 +226,51 @@ TEST_F(BrowserIntegrationTest, TheDesktopStartsTheHandlerWithTheWholeUrlAsOneArg
 
 TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
 {
-    BrowserMenuWindow window;
+    desk::browser::BrowserMenuWindow window;
     Click(window, "按钮_安装_IE右键菜单");
     Click(window, "按钮_安装_其他Chrome右键菜单");
     {
         RegistryStore store;
-        ASSERT_TRUE(store.SetString(RegistryRoot::CurrentUser, OldIeMenuEntryKey(), "", "old.htm"));
+        ASSERT_TRUE(store.SetString(RegistryRoot::CurrentUser, desk::browser::OldIeMenuEntryKey(), "", "old.htm"));
     }
-    WriteFile(DefaultApplicationsPath(),
-              ReadFile(DefaultApplicationsPath()) + "[Added Associations]\ntext/html=web.desktop;\n");
+    WriteFile(desk::browser::DefaultApplicationsPath(),
+              ReadFile(desk::browser::DefaultApplicationsPath()) + "[Added Associations]\ntext/html=web.desktop;\n");
 
     // The main window's button removes the IE entries only: first their values, then,
     // when pressed again, the emptied keys.
-    MainWindow mainWindow;
+    desk::app::MainWindow mainWindow;
     Click(mainWindow, "按钮_卸载浏览器右键菜单");
-    for (const std::string& key : {IeMenuEntryKey(), OldIeMenuEntryKey()}) {
+    for (const std::string& key : {desk::browser::IeMenuEntryKey(), desk::browser::OldIeMenuEntryKey()}) {
         EXPECT_FALSE(Value(RegistryRoot::CurrentUser, key, ""));
         EXPECT_TRUE(KeyExists(RegistryRoot::CurrentUser, key));
     }
     Click(mainWindow, "按钮_卸载浏览器右键菜单");
-    EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, IeMenuEntryKey()));
-    EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, OldIeMenuEntryKey()));
+    EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, desk::browser::IeMenuEntryKey()));
+    EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, desk::browser::OldIeMenuEntryKey()));
     EXPECT_TRUE(KeyExists(RegistryRoot::ClassesRoot, "kestrelprinter\\shell\\open\\command"));
-    EXPECT_TRUE(std::filesystem::exists(UrlHandlerEntryPath("kestrelprinter")));
+    EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
 
     // The window's button also removes the protocol and its handler, leaving other
     // programs' entries; pressing it again changes nothing and says nothing.
     Click(window, "按钮_安装_IE右键菜单");
     Click(window, "按钮_安装_卸载右键菜单");
-    EXPECT_FALSE(Value(RegistryRoot::CurrentUser, IeMenuEntryKey(), ""));
+    EXPECT_FALSE(Value(RegistryRoot::CurrentUser, desk::browser::IeMenuEntryKey(), ""));
     EXPECT_FALSE(KeyExists(RegistryRoot::ClassesRoot, "kestrelprinter"));
-    EXPECT_FALSE(std::filesystem::exists(UrlHandlerEntryPath("kestrelprinter")));
-    EXPECT_EQ(ReadFile(DefaultApplicationsPath()),
+    EXPECT_FALSE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
+    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Default Applications]\n[Added Associations]\ntext/html=web.desktop;\n");
     Click(window, "按钮_安装_卸载右键菜单");
-    EXPECT_EQ(ReadFile(DefaultApplicationsPath()),
+    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Default Applications]\n[Added Associations]\ntext/html=web.desktop;\n");
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(BrowserIntegrationTest, RemovingTheProtocolLeavesAnotherProgramsDefault)
 {
-    ASSERT_TRUE(RegisterUrlProtocol("kestrelprinter", ProgramDirectoryGbk() + "orderpick"));
-    WriteFile(DefaultApplicationsPath(), "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
-    RemoveUrlProtocol("kestrelprinter");
-    EXPECT_EQ(ReadFile(DefaultApplicationsPath()),
+    ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", ProgramDirectoryGbk() + "orderpick"));
+    WriteFile(desk::browser::DefaultApplicationsPath(), "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
+    desk::browser::RemoveUrlProtocol("kestrelprinter");
+    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
 }
 
@@ -306,7 +306,7 @@ TEST_F(BrowserIntegrationTest, BrowsersAreFoundOnlyWhereTheirFilesAre)
         if (c.value != "-") {
             ASSERT_TRUE(store.SetString(RegistryRoot::CurrentUser, c.key, c.name, c.value));
         }
-        EXPECT_EQ(c.taobao ? FindTaobaoBrowser() : Find360Browser(), c.found);
+        EXPECT_EQ(c.taobao ? desk::browser::FindTaobaoBrowser() : desk::browser::Find360Browser(), c.found);
     }
 }
 
@@ -326,10 +326,10 @@ TEST_F(BrowserIntegrationTest, BrowserButtonsRegisterTheProtocolAndStartTheBrows
     };
     const std::string se360 = ProgramDirectoryGbk() + "360se6/Application/360se.exe";
     WriteFile(platform::GbkToUtf8(se360), "");
-    BrowserMenuWindow window;
+    desk::browser::BrowserMenuWindow window;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        RemoveUrlProtocol("kestrelprinter");
+        desk::browser::RemoveUrlProtocol("kestrelprinter");
         boxes.boxes.clear();
         starter.starts.clear();
 
@@ -362,13 +362,13 @@ TEST_F(BrowserIntegrationTest, BrowserButtonsRegisterTheProtocolAndStartTheBrows
 
 TEST_F(BrowserIntegrationTest, ExtensionButtonRegistersTheProtocolAndOpensTheFolder)
 {
-    BrowserMenuWindow window;
+    desk::browser::BrowserMenuWindow window;
     Click(window, "按钮_安装_其他Chrome右键菜单");
     ASSERT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(starter.starts[0].arguments, (std::vector<std::string>{"xdg-open", ProgramDirectoryGbk() + "chrome"}));
     EXPECT_FALSE(starter.starts[0].wait);
     EXPECT_TRUE(Value(RegistryRoot::ClassesRoot, "kestrelprinter", "URL Protocol"));
-    EXPECT_TRUE(std::filesystem::exists(UrlHandlerEntryPath("kestrelprinter")));
+    EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -393,10 +393,10 @@ TEST_F(BrowserIntegrationTest, WindowHasItsControlsAndOpensModallyFromTheMainWin
         {"分组框3", "卸载右键菜单", {2, 324, 376, 54}},
         {"按钮_安装_卸载右键菜单", "卸载所有浏览器右键菜单", {16, 342, 350, 24}},
     };
-    MainWindow mainWindow;
+    desk::app::MainWindow mainWindow;
     bool checked = false;
     QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<BrowserMenuWindow*>(QApplication::activeModalWidget());
+        auto* window = qobject_cast<desk::browser::BrowserMenuWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(window, nullptr);
         checked = true;
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("安装浏览器右键菜单"));
@@ -424,10 +424,10 @@ TEST_F(BrowserIntegrationTest, WindowHasItsControlsAndOpensModallyFromTheMainWin
 
 TEST(PageScript, CarriesThePlaceholderTwiceInGbkLines)
 {
-    const std::string script = PageScriptTemplate();
+    const std::string script = desk::browser::PageScriptTemplate();
     EXPECT_NE(script.find("{orderpick.exe}"), std::string::npos);
-    EXPECT_EQ(PageScriptFor("X").find("{orderpick.exe}"), std::string::npos);
-    EXPECT_EQ(PageScriptFor("").size(), script.size() - 2 * 15);
+    EXPECT_EQ(desk::browser::PageScriptFor("X").find("{orderpick.exe}"), std::string::npos);
+    EXPECT_EQ(desk::browser::PageScriptFor("").size(), script.size() - 2 * 15);
     for (size_t at = script.find('\n'); at != std::string::npos; at = script.find('\n', at + 1)) {
         ASSERT_EQ(script[at - 1], '\r');
     }
@@ -442,7 +442,7 @@ TEST(PageScript, PutsTheSameClipboardTextAsTheBrowserExtension)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string script = folder.path().toStdString() + "/orderpick.htm";
-    WriteFile(script, platform::GbkToUtf8(PageScriptTemplate()));
+    WriteFile(script, platform::GbkToUtf8(desk::browser::PageScriptTemplate()));
 
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);

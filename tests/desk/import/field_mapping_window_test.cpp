@@ -15,14 +15,14 @@ namespace {
 class FieldMappingTest : public ImportTest {
 protected:
     // Opens the mapping window on a CSV workbook whose header gave these columns.
-    std::unique_ptr<FieldMappingWindow> OpenOnCsv(const std::vector<std::string>& columns)
+    std::unique_ptr<desk::import::FieldMappingWindow> OpenOnCsv(const std::vector<std::string>& columns)
     {
         state_.WorkbookPath = WriteCsv("orders.csv", {});
         state_.WorkbookColumns.clear();
         for (const std::string& column : columns) {
             state_.WorkbookColumns.push_back(platform::Utf8ToGbk(column));
         }
-        auto mapping = std::make_unique<FieldMappingWindow>(*window_);
+        auto mapping = std::make_unique<desk::import::FieldMappingWindow>(*window_);
         EXPECT_TRUE(mapping->OnCreated());
         return mapping;
     }
@@ -45,16 +45,16 @@ TEST_F(FieldMappingTest, EveryBoxOffersTheColumnsAndShowsTheStoredName)
     const auto mapping = OpenOnCsv({"姓名", "地址", "单号"});
     EXPECT_EQ(mapping->windowTitle(), QString::fromUtf8("设置对应字段"));
     EXPECT_EQ(mapping->size(), QSize(528, 312));
-    for (std::size_t i = 0; i < kMappedFieldCount; ++i) {
+    for (std::size_t i = 0; i < desk::import::kMappedFieldCount; ++i) {
         const QComboBox& box = *mapping->Box(i);
         SCOPED_TRACE(box.objectName().toStdString());
         EXPECT_EQ(Items(box), (std::vector<std::string>{"姓名", "地址", "单号"}));
         EXPECT_EQ(box.currentIndex(), -1) << "no item is selected";
     }
-    EXPECT_EQ(mapping->Box(kNameFieldIndex)->currentText(), QString::fromUtf8("姓名"));
+    EXPECT_EQ(mapping->Box(desk::import::kNameFieldIndex)->currentText(), QString::fromUtf8("姓名"));
     // A stored name the workbook lacks still shows.
-    EXPECT_EQ(mapping->Box(kKeyFieldIndex)->currentText(), QString::fromUtf8("旧单号"));
-    EXPECT_EQ(mapping->Box(kKeyFieldIndex)->objectName(), QString::fromUtf8("组合框_唯一字段"));
+    EXPECT_EQ(mapping->Box(desk::import::kKeyFieldIndex)->currentText(), QString::fromUtf8("旧单号"));
+    EXPECT_EQ(mapping->Box(desk::import::kKeyFieldIndex)->objectName(), QString::fromUtf8("组合框_唯一字段"));
     EXPECT_TRUE(mapping->AutoApplyBox()->isChecked());
 }
 
@@ -63,7 +63,7 @@ TEST_F(FieldMappingTest, OkStoresEveryBoxAsItStandsAndTheCheckBox)
     StoreMapping({{"hbname", "姓名"}, {"hpno", "旧编号"}, {"autoapply", "1"}});
     const auto mapping = OpenOnCsv({"姓名", "地址"});
     mapping->Box(9)->setCurrentIndex(1);
-    mapping->Box(kCopiesFieldIndex)->setEditText(QString::fromUtf8("份数"));
+    mapping->Box(desk::import::kCopiesFieldIndex)->setEditText(QString::fromUtf8("份数"));
     mapping->AutoApplyBox()->setChecked(false);
     mapping->findChild<QPushButton*>(QString::fromUtf8("按钮_确定"))->click();
 
@@ -83,11 +83,11 @@ TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
     AddSheet("订单$");
     window_->Find<QComboBox>("组合框_表名")->setCurrentIndex(1);
     state_.WorkbookPath = copy;
-    FieldMappingWindow mapping(*window_);
+    desk::import::FieldMappingWindow mapping(*window_);
     ASSERT_TRUE(mapping.OnCreated());
     const std::vector<std::string> columns{"姓名", "电话", "F3", "日期", "邮编", "备注"};
-    EXPECT_EQ(Items(*mapping.Box(kNameFieldIndex)), columns);
-    EXPECT_EQ(Items(*mapping.Box(kKeyFieldIndex)), columns);
+    EXPECT_EQ(Items(*mapping.Box(desk::import::kNameFieldIndex)), columns);
+    EXPECT_EQ(Items(*mapping.Box(desk::import::kKeyFieldIndex)), columns);
     EXPECT_EQ(state_.WorkbookColumns.size(), columns.size());
     EXPECT_FALSE(state_.MappingConnection().IsOpen());
     EXPECT_TRUE(Messages().empty());
@@ -96,7 +96,7 @@ TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
 TEST_F(FieldMappingTest, ClosingWithoutOkStoresNothing)
 {
     const auto mapping = OpenOnCsv({"姓名"});
-    mapping->Box(kNameFieldIndex)->setCurrentIndex(0);
+    mapping->Box(desk::import::kNameFieldIndex)->setCurrentIndex(0);
     mapping->AutoApplyBox()->setChecked(true);
     mapping->reject();
     EXPECT_EQ(StoredMapping("hbname"), "<none>");
@@ -107,7 +107,7 @@ TEST_F(FieldMappingTest, EnterInABoxNeitherStoresNorCloses)
 {
     const auto mapping = OpenOnCsv({"姓名"});
     mapping->show();
-    QComboBox* box = mapping->Box(kNameFieldIndex);
+    QComboBox* box = mapping->Box(desk::import::kNameFieldIndex);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(mapping->isVisible());
@@ -135,7 +135,7 @@ TEST_F(FieldMappingTest, WindowClosesAtOnceWithoutAWorkbookOrASheet)
             AddSheet(c.sheet);
         }
         state_.WorkbookPath = c.path;
-        FieldMappingWindow mapping(*window_);
+        desk::import::FieldMappingWindow mapping(*window_);
         EXPECT_FALSE(mapping.OnCreated());
         EXPECT_EQ(Messages(), c.messages);
     }
@@ -146,11 +146,11 @@ TEST_F(FieldMappingTest, AWorkbookThatDoesNotOpenIsForgottenAndTheStoredMappingK
     StoreMapping({{"hbname", "姓名"}, {"hbaddress", "地址"}});
     AddSheet("Sheet1$");
     state_.WorkbookPath = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
-    FieldMappingWindow mapping(*window_);
+    desk::import::FieldMappingWindow mapping(*window_);
     ASSERT_TRUE(mapping.OnCreated());
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
     EXPECT_EQ(state_.WorkbookPath, "");
-    EXPECT_EQ(mapping.Box(kNameFieldIndex)->count(), 0);
+    EXPECT_EQ(mapping.Box(desk::import::kNameFieldIndex)->count(), 0);
 
     mapping.OnOkClicked();
     EXPECT_EQ(StoredMapping("hbname"), "姓名");

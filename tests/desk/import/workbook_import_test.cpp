@@ -44,7 +44,7 @@ TEST_F(ImportTest, RowsAreStoredThroughTheMappingAndKnownKeysAreSkipped)
                                                         "王五,'); DROP TABLE bpt; --,2,,,A4",
                                                     });
     StartDesk();
-    OpenWorkbook(*window_, path);
+    desk::import::OpenWorkbook(*window_, path);
     EXPECT_TRUE(Orders().empty()) << "no import without autoapply";
 
     Click("按钮_刷新显示");
@@ -93,7 +93,7 @@ TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
         boxes_.boxes.clear();
         std::vector<std::string> lines{kHeader};
         lines.insert(lines.end(), c.rows.begin(), c.rows.end());
-        OpenWorkbook(*window_, WriteCsv("rows.csv", lines));
+        desk::import::OpenWorkbook(*window_, WriteCsv("rows.csv", lines));
         Click("按钮_刷新显示");
         EXPECT_EQ(Names(Orders()), c.stored);
         EXPECT_EQ(Messages(), c.failed ? std::vector<std::string>{kImportFailedText} : std::vector<std::string>{});
@@ -104,7 +104,7 @@ TEST_F(ImportTest, AMappedColumnTheFileLacksReadsEmpty)
 {
     StoreMapping({{"hbname", "姓名"}, {"hbaddress", "没有"}});
     StartDesk();
-    OpenWorkbook(*window_, WriteCsv("a.csv", {"姓名,地址", "甲,a"}));
+    desk::import::OpenWorkbook(*window_, WriteCsv("a.csv", {"姓名,地址", "甲,a"}));
     Click("按钮_刷新显示");
     ASSERT_EQ(Names(Orders()), std::vector<std::string>{"甲"});
     EXPECT_EQ(Orders()[0].hbaddress, "");
@@ -119,7 +119,7 @@ TEST_F(ImportTest, AnUnnamedCsvColumnKeepsTheLaterColumnsInPlace)
 {
     StoreMapping({{"hbname", "name"}, {"hnote1", "note"}});
     StartDesk();
-    OpenWorkbook(*window_, WriteCsv("gap.csv", {"\"id\",name,,\"note\"", "1,甲,x,备注"}));
+    desk::import::OpenWorkbook(*window_, WriteCsv("gap.csv", {"\"id\",name,,\"note\"", "1,甲,x,备注"}));
     EXPECT_EQ(state_.WorkbookColumns, (std::vector<std::string>{"id", "name", "note"}));
     Click("按钮_刷新显示");
     const std::vector<StoredOrder> orders = Orders();
@@ -147,7 +147,7 @@ TEST_F(ImportTest, Utf8AndGbkCsvFilesImportAlike)
         Sql("DELETE FROM bpt");
         const std::string path = files_.filePath(c.name).toStdString();
         std::ofstream(path, std::ios::binary) << c.bytes;
-        OpenWorkbook(*window_, platform::Utf8ToGbk(path));
+        desk::import::OpenWorkbook(*window_, platform::Utf8ToGbk(path));
         EXPECT_EQ(state_.WorkbookColumns.front(), platform::Utf8ToGbk("姓名"));
         Click("按钮_刷新显示");
         EXPECT_TRUE(Messages().empty());
@@ -164,7 +164,7 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     StoreMapping({{"hbname", "姓名"}, {"hbphone", "电话"}, {"hbzip", "邮编"}, {"hnote1", "日期"}});
     StartDesk();
     state_.WorkbookColumns = {"stale"};
-    OpenWorkbook(*window_, copy);
+    desk::import::OpenWorkbook(*window_, copy);
     const QComboBox* sheets = window_->Find<QComboBox>("组合框_表名");
     ASSERT_EQ(sheets->count(), 2);
     EXPECT_EQ(sheets->itemText(0), QString::fromUtf8("订单$"));
@@ -199,7 +199,7 @@ TEST_F(ImportTest, FormulaResultsLongNumbersAndDatesOfAnXlsImportAsTheFileHoldsT
     StoreMapping({{"hbname", "姓名"}, {"hbaddress", "地址"}, {"hpnum", "份数"}, {"onlykey", "单号"},
                   {"hnote1", "下单日"}, {"hgoods", "发货时间"}, {"hbmobile", "手机"}});
     StartDesk();
-    OpenWorkbook(*window_, copy);
+    desk::import::OpenWorkbook(*window_, copy);
     Click("按钮_刷新显示");
     EXPECT_TRUE(Messages().empty());
     const std::vector<StoredOrder> orders = Orders();
@@ -245,14 +245,14 @@ TEST_F(ImportTest, AnXlsxWorkbookOffersItsColumnsAndImportsUpToABlankRow)
     const std::string path = platform::Utf8ToGbk(writer.WriteXlsx("订单.xlsx", {{"订单", rows}}));
     StoreMapping({{"hbname", "姓名"}, {"hpnum", "份数"}, {"onlykey", "单号"}, {"hnote1", "备注"}});
     StartDesk();
-    OpenWorkbook(*window_, path);
+    desk::import::OpenWorkbook(*window_, path);
     EXPECT_EQ(window_->ControlText("组合框_表名"), platform::Utf8ToGbk("订单$"));
 
     {
-        FieldMappingWindow mapping(*window_);
+        desk::import::FieldMappingWindow mapping(*window_);
         ASSERT_TRUE(mapping.OnCreated());
-        ASSERT_EQ(mapping.Box(kNameFieldIndex)->count(), 4);
-        EXPECT_EQ(mapping.Box(kNameFieldIndex)->itemText(3), QString::fromUtf8("备注"));
+        ASSERT_EQ(mapping.Box(desk::import::kNameFieldIndex)->count(), 4);
+        EXPECT_EQ(mapping.Box(desk::import::kNameFieldIndex)->itemText(3), QString::fromUtf8("备注"));
     }
 
     // The blank third row ends the run; the row before it stays.
@@ -283,7 +283,7 @@ TEST_F(ImportTest, EveryCharacterOfAWorkbookReachesTheRow)
     for (const std::string& path : {WriteCsv("orders.csv", lines), xlsx}) {
         SCOPED_TRACE(path);
         Sql("DELETE FROM bpt");
-        OpenWorkbook(*window_, path);
+        desk::import::OpenWorkbook(*window_, path);
         Click("按钮_刷新显示");
         std::vector<std::string> stored;
         for (const StoredOrder& order : Orders()) {
@@ -311,7 +311,7 @@ TEST_F(ImportTest, LongNumberCellsOfAnXlsxKeepEveryDigitAndEveryOrder)
     const std::string path = platform::Utf8ToGbk(writer.WriteXlsx("long.xlsx", {{"订单", rows}}));
     StoreMapping({{"hbname", "姓名"}, {"onlykey", "单号"}, {"hbmobile", "手机"}, {"hpno", "编号"}});
     StartDesk();
-    OpenWorkbook(*window_, path);
+    desk::import::OpenWorkbook(*window_, path);
     Click("按钮_刷新显示");
     EXPECT_TRUE(Messages().empty());
     const std::vector<StoredOrder> orders = Orders();
@@ -337,7 +337,7 @@ TEST_F(ImportTest, AutoApplyImportsRightAfterTheOpen)
         if (c.autoApply) {
             StoreMapping({{"autoapply", c.autoApply}});
         }
-        OpenWorkbook(*window_, WriteCsv("auto.csv", {kHeader, "甲,a,1,K,,"}));
+        desk::import::OpenWorkbook(*window_, WriteCsv("auto.csv", {kHeader, "甲,a,1,K,,"}));
         EXPECT_EQ(Orders().size(), c.imported);
     }
 }
@@ -350,7 +350,7 @@ TEST_F(ImportTest, OtherExtensionsOpenNothingAndShowNothing)
     for (const char* name : {"upper.CSV", "plain.txt", "noextension"}) {
         SCOPED_TRACE(name);
         const std::string path = WriteCsv(name, {kHeader, "甲,a,1,K,,"});
-        OpenWorkbook(*window_, path);
+        desk::import::OpenWorkbook(*window_, path);
         EXPECT_EQ(state_.WorkbookPath, path);
         Click("按钮_刷新显示");
         EXPECT_TRUE(Orders().empty());
@@ -363,7 +363,7 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     StoreMapping(kMapping);
     StartDesk();
     const std::string missing = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
-    OpenWorkbook(*window_, missing);
+    desk::import::OpenWorkbook(*window_, missing);
     EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
 
@@ -374,7 +374,7 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     ASSERT_NE(source, nullptr);
     const std::string bomb = files_.filePath("bomb.xlsx").toStdString();
     std::filesystem::copy_file(std::string(source) + "/fuzz/regressions/xlsx/shared_string_20mb.xlsx", bomb);
-    OpenWorkbook(*window_, platform::Utf8ToGbk(bomb));
+    desk::import::OpenWorkbook(*window_, platform::Utf8ToGbk(bomb));
     EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-std::vector<std::string> DefinitionNames(const CsvHeader& header)
+std::vector<std::string> DefinitionNames(const desk::import::CsvHeader& header)
 {
     std::vector<std::string> names;
-    for (const FieldDefinition& definition : header.definitions) {
+    for (const common::db::FieldDefinition& definition : header.definitions) {
         EXPECT_EQ(definition.type, 200);
         EXPECT_EQ(definition.definedSize, 0);
         EXPECT_EQ(definition.defaultValue, "");
@@ -39,7 +39,7 @@ TEST(CsvHeader, PiecesBecomeColumnsAndUnnamedPiecesKeepTheirPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const CsvHeader header = ParseCsvHeader(c.line);
+        const desk::import::CsvHeader header = desk::import::ParseCsvHeader(c.line);
         EXPECT_EQ(header.columns, c.columns);
         EXPECT_EQ(DefinitionNames(header), c.definitions);
     }
@@ -50,15 +50,15 @@ TEST(CsvHeader, ReadsOnlyTheFirstLineOfTheFile)
     QTemporaryDir folder;
     const std::string path = folder.filePath("订单.csv").toStdString();
     std::ofstream(path, std::ios::binary) << platform::Utf8ToGbk("姓名,\"电话\"\r\n张三,1\r\n");
-    const CsvHeader header = ReadCsvHeader(platform::Utf8ToGbk(path));
+    const desk::import::CsvHeader header = desk::import::ReadCsvHeader(platform::Utf8ToGbk(path));
     EXPECT_EQ(header.columns, (std::vector<std::string>{platform::Utf8ToGbk("姓名"), platform::Utf8ToGbk("电话")}));
 
-    EXPECT_TRUE(ReadCsvHeader(folder.filePath("missing.csv").toStdString()).columns.empty());
+    EXPECT_TRUE(desk::import::ReadCsvHeader(folder.filePath("missing.csv").toStdString()).columns.empty());
 }
 
-AdoBytes Utf16(const std::u16string& text)
+common::db::AdoBytes Utf16(const std::u16string& text)
 {
-    AdoBytes bytes;
+    common::db::AdoBytes bytes;
     for (const char16_t unit : text) {
         bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
         bytes.push_back(static_cast<unsigned char>(unit >> 8));
@@ -83,10 +83,10 @@ TEST(CellText, NoBreakSpacesBecomeSpacesAndTheTextBecomesGbk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(Utf16ToGbkText(ReplaceNoBreakSpaces(Utf16(c.cell))), platform::Utf8ToGbk(c.utf8));
+        EXPECT_EQ(desk::import::Utf16ToGbkText(desk::import::ReplaceNoBreakSpaces(Utf16(c.cell))), platform::Utf8ToGbk(c.utf8));
     }
     // An odd trailing byte is no code unit.
-    EXPECT_EQ(Utf16ToGbkText(AdoBytes{'a', 0, 'b'}), "a");
+    EXPECT_EQ(desk::import::Utf16ToGbkText(common::db::AdoBytes{'a', 0, 'b'}), "a");
 }
 
 TEST(ImportedCopies, EmptyAndZeroGiveOneAndOnlyWholeNumbersPass)
@@ -99,7 +99,7 @@ TEST(ImportedCopies, EmptyAndZeroGiveOneAndOnlyWholeNumbersPass)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::optional<AdoValue> copies = ImportedCopies(c.text);
+        const std::optional<common::db::AdoValue> copies = desk::import::ImportedCopies(c.text);
         ASSERT_EQ(copies.has_value(), c.copies.has_value());
         if (copies) {
             EXPECT_EQ(copies->ToInt32(), c.copies);

@@ -32,9 +32,9 @@ TEST_F(BeaconTest, OneGetWithTheTenFieldsInOrder)
     WriteConfig(Config(""));
     state_.ScreenMode = {32, 1920, 1080, 60};
 
-    const int64_t before = UnixTime(QDateTime::currentDateTime());
-    SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
-    const int64_t after = UnixTime(QDateTime::currentDateTime());
+    const int64_t before = common::UnixTime(QDateTime::currentDateTime());
+    desk::launcher::SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
+    const int64_t after = common::UnixTime(QDateTime::currentDateTime());
 
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -54,7 +54,7 @@ TEST_F(BeaconTest, NothingIsSentWithoutHostOrSiteId)
     for (const std::string& beacon : {"host=\r\nsi=" + std::string(kSiteId), "host=" + host + "\r\nsi=",
                                       "host=" + host, std::string()}) {
         WriteConfig("[update]\r\nserver=\r\n[beacon]\r\n" + beacon + "\r\n");
-        SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
+        desk::launcher::SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
     }
     EXPECT_TRUE(server_.Requests().empty());
 }
@@ -84,7 +84,7 @@ TEST_F(BeaconTest, OneBeaconPerStartThatReachesTheEnd)
         const size_t before = BeaconRequests(server_).size();
         const size_t requestsBefore = server_.Requests().size();
 
-        MainWindow window;
+        desk::app::MainWindow window;
         window.State().SetComponents(&components_);
         window.OnCreated();
 

@@ -17,7 +17,7 @@
 
 // Report classes that are present or missing, with registrations that succeed or fail.
 // A registration of a present class returns true at once, as the real one does.
-class FakeComponents : public LauncherComponents {
+class FakeComponents : public desk::state::LauncherComponents {
 public:
     bool engine = true;
     bool designer = true;
@@ -63,7 +63,7 @@ protected:
     platform::ScopedProcessStarter scopedStarter_{starter_};
     platform::RecordingSessionControl session_;
     FakeComponents components_;
-    desk::DeskState state_;
+    desk::state::DeskState state_;
 
 private:
     platform::SessionControl* previousSession_ = nullptr;

@@ -137,7 +137,7 @@ TEST_P(LauncherFlow, ShowsItsBoxesAndDecides)
                                 platform::ReadIniText(configFile, "update", "ver2"));
     });
 
-    RunLauncher(state_);
+    desk::launcher::RunLauncher(state_);
 
     EXPECT_EQ(components_.registrations, flow.registrations);
     ASSERT_EQ(boxes_.boxes.size(), flow.boxes.size());
@@ -181,7 +181,7 @@ TEST_F(LauncherTest, BatchFilesAreRewrittenAtEveryStart)
     // With both classes present, and again when a registration runs.
     for (const bool present : {true, false}) {
         components_.engine = present;
-        RunLauncher(state_);
+        desk::launcher::RunLauncher(state_);
         EXPECT_EQ(ReadProgramFile("install.bat"), install);
         EXPECT_EQ(ReadProgramFile("uninstall.bat"), uninstall);
     }
@@ -190,7 +190,7 @@ TEST_F(LauncherTest, BatchFilesAreRewrittenAtEveryStart)
 TEST_F(LauncherTest, TheLauncherWindowClosesAfterItsChecks)
 {
     WriteConfig(Config(""));
-    LauncherWindow window(state_, components_);
+    desk::launcher::LauncherWindow window(state_, components_);
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("窗口_启动器"));
     EXPECT_EQ(window.geometry(), QRect(50, 50, 380, 250));
     QTimer::singleShot(5000, &window, [&window] { window.reject(); });  // a hang fails below, not forever
@@ -208,17 +208,17 @@ TEST_F(LauncherTest, MissingClassesAreRegisteredFromTheProgramDirectory)
     platform::UnregisterClass(report::kReportProgId, report::kReportClsid);
     platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
     state_.SetComponents(nullptr);
-    ASSERT_FALSE(ReportEngineAvailable());
+    ASSERT_FALSE(common::ReportEngineAvailable());
 
-    RunLauncher(state_);
-    EXPECT_TRUE(ReportEngineAvailable());
-    EXPECT_TRUE(ReportDesignerAvailable());
+    desk::launcher::RunLauncher(state_);
+    EXPECT_TRUE(common::ReportEngineAvailable());
+    EXPECT_TRUE(common::ReportDesignerAvailable());
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].text, platform::Utf8ToGbk(kRestart.text));
     EXPECT_EQ(state_.QuitAfterLauncher, 1);
 
     state_.QuitAfterLauncher = 0;
-    RunLauncher(state_);
+    desk::launcher::RunLauncher(state_);
     EXPECT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(state_.QuitAfterLauncher, 0);
     EXPECT_TRUE(session_.requests.empty());

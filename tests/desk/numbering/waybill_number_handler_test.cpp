@@ -62,13 +62,13 @@ protected:
     }
 
     testing_support::TempProgramDirectory dir_;
-    AdoConnection orders_;
+    common::db::AdoConnection orders_;
 };
 
 struct RunCase {
-    NumberingRule rule;
+    desk::numbering::NumberingRule rule;
     std::string start;
-    WaybillRunOutcome outcome;
+    desk::numbering::WaybillRunOutcome outcome;
     std::map<int, std::string> numbers;
     std::vector<int> ticksAfter;
 };
@@ -80,7 +80,7 @@ class WaybillRunCaseTest : public WaybillNumberRunTest, public testing::WithPara
 TEST_P(WaybillRunCaseTest, NumbersTheTickedOrdersInIdOrder) {
     const RunCase& c = GetParam();
     std::vector<int> ticks{12, 5, 9};
-    EXPECT_EQ(NumberTickedOrders(orders_, c.rule, c.start, ticks), c.outcome);
+    EXPECT_EQ(desk::numbering::NumberTickedOrders(orders_, c.rule, c.start, ticks), c.outcome);
     EXPECT_EQ(WaybillNumbers(), c.numbers);
     EXPECT_EQ(ticks, c.ticksAfter);
 }
@@ -92,29 +92,29 @@ const std::map<int, std::string> kUntouched{{5, "old"}, {9, "old"}, {12, "old"}}
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaybillRunCaseTest,
     testing::Values(
-        RunCase{NumberingRule::Sequential, "000998", WaybillRunOutcome::Numbered,
+        RunCase{desk::numbering::NumberingRule::Sequential, "000998", desk::numbering::WaybillRunOutcome::Numbered,
                 {{5, "000998"}, {9, "000999"}, {12, "001000"}}, kSorted},
-        RunCase{NumberingRule::Ems, "EA123456785CN", WaybillRunOutcome::Numbered,
+        RunCase{desk::numbering::NumberingRule::Ems, "EA123456785CN", desk::numbering::WaybillRunOutcome::Numbered,
                 {{5, "EA123456785CN"}, {9, "EA123456799CN"}, {12, "EA123456808CN"}}, kSorted},
-        RunCase{NumberingRule::Sequential, "12345", WaybillRunOutcome::Numbered,
+        RunCase{desk::numbering::NumberingRule::Sequential, "12345", desk::numbering::WaybillRunOutcome::Numbered,
                 {{5, "12345"}, {9, "12346"}, {12, "12347"}}, kSorted},
-        RunCase{NumberingRule::Sequential, "1234", WaybillRunOutcome::TooShort, kUntouched, kUnsorted},
-        RunCase{NumberingRule::Sequential, "AB12345", WaybillRunOutcome::Refused, kUntouched, kUnsorted},
-        RunCase{NumberingRule::Zjs, "12345679", WaybillRunOutcome::Refused, kUntouched, kUnsorted},
-        RunCase{NumberingRule::Reverse, "00001", WaybillRunOutcome::StoppedAtZero,
+        RunCase{desk::numbering::NumberingRule::Sequential, "1234", desk::numbering::WaybillRunOutcome::TooShort, kUntouched, kUnsorted},
+        RunCase{desk::numbering::NumberingRule::Sequential, "AB12345", desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
+        RunCase{desk::numbering::NumberingRule::Zjs, "12345679", desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
+        RunCase{desk::numbering::NumberingRule::Reverse, "00001", desk::numbering::WaybillRunOutcome::StoppedAtZero,
                 {{5, "00001"}, {9, "00000"}, {12, "old"}}, kSorted}));
 
 TEST_F(WaybillNumberRunTest, AFailedStoreDoesNotStopTheRun) {
     PrepareOrders(9);
     std::vector<int> ticks{12, 5, 9};
-    EXPECT_EQ(NumberTickedOrders(orders_, NumberingRule::Sequential, "000998", ticks), WaybillRunOutcome::Numbered);
+    EXPECT_EQ(desk::numbering::NumberTickedOrders(orders_, desk::numbering::NumberingRule::Sequential, "000998", ticks), desk::numbering::WaybillRunOutcome::Numbered);
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "000998"}, {9, "old"}, {12, "001000"}}));
 }
 
 // The number is a bound value: a quote is stored as typed, an empty number clears.
 TEST_F(WaybillNumberRunTest, StoresANumberAsTyped) {
-    StoreWaybillNumber(orders_, 5, "12'34");
-    StoreWaybillNumber(orders_, 9, "");
+    desk::numbering::StoreWaybillNumber(orders_, 5, "12'34");
+    desk::numbering::StoreWaybillNumber(orders_, 9, "");
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "12'34"}, {9, ""}, {12, "old"}}));
 }
 
@@ -124,17 +124,17 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     orders_.Close();
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes scoped(boxes);
-    MainWindow window;
-    desk::DeskState& state = window.State();
+    desk::app::MainWindow window;
+    desk::state::DeskState& state = window.State();
     ASSERT_TRUE(state.OrdersConnection().OpenAccess(DbPath()));
     auto* rule = window.Find<QComboBox>("组合框_联想填充");
     auto* start = window.Find<QLineEdit>("编辑框_起始单号");
     auto* submit = window.Find<QPushButton>("按钮_提交单号");
     ASSERT_TRUE(rule && start && submit);
-    EXPECT_EQ(rule->currentIndex(), static_cast<int>(NumberingRule::Manual));
+    EXPECT_EQ(rule->currentIndex(), static_cast<int>(desk::numbering::NumberingRule::Manual));
 
     state.TickedOrders = {12, 5, 9};
-    rule->setCurrentIndex(static_cast<int>(NumberingRule::Sequential));
+    rule->setCurrentIndex(static_cast<int>(desk::numbering::NumberingRule::Sequential));
     start->setText(QStringLiteral("  AB12345 "));
     submit->click();
     EXPECT_EQ(start->text(), QStringLiteral("AB12345"));
@@ -150,7 +150,7 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
     EXPECT_EQ(boxes.boxes.size(), 1u);
 
     // The reverse rule stops at zero and says that the last order got no number.
-    rule->setCurrentIndex(static_cast<int>(NumberingRule::Reverse));
+    rule->setCurrentIndex(static_cast<int>(desk::numbering::NumberingRule::Reverse));
     start->setText(QStringLiteral("00001"));
     submit->click();
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "00001"}, {9, "00000"}, {12, "001000"}}));
@@ -162,13 +162,13 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
 // into the selected order only; without a selected order nothing is stored.
 TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly) {
     orders_.Close();
-    ASSERT_TRUE(RegisterReportEngine());
-    ASSERT_TRUE(RegisterReportDesigner());
+    ASSERT_TRUE(common::RegisterReportEngine());
+    ASSERT_TRUE(common::RegisterReportDesigner());
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes scoped(boxes);
     {
-        MainWindow window;
-        desk::DeskState& state = window.State();
+        desk::app::MainWindow window;
+        desk::state::DeskState& state = window.State();
         state.CreateReportObjects();
         window.OnCreated();
         state.TickedOrders = {12, 5};

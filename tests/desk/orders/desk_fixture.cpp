@@ -61,8 +61,8 @@ std::string Utf8(const std::string& gbk)
 
 DeskTest::DeskTest()
 {
-    EXPECT_TRUE(RegisterReportEngine());
-    EXPECT_TRUE(RegisterReportDesigner());
+    EXPECT_TRUE(common::RegisterReportEngine());
+    EXPECT_TRUE(common::RegisterReportDesigner());
     state_.CreateReportObjects();
     EXPECT_NE(state_.OrderListReport(), nullptr);
 }
@@ -201,5 +201,5 @@ std::string DeskTest::Text(const char* control) const
 
 int DeskTest::HeaderImage() const
 {
-    return state_.OrderListReport()->ControlByName(HeaderPictureName()).AsPictureBox().ImageIndex();
+    return state_.OrderListReport()->ControlByName(desk::orders::HeaderPictureName()).AsPictureBox().ImageIndex();
 }

@@ -68,8 +68,8 @@ protected:
     platform::RecordingMessageBoxes boxes_;
     platform::ScopedMessageBoxes scopedBoxes_{boxes_};
     // A fresh window, and with it a fresh desk state, per test.
-    std::unique_ptr<MainWindow> window_ = std::make_unique<MainWindow>();
-    desk::DeskState& state_ = window_->State();
+    std::unique_ptr<desk::app::MainWindow> window_ = std::make_unique<desk::app::MainWindow>();
+    desk::state::DeskState& state_ = window_->State();
 };
 
 // A recorded box's text and title as UTF-8.

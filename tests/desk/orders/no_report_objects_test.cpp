@@ -18,7 +18,7 @@
 namespace {
 
 // Report classes that cannot be created and whose registration fails.
-class FailingComponents : public LauncherComponents {
+class FailingComponents : public desk::state::LauncherComponents {
 public:
     bool EngineAvailable() override { return false; }
     bool DesignerAvailable() override { return false; }

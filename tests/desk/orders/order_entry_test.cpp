@@ -27,8 +27,8 @@ TEST(OrderEntryRules, CopiesRule)
     };
     for (const auto& copies : cases) {
         SCOPED_TRACE(copies.typed);
-        EXPECT_EQ(PreparedCopies(copies.typed), copies.prepared);
-        EXPECT_EQ(StoredCopies(PreparedCopies(copies.typed)), copies.stored);
+        EXPECT_EQ(desk::orders::PreparedCopies(copies.typed), copies.prepared);
+        EXPECT_EQ(desk::orders::StoredCopies(desk::orders::PreparedCopies(copies.typed)), copies.stored);
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(DeskTest, FailedAddOrSaveSaysWhyAndKeepsTheTypedTexts)
     };
     InsertOrders({"甲"});
     StartDesk();
-    AdoConnection& orders = state_.OrdersConnection();
+    common::db::AdoConnection& orders = state_.OrdersConnection();
     const std::string file = dir_.File("data\\rebptmp.db");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(static_cast<int>(c.fault)));

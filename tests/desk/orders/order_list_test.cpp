@@ -164,7 +164,7 @@ TEST(OrderListRules, RowColours)
         {7, false, 0xF4F4F4}, {8, false, 0xFFFFFF}, {7, true, 0xFFDBB7}, {8, true, 0xFFDBB7}, {1, false, 0xF4F4F4},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(OrderRowColour(row.hid, row.ticked), row.colour) << row.hid << " " << row.ticked;
+        EXPECT_EQ(desk::orders::OrderRowColour(row.hid, row.ticked), row.colour) << row.hid << " " << row.ticked;
     }
 }
 
@@ -205,7 +205,7 @@ TEST(OrderListRules, ColumnWidthSettings)
     };
     for (const auto& setting : cases) {
         SCOPED_TRACE(setting.setting);
-        const std::optional<double> width = ListColumnWidth(setting.setting);
+        const std::optional<double> width = desk::orders::ListColumnWidth(setting.setting);
         ASSERT_EQ(width.has_value(), setting.width.has_value());
         if (width) {
             EXPECT_NEAR(*width, *setting.width, 1e-6);
@@ -229,8 +229,8 @@ TEST(OrderListRules, ColumnWidthSettingsIgnoreTheLocale)
     qputenv("LOCPATH", QFile::encodeName(locales.path()));
     const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
     const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    const std::optional<double> width = ListColumnWidth("0.3");
-    const std::optional<double> hidden = ListColumnWidth("0.2");
+    const std::optional<double> width = desk::orders::ListColumnWidth("0.3");
+    const std::optional<double> hidden = desk::orders::ListColumnWidth("0.2");
     std::setlocale(LC_NUMERIC, oldNumeric.c_str());
     if (oldPath.isNull()) {
         qunsetenv("LOCPATH");

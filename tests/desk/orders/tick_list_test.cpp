@@ -30,16 +30,16 @@ TEST(TickList, ManyAtOnceMatchOneAtATime)
         SCOPED_TRACE(tickCase.name);
         std::vector<int> added = tickCase.ticks;
         std::vector<int> removed = tickCase.ticks;
-        AddTickedOrders(added, tickCase.hids);
-        RemoveTickedOrders(removed, tickCase.hids);
+        desk::orders::AddTickedOrders(added, tickCase.hids);
+        desk::orders::RemoveTickedOrders(removed, tickCase.hids);
         EXPECT_EQ(added, tickCase.added);
         EXPECT_EQ(removed, tickCase.removed);
 
         std::vector<int> addedOneByOne = tickCase.ticks;
         std::vector<int> removedOneByOne = tickCase.ticks;
         for (const int hid : tickCase.hids) {
-            AddTickedOrder(addedOneByOne, hid);
-            RemoveTickedOrder(removedOneByOne, hid);
+            desk::orders::AddTickedOrder(addedOneByOne, hid);
+            desk::orders::RemoveTickedOrder(removedOneByOne, hid);
         }
         EXPECT_EQ(addedOneByOne, added);
         EXPECT_EQ(removedOneByOne, removed);

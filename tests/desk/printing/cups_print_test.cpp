@@ -66,18 +66,18 @@ TEST_F(CupsPrintingDeskTest, RejectingQueueMarksNothingAndSaysSo)
 TEST_F(CupsPrintingDeskTest, QueueRemovedDuringTheBatchMarksNothing)
 {
     report::Report& report = *state_.WaybillReport();
-    ASSERT_TRUE(desk::LoadWaybillTemplate(state_, dir_.File("templet/t.wmb")));
+    ASSERT_TRUE(desk::printing::LoadWaybillTemplate(state_, dir_.File("templet/t.wmb")));
     report.Printer().SetPrinterName("PDF-TEST");
-    BatchPrintJob job = WaybillPrintJob(state_, report, desk::SenderWaybillValues(*window_));
+    desk::printing::BatchPrintJob job = desk::printing::WaybillPrintJob(state_, report, desk::printing::SenderWaybillValues(*window_));
     int filled = 0;
-    job.fill = [this, &filled, fill = job.fill](const OrderRecord& texts) {
+    job.fill = [this, &filled, fill = job.fill](const common::orders::OrderRecord& texts) {
         fill(texts);
         if (++filled == 2) {
             EXPECT_EQ(cupsd_.Administer("lpadmin", {"-x", "PDF-TEST"}), "");
         }
     };
 
-    EXPECT_EQ(RunPrintBatch(state_.OrdersConnection(), {7, 3, 9}, job), BatchOutcome::JobRefused);
+    EXPECT_EQ(desk::printing::RunPrintBatch(state_.OrdersConnection(), {7, 3, 9}, job), desk::printing::BatchOutcome::JobRefused);
 
     EXPECT_EQ(filled, 3);
     EXPECT_EQ(Marks(), kUnmarked);

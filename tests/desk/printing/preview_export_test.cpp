@@ -34,7 +34,7 @@ TEST(ExportFilePathTest, NamesTheFileByMonthDayHourAndMinute)
         {QDateTime(QDate(2027, 1, 2), QTime(0, 0)), "批量自由打印_01020000.xls"},
     };
     for (const StampCase& c : cases) {
-        EXPECT_EQ(platform::GbkToUtf8(ExportFilePath(c.time)), dir.File("output\\" + c.name));
+        EXPECT_EQ(platform::GbkToUtf8(desk::printing::ExportFilePath(c.time)), dir.File("output\\" + c.name));
     }
 }
 
@@ -149,10 +149,10 @@ TEST_F(ExportTest, WritesTheListAndOpensItOnYes)
         starter_.starts.clear();
         std::filesystem::remove_all(dir_.File("output"));  // the minute may turn between the two rounds
         boxes_.script = {answer};
-        const std::set<std::string> names{platform::GbkToUtf8(ExportFilePath(QDateTime::currentDateTime()))};
+        const std::set<std::string> names{platform::GbkToUtf8(desk::printing::ExportFilePath(QDateTime::currentDateTime()))};
         Click("按钮_导出");
         const std::set<std::string> expected{*names.begin(),
-                                             platform::GbkToUtf8(ExportFilePath(QDateTime::currentDateTime()))};
+                                             platform::GbkToUtf8(desk::printing::ExportFilePath(QDateTime::currentDateTime()))};
 
         const auto files = OutputFiles(dir_);
         ASSERT_EQ(files.size(), 1u);

@@ -75,14 +75,14 @@ protected:
 
     // A job that records the name of the order filled for each page; page number
     // failingPage (1-based over the batch) fails, and so can opening and closing.
-    BatchPrintJob Job(bool opens = true, int failingPage = 0, bool closes = true)
+    desk::printing::BatchPrintJob Job(bool opens = true, int failingPage = 0, bool closes = true)
     {
-        return BatchPrintJob{
+        return desk::printing::BatchPrintJob{
             [this, opens] {
                 events_.push_back("begin");
                 return opens;
             },
-            [this](const OrderRecord& texts) { filled_ = texts; },
+            [this](const common::orders::OrderRecord& texts) { filled_ = texts; },
             [this, failingPage] {
                 pages_.push_back(filled_.hbname);
                 return static_cast<int>(pages_.size()) != failingPage;
@@ -95,8 +95,8 @@ protected:
     }
 
     testing_support::TempProgramDirectory dir_;
-    AdoConnection orders_;
-    OrderRecord filled_;
+    common::db::AdoConnection orders_;
+    common::orders::OrderRecord filled_;
     std::vector<std::string> pages_;
     std::vector<std::string> events_;
 };
@@ -109,14 +109,14 @@ TEST_F(PrintBatchRunTest, PrintsInTickOrderAndMarksEveryOrder)
 {
     Prepare();
     std::vector<std::string> filledAddresses;
-    BatchPrintJob job = Job();
+    desk::printing::BatchPrintJob job = Job();
     auto fill = job.fill;
-    job.fill = [&](const OrderRecord& texts) {
+    job.fill = [&](const common::orders::OrderRecord& texts) {
         fill(texts);
         filledAddresses.push_back(texts.hbaddress);
     };
 
-    EXPECT_EQ(RunPrintBatch(orders_, {7, 3, 9, 5}, job), BatchOutcome::Committed);
+    EXPECT_EQ(desk::printing::RunPrintBatch(orders_, {7, 3, 9, 5}, job), desk::printing::BatchOutcome::Committed);
 
     EXPECT_EQ(pages_, (std::vector<std::string>{"seven", "three", "three", "five"}));
     EXPECT_EQ(filledAddresses, (std::vector<std::string>{"y", "x", "z", "O'Brien's lane"}));
@@ -132,7 +132,7 @@ struct FailureCase {
     int failingPage;
     bool closes;
     std::vector<std::string> pages;
-    BatchOutcome outcome;
+    desk::printing::BatchOutcome outcome;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -151,7 +151,7 @@ TEST_P(PrintBatchFailureTest, RollsBackEveryMark)
     const FailureCase& c = GetParam();
     Prepare(c.script);
 
-    EXPECT_EQ(RunPrintBatch(orders_, {7, 5, 3, 9}, Job(c.opens, c.failingPage, c.closes)), c.outcome);
+    EXPECT_EQ(desk::printing::RunPrintBatch(orders_, {7, 5, 3, 9}, Job(c.opens, c.failingPage, c.closes)), c.outcome);
 
     EXPECT_EQ(pages_, c.pages);
     EXPECT_EQ(events_, c.opens ? (std::vector<std::string>{"begin", "end"}) : (std::vector<std::string>{"begin"}));
@@ -174,7 +174,7 @@ TEST_F(PrintBatchRunTest, FailedCommitRollsBack)
             "CREATE TRIGGER orphan AFTER UPDATE ON bpt WHEN NEW.hid <> 9 BEGIN INSERT INTO child VALUES (NEW.hid); END;");
     ASSERT_TRUE(orders_.Execute("PRAGMA foreign_keys = ON"));
 
-    EXPECT_EQ(RunPrintBatch(orders_, {7, 3}, Job()), BatchOutcome::RolledBack);
+    EXPECT_EQ(desk::printing::RunPrintBatch(orders_, {7, 3}, Job()), desk::printing::BatchOutcome::RolledBack);
 
     EXPECT_EQ(pages_, (std::vector<std::string>{"seven", "three", "three"}));
     EXPECT_EQ(StoredMarks(), kUnmarked);
@@ -187,13 +187,13 @@ const std::string kRefuseFive =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintBatchFailureTest,
-    testing::Values(FailureCase{"RefusedUpdate", kRefuseFive, true, 0, true, {"seven", "five"}, BatchOutcome::RolledBack},
+    testing::Values(FailureCase{"RefusedUpdate", kRefuseFive, true, 0, true, {"seven", "five"}, desk::printing::BatchOutcome::RolledBack},
                     FailureCase{"DeletedOrder", "DELETE FROM bpt WHERE hid = 5;", true, 0, true, {"seven"},
-                                BatchOutcome::RolledBack},
-                    FailureCase{"RefusedJob", "", false, 0, true, {}, BatchOutcome::JobRefused},
-                    FailureCase{"FailedPage", "", true, 1, true, {"seven"}, BatchOutcome::RolledBack},
+                                desk::printing::BatchOutcome::RolledBack},
+                    FailureCase{"RefusedJob", "", false, 0, true, {}, desk::printing::BatchOutcome::JobRefused},
+                    FailureCase{"FailedPage", "", true, 1, true, {"seven"}, desk::printing::BatchOutcome::RolledBack},
                     FailureCase{"JobNotTaken", "", true, 0, false, {"seven", "five", "three", "three"},
-                                BatchOutcome::JobRefused}),
+                                desk::printing::BatchOutcome::JobRefused}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

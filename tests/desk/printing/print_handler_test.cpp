@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The template combo's drop-down list follows the history and keeps the typed text.
 TEST_F(PrintingDeskTest, FillsTheTemplateListFromTheHistory)
 {
-    PushTemplateMru("b.wmb");
-    PushTemplateMru("a.wmb");
+    desk::printing::PushTemplateMru("b.wmb");
+    desk::printing::PushTemplateMru("a.wmb");
     state_.TickedOrders = {9};
     Click("按钮_打印");
 

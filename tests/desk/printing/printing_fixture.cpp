@@ -104,7 +104,7 @@ std::vector<std::string> PrintingDeskTest::History() const
     std::vector<std::string> entries;
     for (int slot = 1; slot <= 10; ++slot) {
         entries.push_back(platform::GbkToUtf8(
-            platform::ReadIniText(ProgramFile("inc\\cfgtmprec.ini"), "expprint", "tmprec" + std::to_string(slot))));
+            platform::ReadIniText(common::ProgramFile("inc\\cfgtmprec.ini"), "expprint", "tmprec" + std::to_string(slot))));
     }
     while (!entries.empty() && entries.back().empty()) {
         entries.pop_back();

@@ -27,5 +27,5 @@ protected:
     std::vector<std::string> History() const;
 
     std::string pdf_;
-    FixedPrinterList printers_{{"PDF-TEST", "Other"}};
+    desk::state::FixedPrinterList printers_{{"PDF-TEST", "Other"}};
 };

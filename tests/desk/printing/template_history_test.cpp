@@ -15,7 +15,7 @@ using Strings = std::vector<std::string>;
 
 std::string HistoryFile()
 {
-    return ProgramFile("inc\\cfgtmprec.ini");
+    return common::ProgramFile("inc\\cfgtmprec.ini");
 }
 
 void WriteHistory(const Strings& entries)
@@ -59,7 +59,7 @@ TEST_P(TemplateHistoryTest, MovesTheNameToTheFront)
 {
     const HistoryCase& c = GetParam();
     WriteHistory(c.before);
-    PushTemplateMru(c.pushed);
+    desk::printing::PushTemplateMru(c.pushed);
     EXPECT_EQ(ReadHistory(), c.after);
 }
 
@@ -87,7 +87,7 @@ TEST_F(TemplateHistoryTest, ComboItemsStopAtTheFirstGap)
     combo.addItem("old");
     combo.setEditText("typed");
 
-    FillTemplateComboFromMru(combo);
+    desk::printing::FillTemplateComboFromMru(combo);
 
     ASSERT_EQ(combo.count(), 2);
     EXPECT_EQ(combo.itemText(0), "A");

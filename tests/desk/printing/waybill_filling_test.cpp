@@ -95,7 +95,7 @@ class WaybillFillingTest : public testing::Test {
 protected:
     WaybillFillingTest()
     {
-        EXPECT_TRUE(RegisterReportEngine());
+        EXPECT_TRUE(common::RegisterReportEngine());
         state_.CreateReportObjects();
         EXPECT_NE(state_.WaybillReport(), nullptr);
     }
@@ -106,13 +106,13 @@ protected:
         const std::string path = dir_.File("templet/" + file);
         std::ofstream(path, std::ios::binary) << G(utf8Text);
         const std::string gbkPath = platform::GbkPathOf(path);
-        EXPECT_TRUE(desk::LoadWaybillTemplate(state_, gbkPath));
+        EXPECT_TRUE(desk::printing::LoadWaybillTemplate(state_, gbkPath));
         return gbkPath;
     }
 
-    void Fill(const desk::WaybillValues& values, const desk::WaybillMoment& moment = kMoment)
+    void Fill(const desk::printing::WaybillValues& values, const desk::printing::WaybillMoment& moment = kMoment)
     {
-        desk::FillWaybillFields(state_.WaybillReport(), state_.WaybillFieldNames, state_.WaybillBarcodeNames, values,
+        desk::printing::FillWaybillFields(state_.WaybillReport(), state_.WaybillFieldNames, state_.WaybillBarcodeNames, values,
                                 moment);
     }
 
@@ -126,16 +126,16 @@ protected:
         return U(state_.WaybillReport()->ControlByName(G(utf8Name)).AsBarcode().Text());
     }
 
-    static constexpr desk::WaybillMoment kMoment{2014, 9, 26, 9, 5, 0};
+    static constexpr desk::printing::WaybillMoment kMoment{2014, 9, 26, 9, 5, 0};
 
     testing_support::TempProgramDirectory dir_;
-    desk::DeskState state_;
+    desk::state::DeskState state_;
 };
 
 // Distinct values for every input, so that a field showing the wrong input shows.
-desk::WaybillValues DistinctValues()
+desk::printing::WaybillValues DistinctValues()
 {
-    desk::WaybillValues v;
+    desk::printing::WaybillValues v;
     v.SenderName = G("寄件张三");
     v.SenderMobile = "13800000001";
     v.SenderPhone = "020-1111";
@@ -286,8 +286,8 @@ TEST_F(WaybillFillingTest, FailedLoadLeavesAnEmptyReportAndNoNames)
     Load(TemplateText({{"MemoBox", "年"}, {"ShapeBox", "initialize", 1, 1}}, EmptyParameters({"年"})));
     const std::string broken = dir_.File("templet/broken.wmb");
     std::ofstream(broken, std::ios::binary) << "Object Report\nEnd\n";  // first line not CR LF
-    EXPECT_FALSE(desk::LoadWaybillTemplate(state_, platform::GbkPathOf(broken)));
-    EXPECT_FALSE(desk::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/missing.wmb"))));
+    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(state_, platform::GbkPathOf(broken)));
+    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/missing.wmb"))));
     EXPECT_TRUE(state_.WaybillFieldNames.empty());
     EXPECT_TRUE(state_.WaybillBarcodeNames.empty());
     EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
@@ -300,10 +300,10 @@ TEST_F(WaybillFillingTest, WithoutAWaybillReportNothingHappens)
     state_.DestroyObjects();
     state_.WaybillFieldNames = {"x"};
     state_.TemplateOrigin = {1, 1};
-    EXPECT_FALSE(desk::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/any.wmb"))));
+    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/any.wmb"))));
     EXPECT_TRUE(state_.WaybillFieldNames.empty());
     EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
-    desk::FillWaybillFields(nullptr, {"x"}, {"y"}, DistinctValues(), kMoment);
+    desk::printing::FillWaybillFields(nullptr, {"x"}, {"y"}, DistinctValues(), kMoment);
 }
 
 TEST_F(WaybillFillingTest, VariantsAreFilledByTheirFullNamesOthersKeepTheirDesign)
@@ -347,7 +347,7 @@ TEST_F(WaybillFillingTest, BarcodesGetTheirValuesByFullName)
     EXPECT_EQ(BarcodeText("打印编号条码_mo_0"), "旧");
 
     // Both callers give no order or waybill number: those barcodes are emptied.
-    desk::WaybillValues values = DistinctValues();
+    desk::printing::WaybillValues values = DistinctValues();
     values.OrderNumber.clear();
     values.WaybillNumber.clear();
     Fill(values);
@@ -375,22 +375,22 @@ TEST_F(WaybillFillingTest, SheetMarkReplacesOnlyTheKnownMarks)
     }
     Load(TemplateText(MemoBoxes(names), parameters));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        desk::WaybillValues values;
+        desk::printing::WaybillValues values;
         values.SheetSelector = cases[i].selector;
-        desk::FillWaybillFields(state_.WaybillReport(), {G(names[i])}, {}, values, kMoment);
+        desk::printing::FillWaybillFields(state_.WaybillReport(), {G(names[i])}, {}, values, kMoment);
         EXPECT_EQ(Parameter(names[i]), cases[i].expected) << cases[i].designed << " / " << cases[i].selector;
     }
     // A mark set by one fill still matches at the next fill of the same template.
-    desk::WaybillValues third;
+    desk::printing::WaybillValues third;
     third.SheetSelector = "3";
-    desk::FillWaybillFields(state_.WaybillReport(), {G(names[0])}, {}, third, kMoment);
+    desk::printing::FillWaybillFields(state_.WaybillReport(), {G(names[0])}, {}, third, kMoment);
     EXPECT_EQ(Parameter(names[0]), "第③联");
 }
 
 TEST_F(WaybillFillingTest, DateAndTimeFieldsShowOneMoment)
 {
     struct Case {
-        desk::WaybillMoment moment;
+        desk::printing::WaybillMoment moment;
         const char* time;
         const char* hour;
         const char* minute;
@@ -425,7 +425,7 @@ TEST_F(WaybillFillingTest, EmptyInputsAsTheCallersGiveThem)
         parameters.emplace_back(name, "设计");
     }
     Load(TemplateText(MemoBoxes(names), parameters));
-    desk::WaybillValues values;
+    desk::printing::WaybillValues values;
     values.SenderStreet = G("街道");
     Fill(values);
     for (const char* empty : {"快递单号", "订单号", "订单标题", "订单件数", "订单笔数", "订单总金额", "订单总运费",
@@ -440,7 +440,7 @@ TEST_F(WaybillFillingTest, EmptyInputsAsTheCallersGiveThem)
 TEST_F(WaybillFillingTest, RouteMarkOverrideReplacesOnlyTheBigMark)
 {
     Load(TemplateText(MemoBoxes({"大头笔", "目的站"}), EmptyParameters({"大头笔", "目的站"})));
-    desk::WaybillValues values = DistinctValues();
+    desk::printing::WaybillValues values = DistinctValues();
     values.RouteMarkOverride = G("沪A");
     Fill(values);
     EXPECT_EQ(Parameter("大头笔"), "沪A");
@@ -450,7 +450,7 @@ TEST_F(WaybillFillingTest, RouteMarkOverrideReplacesOnlyTheBigMark)
 TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
 {
     const std::string path = platform::GbkPathOf(dir_.File("templet/示例快递单.wmb"));
-    ASSERT_TRUE(desk::LoadWaybillTemplate(state_, path));
+    ASSERT_TRUE(desk::printing::LoadWaybillTemplate(state_, path));
     EXPECT_EQ(Utf8Names(state_.WaybillFieldNames),
               (std::vector<std::string>{"发件人姓名", "发件人手机", "发件人详细地址", "收件人姓名", "收件人手机",
                                         "收件人详细地址", "订单物品", "大头笔", "打印编号", "年", "月", "日"}));
@@ -463,27 +463,27 @@ TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
 // A region combo that still shows its placeholder gives no region, for both groups.
 TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     for (const char* combo : {"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区", "组合框_收件信息_省",
                               "组合框_收件信息_市", "组合框_收件信息_区"}) {
-        window.SetControlText(combo, desk::RegionPlaceholder());
-        ASSERT_EQ(window.ControlText(combo), desk::RegionPlaceholder()) << combo;
+        window.SetControlText(combo, desk::forms::RegionPlaceholder());
+        ASSERT_EQ(window.ControlText(combo), desk::forms::RegionPlaceholder()) << combo;
     }
-    const desk::WaybillValues preview = desk::PreviewWaybillValues(window);
+    const desk::printing::WaybillValues preview = desk::printing::PreviewWaybillValues(window);
     for (const std::string* region : {&preview.SenderProvince, &preview.SenderCity, &preview.SenderDistrict,
                                       &preview.RecipientProvince, &preview.RecipientCity, &preview.RecipientDistrict}) {
         EXPECT_EQ(*region, "");
     }
     // A printed waybill reads its sender region from the combos alike, while the
     // order's own region texts are used exactly as read.
-    OrderRecord order;
-    order.hbstate = desk::RegionPlaceholder();
+    common::orders::OrderRecord order;
+    order.hbstate = desk::forms::RegionPlaceholder();
     order.hbcity = G("苏州市");
-    const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
+    const desk::printing::WaybillValues print = desk::printing::PrintWaybillValues(desk::printing::SenderWaybillValues(window), order);
     for (const std::string* region : {&print.SenderProvince, &print.SenderCity, &print.SenderDistrict}) {
         EXPECT_EQ(*region, "");
     }
-    EXPECT_EQ(print.RecipientProvince, desk::RegionPlaceholder());
+    EXPECT_EQ(print.RecipientProvince, desk::forms::RegionPlaceholder());
     EXPECT_EQ(U(print.RecipientCity), "苏州市");
 }
 
@@ -495,23 +495,23 @@ TEST_F(WaybillFillingTest, RouteMarksKeepTheOptionsReadWithTheSenderBoxes)
     const std::string ini = platform::GbkPathOf(dir_.File("inc/cfgtmprec.ini"));
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "1"));
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "simple", "0"));
-    MainWindow window;
-    const desk::WaybillValues sender = desk::SenderWaybillValues(window);
+    desk::app::MainWindow window;
+    const desk::printing::WaybillValues sender = desk::printing::SenderWaybillValues(window);
     ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", "0"));
 
-    OrderRecord order;
+    common::orders::OrderRecord order;
     order.hbstate = G("江苏省");
     order.hbcity = G("苏州市");
     order.hbdistrict = G("昆山市");
     Load(TemplateText(MemoBoxes({"大头笔"}), EmptyParameters({"大头笔"})));
-    Fill(desk::PrintWaybillValues(sender, order));
+    Fill(desk::printing::PrintWaybillValues(sender, order));
     EXPECT_EQ(Parameter("大头笔"), "江苏省 昆山市");
 }
 
 // What the print batch and the preview take from the main window and the order row.
 TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     const std::pair<const char*, const char*> boxes[] = {
         {"编辑框_发件信息_发件人姓名", "寄名"},   {"编辑框_发件信息_手机", "寄手机"},
         {"编辑框_发件信息_座机", "寄座机"},       {"编辑框_发件信息_邮编", "寄邮编"},
@@ -531,7 +531,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
         window.SetControlText(name, G(text));
         ASSERT_EQ(U(window.ControlText(name)), text) << name;
     }
-    const auto senderMatches = [](const desk::WaybillValues& v) {
+    const auto senderMatches = [](const desk::printing::WaybillValues& v) {
         EXPECT_EQ(U(v.SenderName), "寄名");
         EXPECT_EQ(U(v.SenderMobile), "寄手机");
         EXPECT_EQ(U(v.SenderPhone), "寄座机");
@@ -552,7 +552,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
         }
     };
 
-    const desk::WaybillValues preview = desk::PreviewWaybillValues(window);
+    const desk::printing::WaybillValues preview = desk::printing::PreviewWaybillValues(window);
     senderMatches(preview);
     const std::vector<std::pair<const std::string*, const char*>> previewRecipient = {
         {&preview.RecipientName, "收名"},     {&preview.RecipientMobile, "收手机"},
@@ -568,7 +568,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
         EXPECT_EQ(U(*value), expected);
     }
 
-    OrderRecord order;
+    common::orders::OrderRecord order;
     order.hbname = "n";
     order.hbuyer_nick = "nick";
     order.hbcom = "com";
@@ -584,7 +584,7 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
     order.hseller_memo = "sm";
     order.hbuyer_message = "bm";
     order.hpno = "pn";
-    const desk::WaybillValues print = desk::PrintWaybillValues(desk::SenderWaybillValues(window), order);
+    const desk::printing::WaybillValues print = desk::printing::PrintWaybillValues(desk::printing::SenderWaybillValues(window), order);
     senderMatches(print);
     const std::vector<std::pair<const std::string*, const char*>> printRecipient = {
         {&print.RecipientName, "n"},      {&print.BuyerNick, "nick"},      {&print.RecipientCompany, "com"},
@@ -620,7 +620,7 @@ TEST(CapitalNumerals, WritesTheLeadingNumber)
         {"+8", "捌"},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(U(desk::CapitalNumerals(G(text))), expected) << text;
+        EXPECT_EQ(U(desk::printing::CapitalNumerals(G(text))), expected) << text;
     }
 }
 
@@ -647,7 +647,7 @@ TEST(SplitVariantName, FindsTheMarkerAndANumberAboveZero)
     for (const Case& c : cases) {
         std::string base = "stale";
         int number = -9;
-        EXPECT_EQ(desk::SplitVariantName(G(c.name), base, number), c.variant) << c.name;
+        EXPECT_EQ(desk::printing::SplitVariantName(G(c.name), base, number), c.variant) << c.name;
         EXPECT_EQ(U(base), c.base) << c.name;
         EXPECT_EQ(number, c.number) << c.name;
     }
@@ -656,7 +656,7 @@ TEST(SplitVariantName, FindsTheMarkerAndANumberAboveZero)
     std::string base;
     int number = 0;
     const std::string name = "\xDF" "_mo_2";
-    EXPECT_FALSE(desk::SplitVariantName(name, base, number));
+    EXPECT_FALSE(desk::printing::SplitVariantName(name, base, number));
     EXPECT_EQ(base, name);
 }
 

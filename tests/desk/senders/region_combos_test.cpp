@@ -28,7 +28,7 @@ std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8); }
 
 // Provinces and cities are added only when their id rises through the table; districts
 // whenever their id differs from the one added last.
-std::vector<desk::RegionRecord> SmallRegionTable() {
+std::vector<desk::state::RegionRecord> SmallRegionTable() {
     return {
         {Gbk("广东"), 44, Gbk("广州"), 4401, Gbk("天河"), 440106},
         {Gbk("广东"), 44, Gbk("广州"), 4401, Gbk("越秀"), 440104},  // falling district id: added
@@ -49,21 +49,21 @@ protected:
     }
 
     void FillAll() {
-        FillRegionCombos(state_.RegionTable, province_, city_, district_, desk::RegionPlaceholder(),
-                         desk::RegionPlaceholder(), desk::RegionPlaceholder());
+        desk::senders::FillRegionCombos(state_.RegionTable, province_, city_, district_, desk::forms::RegionPlaceholder(),
+                         desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
     }
 
     QComboBox province_;
     QComboBox city_;
     QComboBox district_;
-    desk::DeskState state_;
+    desk::state::DeskState state_;
 };
 
 TEST_F(RegionCombosTest, EmptyTableLeavesOnlyThePlaceholders) {
     city_.setEditText(QStringLiteral("typed"));
     FillAll();
-    FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::RegionPlaceholder(),
-                   desk::RegionPlaceholder());
+    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::forms::RegionPlaceholder(),
+                   desk::forms::RegionPlaceholder());
     for (const QComboBox* combo : {&province_, &city_, &district_}) {
         EXPECT_EQ(ItemsOf(*combo), (Items{{kPlaceholder, 0}}));
         EXPECT_EQ(combo->currentText(), kPlaceholder);
@@ -76,14 +76,14 @@ TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules) {
     EXPECT_EQ(ItemsOf(province_), (Items{{kPlaceholder, 0}, {QStringLiteral("广东"), 44}}));
 
     province_.setCurrentIndex(1);
-    FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::RegionPlaceholder(),
-                   desk::RegionPlaceholder());
+    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::forms::RegionPlaceholder(),
+                   desk::forms::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(city_),
               (Items{{kPlaceholder, 0}, {QStringLiteral("广州"), 4401}, {QStringLiteral("深圳"), 4403}}));
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0}}));
 
     city_.setCurrentIndex(1);
-    FillDistrictCombo(state_.RegionTable, std::nullopt, city_, district_, desk::RegionPlaceholder());
+    desk::senders::FillDistrictCombo(state_.RegionTable, std::nullopt, city_, district_, desk::forms::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0},
                                          {QStringLiteral("天河"), 440106},
                                          {QStringLiteral("越秀"), 440104},
@@ -91,21 +91,21 @@ TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules) {
     EXPECT_EQ(district_.currentText(), kPlaceholder);
 
     // An id passed in wins over the selected item.
-    FillCityCombos(state_.RegionTable, 11, province_, city_, district_, std::nullopt, std::nullopt);
+    desk::senders::FillCityCombos(state_.RegionTable, 11, province_, city_, district_, std::nullopt, std::nullopt);
     EXPECT_EQ(ItemsOf(city_), (Items{{QStringLiteral("北京"), 1101}}));
 }
 
 // Choosing an item in one group's combo refills only that group's lower combos.
 TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup) {
-    MainWindow window;
-    desk::DeskState& state = window.State();
+    desk::app::MainWindow window;
+    desk::state::DeskState& state = window.State();
     state.RegionTable = SmallRegionTable();
     const auto combo = [&window](const char* name) { return window.Find<QComboBox>(name); };
     for (const char* group : {"发件信息", "收件信息"}) {
         const std::string prefix = std::string("组合框_") + group + "_";
-        FillRegionCombos(state.RegionTable, *combo((prefix + "省").c_str()), *combo((prefix + "市").c_str()),
-                         *combo((prefix + "区").c_str()), desk::RegionPlaceholder(), desk::RegionPlaceholder(),
-                         desk::RegionPlaceholder());
+        desk::senders::FillRegionCombos(state.RegionTable, *combo((prefix + "省").c_str()), *combo((prefix + "市").c_str()),
+                         *combo((prefix + "区").c_str()), desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder(),
+                         desk::forms::RegionPlaceholder());
     }
     combo("组合框_收件信息_市")->setEditText(QStringLiteral("recipient city"));
     combo("组合框_发件信息_市")->setEditText(QStringLiteral("sender city"));

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(state_.SenderConnection().OpenAccess(dir_.File("data\\db.db")));
         list_ = window_->Find<QTreeWidget>("超级列表框_发件人地址信息列表");
         ASSERT_NE(list_, nullptr);
-        FillSenderList(*window_);
+        desk::senders::FillSenderList(*window_);
     }
     void RunSql(const std::string& sql) {
         sqlite3* db = nullptr;
@@ -99,8 +99,8 @@ protected:
     void Click(const char* button) { window_->Find<QPushButton>(button)->click(); }
 
     testing_support::TempProgramDirectory dir_;
-    std::unique_ptr<MainWindow> window_ = std::make_unique<MainWindow>();
-    desk::DeskState& state_ = window_->State();
+    std::unique_ptr<desk::app::MainWindow> window_ = std::make_unique<desk::app::MainWindow>();
+    desk::state::DeskState& state_ = window_->State();
     QTreeWidget* list_ = nullptr;
 };
 
@@ -192,11 +192,11 @@ TEST_F(SenderBookTest, ChoosingAnEntryCopiesItIntoTheSenderBoxes) {
     TypeIntoBoxes(kZhang);
     Click("按钮_添加地址到数据库");
     auto* province = window_->Find<QComboBox>("组合框_发件信息_省");
-    FillRegionCombos(state_.RegionTable, *province, *window_->Find<QComboBox>("组合框_发件信息_市"),
-                     *window_->Find<QComboBox>("组合框_发件信息_区"), desk::RegionPlaceholder(),
-                     desk::RegionPlaceholder(), desk::RegionPlaceholder());
+    desk::senders::FillRegionCombos(state_.RegionTable, *province, *window_->Find<QComboBox>("组合框_发件信息_市"),
+                     *window_->Find<QComboBox>("组合框_发件信息_区"), desk::forms::RegionPlaceholder(),
+                     desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
     TypeIntoBoxes(Row(9, ""));
-    FillSenderList(*window_);
+    desk::senders::FillSenderList(*window_);
     EXPECT_EQ(BoxTexts(), Row(9, ""));  // refilling the list chooses no entry
 
     list_->setCurrentItem(list_->topLevelItem(0));

@@ -65,7 +65,7 @@ TEST(PrinterConfigsTest, ValuesOfTheFirstMatchingEntry)
     };
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<PrinterConfig> configs = ParsePrinterConfigs(c.printsCfg, {"P1"});
+        const std::vector<desk::state::PrinterConfig> configs = desk::templates::ParsePrinterConfigs(c.printsCfg, {"P1"});
         ASSERT_EQ(configs.size(), 1u);
         EXPECT_EQ(configs[0].PrinterName, "P1");
         EXPECT_DOUBLE_EQ(configs[0].OffsetH, c.offsetH);
@@ -79,7 +79,7 @@ TEST(PrinterConfigsTest, OnePerNamedPrinterInListOrderAndNamesCompareAsBytes)
     const std::string chinese = platform::Utf8ToGbk("针式打印机");
     const std::string cfg = "[" + Entry(R"("prints")", "\"" + chinese + "\"", R"({"printh":15})") + "," +
                             Entry(R"("prints")", R"("B")", R"({"printdirect":"h"})") + "]";
-    const std::vector<PrinterConfig> configs = ParsePrinterConfigs(cfg, {"B", "", chinese, "A"});
+    const std::vector<desk::state::PrinterConfig> configs = desk::templates::ParsePrinterConfigs(cfg, {"B", "", chinese, "A"});
     ASSERT_EQ(configs.size(), 3u);
     EXPECT_EQ(configs[0].PrinterName, "B");
     EXPECT_EQ(configs[0].Portrait, 0);
@@ -89,8 +89,8 @@ TEST(PrinterConfigsTest, OnePerNamedPrinterInListOrderAndNamesCompareAsBytes)
     EXPECT_EQ(configs[2].Portrait, 1);
 
     // Found by exact name; a printer that is gone gives the all-zero record.
-    EXPECT_EQ(FindPrinterConfig(chinese, configs).OffsetH, 1.5);
-    const PrinterConfig gone = FindPrinterConfig("b", configs);
+    EXPECT_EQ(desk::templates::FindPrinterConfig(chinese, configs).OffsetH, 1.5);
+    const desk::state::PrinterConfig gone = desk::templates::FindPrinterConfig("b", configs);
     EXPECT_EQ(gone.PrinterName, "");
     EXPECT_EQ(gone.OffsetH, 0.0);
     EXPECT_EQ(gone.OffsetV, 0.0);
@@ -103,7 +103,7 @@ protected:
 
     std::string Select() const
     {
-        return platform::ReadIniText(ProgramFile("inc\\config.ini"), "singleprint", "select", "<none>");
+        return platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select", "<none>");
     }
     QTreeWidget& List() const { return *window_.Find<QTreeWidget>("超级列表框_快递配置_批量自由打印"); }
     std::vector<std::string> Items() const
@@ -116,24 +116,24 @@ protected:
     }
 
     testing_support::TempProgramDirectory dir_;
-    FixedPrinterList printers_{{"Office", "", platform::Utf8ToGbk("标签机"), "PDF"}};
-    MainWindow window_;
-    desk::DeskState& state_ = window_.State();
+    desk::state::FixedPrinterList printers_{{"Office", "", platform::Utf8ToGbk("标签机"), "PDF"}};
+    desk::app::MainWindow window_;
+    desk::state::DeskState& state_ = window_.State();
 };
 
 TEST_F(PrinterListTest, ConfigurationsRebuiltFromTheFileAndTheInstalledPrinters)
 {
     WriteFile(dir_.Path(), "prints.cfg", One(R"({"printh":25})"));
-    state_.PrinterConfigs = {PrinterConfig{"stale", 9, 9, 0}};
+    state_.PrinterConfigs = {desk::state::PrinterConfig{"stale", 9, 9, 0}};
     printers_.names = {"P1", "P2"};
-    LoadPrinterConfigs(state_);
+    desk::templates::LoadPrinterConfigs(state_);
     ASSERT_EQ(state_.PrinterConfigs.size(), 2u);
     EXPECT_DOUBLE_EQ(state_.PrinterConfigs[0].OffsetH, 2.5);
     EXPECT_EQ(state_.PrinterConfigs[1].PrinterName, "P2");
 
     // An edited file counts at the next load; a missing one gives the fresh values.
     std::filesystem::remove(dir_.File("prints.cfg"));
-    LoadPrinterConfigs(state_);
+    desk::templates::LoadPrinterConfigs(state_);
     ASSERT_EQ(state_.PrinterConfigs.size(), 2u);
     EXPECT_EQ(state_.PrinterConfigs[0].OffsetH, 0.0);
     EXPECT_EQ(state_.PrinterConfigs[0].Portrait, 1);
@@ -141,9 +141,9 @@ TEST_F(PrinterListTest, ConfigurationsRebuiltFromTheFileAndTheInstalledPrinters)
 
 TEST_F(PrinterListTest, FillSelectsTheRememberedPrinterWithoutRewritingIt)
 {
-    ASSERT_TRUE(platform::WriteIniText(ProgramFile("inc\\config.ini"), "singleprint", "select",
+    ASSERT_TRUE(platform::WriteIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select",
                                        platform::Utf8ToGbk("标签机")));
-    FillPrinterConfigList(window_);
+    desk::templates::FillPrinterConfigList(window_);
     EXPECT_EQ(Items(), (std::vector<std::string>{"Office", "标签机", "PDF"}));
     ASSERT_NE(List().currentItem(), nullptr);
     EXPECT_EQ(List().currentItem()->text(0).toStdString(), "标签机");
@@ -160,8 +160,8 @@ TEST_F(PrinterListTest, ARememberedPrinterThatIsGoneStaysRemembered)
 {
     for (const char* select : {"Gone", ""}) {
         SCOPED_TRACE(select);
-        ASSERT_TRUE(platform::WriteIniText(ProgramFile("inc\\config.ini"), "singleprint", "select", select));
-        FillPrinterConfigList(window_);
+        ASSERT_TRUE(platform::WriteIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select", select));
+        desk::templates::FillPrinterConfigList(window_);
         EXPECT_EQ(Items().size(), 3u);
         EXPECT_EQ(List().currentItem(), nullptr);
         EXPECT_EQ(Select(), select);
@@ -171,7 +171,7 @@ TEST_F(PrinterListTest, ARememberedPrinterThatIsGoneStaysRemembered)
 TEST_F(PrinterListTest, NoPrintersGiveAnEmptyList)
 {
     printers_.names.clear();
-    FillPrinterConfigList(window_);
+    desk::templates::FillPrinterConfigList(window_);
     EXPECT_TRUE(Items().empty());
     EXPECT_TRUE(state_.PrinterConfigs.empty());
     EXPECT_EQ(Select(), "<none>");

@@ -57,7 +57,7 @@ TEST(PreviewDrawRectTest, PictureOrientationChoosesTheSidePaperGivesTheSize)
         SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " " << c.width << "x"
                                         << c.length);
         const QImage picture = c.picture.isEmpty() ? QImage() : QImage(c.picture, QImage::Format_RGB32);
-        EXPECT_EQ(PreviewDrawRect(picture, c.width, c.length), c.expected);
+        EXPECT_EQ(desk::templates::PreviewDrawRect(picture, c.width, c.length), c.expected);
     }
 }
 
@@ -65,7 +65,7 @@ class TemplatePickerTest : public testing::Test {
 protected:
     TemplatePickerTest()
     {
-        EXPECT_TRUE(RegisterReportEngine());
+        EXPECT_TRUE(common::RegisterReportEngine());
         std::filesystem::remove_all(dir_.File("templet"));
         std::filesystem::create_directories(dir_.File("cache"));
         WriteFile(dir_.Path(), "templet/a.wmb", TemplateText("顺丰", 20, 10, false, PngPicture(200, 100)));
@@ -74,7 +74,7 @@ protected:
         WriteFile(dir_.Path(), "templet/d.wmb", TemplateText("DIANzi 电子", 10, 20, false));
     }
 
-    void Pick(TemplatePickerWindow& picker, const char* category) const
+    void Pick(desk::templates::TemplatePickerWindow& picker, const char* category) const
     {
         QTreeWidget& categories = *picker.Find<QTreeWidget>("超级列表框_分类");
         for (int i = 0; i < categories.topLevelItemCount(); ++i) {
@@ -83,7 +83,7 @@ protected:
             }
         }
     }
-    QTreeWidget& Templates(TemplatePickerWindow& picker) const
+    QTreeWidget& Templates(desk::templates::TemplatePickerWindow& picker) const
     {
         return *picker.Find<QTreeWidget>("超级列表框_路径列表");
     }
@@ -91,12 +91,12 @@ protected:
     testing_support::TempProgramDirectory dir_;
     platform::RecordingMessageBoxes boxes_;
     platform::ScopedMessageBoxes scopedBoxes_{boxes_};
-    desk::DeskState state_;
+    desk::state::DeskState state_;
 };
 
 TEST_F(TemplatePickerTest, CategoriesListTheirTemplates)
 {
-    TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(state_);
     EXPECT_EQ(picker.windowTitle().toStdString(), "选择模板");
     EXPECT_EQ(Rows(*picker.Find<QTreeWidget>("超级列表框_分类")),
               (std::vector<std::string>{"0|全部", "0|收藏模板", "0|其他快递模板", "0|电子面单模板"}));
@@ -120,7 +120,7 @@ TEST_F(TemplatePickerTest, CategoriesListTheirTemplates)
 
 TEST_F(TemplatePickerTest, SelectingShowsThePreviewAndChoosingTakesTheLastSelected)
 {
-    TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(0));
     EXPECT_EQ(state_.PickedTemplate.FileName, "a.wmb");
@@ -141,7 +141,7 @@ TEST_F(TemplatePickerTest, SelectingShowsThePreviewAndChoosingTakesTheLastSelect
 TEST_F(TemplatePickerTest, ChoosingWithoutACurrentRowDoesNothing)
 {
     state_.PickedTemplate.FileName = "b.wmb";
-    TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     picker.OnChooseClicked();
     picker.OnTemplateDoubleClicked();
@@ -150,7 +150,7 @@ TEST_F(TemplatePickerTest, ChoosingWithoutACurrentRowDoesNothing)
 
 TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
 {
-    TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(2));
 
@@ -185,7 +185,7 @@ TEST_F(TemplatePickerTest, DeleteRemovesALinkNotWhatItPointsTo)
 {
     WriteFile(dir_.Path(), "outside.wmb", TemplateText("外"));
     std::filesystem::create_symlink(dir_.File("outside.wmb"), dir_.File("templet/link.wmb"));
-    TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(state_);
     Pick(picker, "全部");
     const std::vector<std::string> rows = Rows(Templates(picker));
     ASSERT_EQ(rows.back(), "5|外|link.wmb");
@@ -207,9 +207,9 @@ void WhenModalOpens(std::function<void(QWidget&)> action)
 
 TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerCloses)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     WhenModalOpens([this](QWidget& modal) {
-        auto& picker = static_cast<TemplatePickerWindow&>(modal);
+        auto& picker = static_cast<desk::templates::TemplatePickerWindow&>(modal);
         // Opening selects no category, so no template is listed yet.
         EXPECT_EQ(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem(), nullptr);
         EXPECT_TRUE(Rows(Templates(picker)).empty());
@@ -229,11 +229,11 @@ TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerClos
 
 TEST_F(TemplatePickerTest, CalibrationOpensAnEmptyWindowWithoutWaiting)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     window.Find<QPushButton>("按钮_校准模板")->click();
-    std::vector<CalibrationWindow*> windows;
+    std::vector<desk::templates::CalibrationWindow*> windows;
     for (QObject* child : window.children()) {
-        if (auto* calibration = dynamic_cast<CalibrationWindow*>(child)) {
+        if (auto* calibration = dynamic_cast<desk::templates::CalibrationWindow*>(child)) {
             windows.push_back(calibration);
         }
     }

@@ -21,7 +21,7 @@ class WaybillTemplatesTest : public testing::Test {
 protected:
     WaybillTemplatesTest()
     {
-        EXPECT_TRUE(RegisterReportEngine());
+        EXPECT_TRUE(common::RegisterReportEngine());
         std::filesystem::remove_all(dir_.File("templet"));
         std::filesystem::create_directories(dir_.File("templet"));
         std::filesystem::create_directories(dir_.File("cache"));
@@ -43,14 +43,14 @@ protected:
     std::vector<std::string> ListedNames() const
     {
         std::vector<std::string> names;
-        for (const TemplateRecord& record : state_.TemplateList) {
+        for (const desk::state::TemplateRecord& record : state_.TemplateList) {
             names.push_back(platform::GbkToUtf8(record.FileName));
         }
         return names;
     }
 
     testing_support::TempProgramDirectory dir_;
-    desk::DeskState state_;
+    desk::state::DeskState state_;
 };
 
 TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
@@ -71,7 +71,7 @@ TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
     std::filesystem::create_directories(dir_.File("templet/i_folder.wmb"));
     Template("示例.wmb", good);
 
-    ScanTemplates(state_);
+    desk::templates::ScanTemplates(state_);
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a_good.wmb", "b_upper.WMB", "示例.wmb"}));
 }
 
@@ -82,7 +82,7 @@ TEST_F(WaybillTemplatesTest, ListedInNameOrderWithoutLetterCase)
     for (const char* name : {"c.wmb", "B.wmb", "a_b.wmb", "ab.wmb", "D.wmb", "顺丰.wmb", "圆通.wmb"}) {
         Template(name, TemplateText(name));
     }
-    ScanTemplates(state_);
+    desk::templates::ScanTemplates(state_);
     EXPECT_EQ(ListedNames(),
               (std::vector<std::string>{"ab.wmb", "a_b.wmb", "B.wmb", "c.wmb", "D.wmb", "圆通.wmb", "顺丰.wmb"}));
 }
@@ -91,10 +91,10 @@ TEST_F(WaybillTemplatesTest, RecordHoldsTitlePaperAndFavourite)
 {
     Template("a.wmb", TemplateText("收藏 顺丰", 23.1, 12.7, true));
     Template("b.wmb", TemplateText("电子面单", 10, 18, false));
-    state_.TemplateList.push_back(TemplateRecord{"old.wmb", "old", 1, 1, 0});
-    ScanTemplates(state_);
+    state_.TemplateList.push_back(desk::state::TemplateRecord{"old.wmb", "old", 1, 1, 0});
+    desk::templates::ScanTemplates(state_);
     ASSERT_EQ(state_.TemplateList.size(), 2u);
-    const TemplateRecord& a = state_.TemplateList[0];
+    const desk::state::TemplateRecord& a = state_.TemplateList[0];
     EXPECT_EQ(platform::GbkToUtf8(a.Title), "收藏 顺丰");
     EXPECT_FLOAT_EQ(a.PaperWidth, 23.1f);
     EXPECT_FLOAT_EQ(a.PaperLength, 12.7f);
@@ -103,7 +103,7 @@ TEST_F(WaybillTemplatesTest, RecordHoldsTitlePaperAndFavourite)
 
     // Without a "templet" folder the list is empty.
     std::filesystem::remove_all(dir_.File("templet"));
-    ScanTemplates(state_);
+    desk::templates::ScanTemplates(state_);
     EXPECT_TRUE(state_.TemplateList.empty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
     Template("plain.wmb", TemplateText("p"));
     WriteFile(dir_.Path(), "cache/imgkept.wmb", "kept bytes");
     Template("kept.wmb", TemplateText("k", 20, 10, false, PngPicture(200, 100)));
-    ScanTemplates(state_);
+    desk::templates::ScanTemplates(state_);
 
     const QImage preview = platform::DecodeJpeg(Preview("wide.wmb"));
     ASSERT_EQ(preview.size(), QSize(200, 100));
@@ -127,37 +127,37 @@ TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
     // An existing preview is never remade, even when the background changed.
     Template("wide.wmb", TemplateText("w", 20, 10, false, PngPicture(50, 100)));
     const std::string before = Preview("wide.wmb");
-    ScanTemplates(state_);
+    desk::templates::ScanTemplates(state_);
     EXPECT_EQ(Preview("wide.wmb"), before);
 
     // Without a "cache" folder the scan still lists everything and writes nothing.
     std::filesystem::remove_all(dir_.File("cache"));
-    ScanTemplates(state_);
+    desk::templates::ScanTemplates(state_);
     EXPECT_EQ(state_.TemplateList.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(dir_.File("cache")));
 }
 
 TEST_F(WaybillTemplatesTest, NamesNeverLeaveTheTemplateFolder)
 {
-    const std::string folder = ProgramFile("templet");
-    EXPECT_EQ(TemplateFilePath("a.wmb"), folder + "/a.wmb");
-    EXPECT_EQ(TemplateFilePath("a.wmb "), folder + "/a.wmb ");
-    EXPECT_EQ(TemplateFilePath("..\\x.wmb"), folder + "/..\\x.wmb");
-    EXPECT_EQ(TemplatePreviewPath("a.wmb"), ProgramFile("cache") + "/imga.wmb");
+    const std::string folder = common::ProgramFile("templet");
+    EXPECT_EQ(desk::templates::TemplateFilePath("a.wmb"), folder + "/a.wmb");
+    EXPECT_EQ(desk::templates::TemplateFilePath("a.wmb "), folder + "/a.wmb ");
+    EXPECT_EQ(desk::templates::TemplateFilePath("..\\x.wmb"), folder + "/..\\x.wmb");
+    EXPECT_EQ(desk::templates::TemplatePreviewPath("a.wmb"), common::ProgramFile("cache") + "/imga.wmb");
     for (const char* name : {"", ".", "..", "../x.wmb", "a/b.wmb", "/etc/passwd"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(TemplateFilePath(name));
-        EXPECT_FALSE(TemplatePreviewPath(name));
-        EXPECT_FALSE(TemplateFileExists(name));
+        EXPECT_FALSE(desk::templates::TemplateFilePath(name));
+        EXPECT_FALSE(desk::templates::TemplatePreviewPath(name));
+        EXPECT_FALSE(desk::templates::TemplateFileExists(name));
     }
 
     // Only a regular file counts as found.
     Template("a.wmb", TemplateText("a"));
     std::filesystem::create_directories(dir_.File("templet/dir.wmb"));
-    EXPECT_TRUE(TemplateFileExists("a.wmb"));
-    EXPECT_FALSE(TemplateFileExists("a.wmb "));
-    EXPECT_FALSE(TemplateFileExists("dir.wmb"));
-    EXPECT_FALSE(TemplateFileExists(""));
+    EXPECT_TRUE(desk::templates::TemplateFileExists("a.wmb"));
+    EXPECT_FALSE(desk::templates::TemplateFileExists("a.wmb "));
+    EXPECT_FALSE(desk::templates::TemplateFileExists("dir.wmb"));
+    EXPECT_FALSE(desk::templates::TemplateFileExists(""));
 }
 
 TEST_F(WaybillTemplatesTest, LoadingChecksTheHeaderAndLeavesNothingBehindOnFailure)
@@ -166,13 +166,13 @@ TEST_F(WaybillTemplatesTest, LoadingChecksTheHeaderAndLeavesNothingBehindOnFailu
     ASSERT_NE(report, nullptr);
     Template("good.wmb", TemplateText("好", 20, 10, true));
     Template("bad.wmb", "Object Report\nTitle = x\r\nEnd\r\n");
-    ASSERT_TRUE(LoadTemplateFile(*report, *TemplateFilePath("good.wmb")));
+    ASSERT_TRUE(desk::templates::LoadTemplateFile(*report, *desk::templates::TemplateFilePath("good.wmb")));
     EXPECT_EQ(platform::GbkToUtf8(report->Title()), "好");
     EXPECT_EQ(report->ControlByName("initialize").BorderStyles(), 1);
 
     for (const char* name : {"bad.wmb", "missing.wmb"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(LoadTemplateFile(*report, *TemplateFilePath(name)));
+        EXPECT_FALSE(desk::templates::LoadTemplateFile(*report, *desk::templates::TemplateFilePath(name)));
         EXPECT_EQ(report->Title(), "");
         EXPECT_TRUE(report->ControlByName("initialize").IsNull());
     }

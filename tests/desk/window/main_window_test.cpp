@@ -145,7 +145,7 @@ QString ShownText(QWidget* control)
 
 TEST(MainWindow, EveryControlHasItsKindTextAndPlace)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     window.show();
     for (const Placed& placed : kControls) {
         SCOPED_TRACE(placed.name);
@@ -163,14 +163,14 @@ TEST(MainWindow, EveryControlHasItsKindTextAndPlace)
 
 TEST(MainWindow, TheFirstWindowGivesTheDeskChineseTextsAndTheDialogFont)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     testing_support::ExpectDialogLook();
     EXPECT_EQ(window.font(), QGuiApplication::font());
 }
 
 TEST(MainWindow, WindowAndComboStates)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Ordwell淘宝快递单系统"));
     EXPECT_EQ(window.geometry(), QRect(50, 50, 1018, 731));
 
@@ -187,7 +187,7 @@ TEST(MainWindow, WindowAndComboStates)
 
 TEST(MainWindow, ControlTextsAreGbkWithCrLfLineBreaks)
 {
-    MainWindow window;
+    desk::app::MainWindow window;
     const std::string goods = platform::Utf8ToGbk("连衣裙 x1\r\n衬衫 x2");
     window.SetControlText("编辑框_收件信息_订单详情", goods);
     EXPECT_EQ(window.Find<QPlainTextEdit>("编辑框_收件信息_订单详情")->toPlainText(),

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(ExtractOrderTest, StoresOneRowWithEveryColumn)
 {
-    ASSERT_TRUE(ExtractOrder(Fixture("taobao_two_items.htm"), database));
+    ASSERT_TRUE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database));
     const auto rows = ReadOrders(database);
     ASSERT_EQ(rows.size(), 1u);
     const std::map<std::string, std::string> expected = {
@@ -99,7 +99,7 @@ TEST_F(ExtractOrderTest, StoresOneRowWithEveryColumn)
 
 TEST_F(ExtractOrderTest, QuotesInThePageAreStoredNotLost)
 {
-    ASSERT_TRUE(ExtractOrder(Fixture("taobao_quotes_and_hash.htm"), database));
+    ASSERT_TRUE(extractor::ExtractOrder(Fixture("taobao_quotes_and_hash.htm"), database));
     const auto rows = ReadOrders(database);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("hbname"), "O'Neil 陈");
@@ -115,9 +115,9 @@ TEST_F(ExtractOrderTest, EveryCharacterOfThePageReachesTheRow)
         const std::string gbk = platform::Utf8ToGbk(text);
         std::string changed = page;
         for (const char* original : {"李丽", "周末送货", "送赠品", "帆布袋"}) {
-            changed = TextReplace(changed, platform::Utf8ToGbk(original), gbk);
+            changed = common::TextReplace(changed, platform::Utf8ToGbk(original), gbk);
         }
-        ASSERT_TRUE(ExtractOrder(changed, database)) << text;
+        ASSERT_TRUE(extractor::ExtractOrder(changed, database)) << text;
         const auto row = ReadOrders(database).back();
         EXPECT_EQ(row.at("hbname"), text);
         EXPECT_EQ(row.at("hbuyer_message"), "请" + text + " &amp; 打电话");
@@ -129,8 +129,8 @@ TEST_F(ExtractOrderTest, EveryCharacterOfThePageReachesTheRow)
 TEST_F(ExtractOrderTest, EachRunStoresARowOfItsOwn)
 {
     const std::string page = Fixture("tmall_address_block.htm");
-    ASSERT_TRUE(ExtractOrder(page, database));
-    ASSERT_TRUE(ExtractOrder(page, database));
+    ASSERT_TRUE(extractor::ExtractOrder(page, database));
+    ASSERT_TRUE(extractor::ExtractOrder(page, database));
     const auto rows = ReadOrders(database);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[0].at("hid"), rows[1].at("hid"));
@@ -139,7 +139,7 @@ TEST_F(ExtractOrderTest, EachRunStoresARowOfItsOwn)
 
 TEST_F(ExtractOrderTest, LabelledTextWithoutMarkersStoresAnEmptyOrder)
 {
-    ASSERT_TRUE(ExtractOrder(Fixture("selected_text.txt"), database));
+    ASSERT_TRUE(extractor::ExtractOrder(Fixture("selected_text.txt"), database));
     const auto rows = ReadOrders(database);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("hbname") + rows[0].at("hbaddress") + rows[0].at("hgoods"), "");
@@ -149,11 +149,11 @@ TEST_F(ExtractOrderTest, LabelledTextWithoutMarkersStoresAnEmptyOrder)
 TEST_F(ExtractOrderTest, NothingIsWrittenWithoutLabelOrDatabase)
 {
     const std::string before = FileBytes(database);
-    EXPECT_FALSE(ExtractOrder(platform::Utf8ToGbk("<a class=\"nickname\">x</a>我的订单"), database));
+    EXPECT_FALSE(extractor::ExtractOrder(platform::Utf8ToGbk("<a class=\"nickname\">x</a>我的订单"), database));
     EXPECT_EQ(FileBytes(database), before);
 
     const std::string missing = folder.path().toStdString() + "/other/rebptmp.db";
-    EXPECT_FALSE(ExtractOrder(Fixture("taobao_two_items.htm"), missing));
+    EXPECT_FALSE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), missing));
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
@@ -163,7 +163,7 @@ TEST_F(ExtractOrderTest, WaitsAndTriesAgainWhileTheDatabaseIsHeld)
     {
         HoldingWriter writer(database, std::chrono::milliseconds(2500));
         // Each attempt waits one second; the third one comes after the writer is done.
-        EXPECT_TRUE(ExtractOrder(Fixture("taobao_two_items.htm"), database, InsertPatience{1, 5, 300}));
+        EXPECT_TRUE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database, extractor::InsertPatience{1, 5, 300}));
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
     EXPECT_EQ(ReadOrders(database).size(), 1u);
@@ -174,11 +174,11 @@ TEST_F(ExtractOrderTest, GivesUpWithinItsBoundAndLeavesNoPart)
     {
         HoldingWriter writer(database, std::chrono::milliseconds(4000));
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(ExtractOrder(Fixture("taobao_two_items.htm"), database, InsertPatience{1, 2, 100}));
+        EXPECT_FALSE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database, extractor::InsertPatience{1, 2, 100}));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
     }
     EXPECT_TRUE(ReadOrders(database).empty());
-    EXPECT_TRUE(ExtractOrder(Fixture("taobao_two_items.htm"), database));
+    EXPECT_TRUE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database));
 }
 
 TEST_F(ExtractOrderTest, AStatementThatFailsIsNotTriedAgain)
@@ -190,13 +190,13 @@ TEST_F(ExtractOrderTest, AStatementThatFailsIsNotTriedAgain)
     sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ExtractOrder(Fixture("taobao_two_items.htm"), other, InsertPatience{1, 4, 2000}));
+    EXPECT_FALSE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), other, extractor::InsertPatience{1, 4, 2000}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 TEST(ExtractorStart, GivesTheProgramChineseTextsAndTheDialogFont)
 {
-    ExtractorWindow window("");
+    extractor::ExtractorWindow window("");
     window.OnCreated();
     testing_support::ExpectDialogLook();
 }
@@ -216,9 +216,9 @@ TEST(ExtractionSwitch, IsLookedForAfterTheProgramPath)
         {{"/opt/k/orderpick", "-x", "/ExportFileOrder/"}, true},
     };
     for (const auto& c : cases) {
-        const std::string commandLine = CommandLineText(static_cast<int>(c.argv.size()), c.argv.data());
-        EXPECT_EQ(HasExtractionSwitch(commandLine), c.extracts) << commandLine;
+        const std::string commandLine = extractor::CommandLineText(static_cast<int>(c.argv.size()), c.argv.data());
+        EXPECT_EQ(extractor::HasExtractionSwitch(commandLine), c.extracts) << commandLine;
     }
     const char* const argv[] = {"p", "a b", "c"};
-    EXPECT_EQ(CommandLineText(3, argv), "a b c");
+    EXPECT_EQ(extractor::CommandLineText(3, argv), "a b c");
 }

@@ -113,7 +113,7 @@ TEST_F(OrderpickProcessTest, TheClipboardsCharactersReachTheRowWhole)
     for (const std::string& text : testing_support::kRoundTripTexts) {
         name += text;
     }
-    const std::string page = TextReplace(FileBytes(order_test::FixturePath("tmall_address_block.htm")),
+    const std::string page = common::TextReplace(FileBytes(order_test::FixturePath("tmall_address_block.htm")),
                                          platform::Utf8ToGbk("王强"), platform::Utf8ToGbk(name));
     const std::string file = programDirectory.Path() + "page.htm";
     std::ofstream(file, std::ios::binary) << page;

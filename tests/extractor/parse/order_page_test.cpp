@@ -42,9 +42,9 @@ struct ExpectedRow {
     const char* hexpno;
 };
 
-OrderRecord RecordOf(const ExpectedRow& row)
+common::orders::OrderRecord RecordOf(const ExpectedRow& row)
 {
-    OrderRecord r;
+    common::orders::OrderRecord r;
     r.hbname = G(row.hbname);
     r.hbuyer_nick = G(row.hbuyer_nick);
     r.hbmobile = G(row.hbmobile);
@@ -91,7 +91,7 @@ const ExpectedRow kRows[] = {
 
 }  // namespace
 
-void PrintTo(const OrderRecord& r, std::ostream* out)
+void PrintTo(const common::orders::OrderRecord& r, std::ostream* out)
 {
     for (const std::string* field : {&r.hbname, &r.hbuyer_nick, &r.hbcom, &r.hbmobile, &r.hbphone, &r.hbzip,
                                      &r.hbstate, &r.hbcity, &r.hbdistrict, &r.hbaddress, &r.hgoods, &r.hnote1,
@@ -107,10 +107,10 @@ TEST(OrderPage, GivesEveryFieldOfTheRowOfEachPage)
         SCOPED_TRACE(row.fixture);
         const std::string page = ReadFixture(row.fixture);
         ASSERT_FALSE(page.empty());
-        EXPECT_TRUE(HasReceiverLabel(page));
-        EXPECT_EQ(IsTmallPage(page), row.tmall);
+        EXPECT_TRUE(extractor::HasReceiverLabel(page));
+        EXPECT_EQ(extractor::IsTmallPage(page), row.tmall);
 
-        const OrderRecord record = ParseOrderPage(page);
+        const common::orders::OrderRecord record = extractor::ParseOrderPage(page);
         EXPECT_EQ(record, RecordOf(row));
         EXPECT_EQ(record.hpnum, 1);
         EXPECT_EQ(record.hkey, "1");
@@ -121,6 +121,6 @@ TEST(OrderPage, GivesEveryFieldOfTheRowOfEachPage)
 
 TEST(OrderPage, LayoutNeedsTheHotlineWithAnAsciiColon)
 {
-    EXPECT_FALSE(IsTmallPage(G("天猫热线：400")));
-    EXPECT_FALSE(HasReceiverLabel(G("<div class=\"nickname\">x</div>收货地址:")));
+    EXPECT_FALSE(extractor::IsTmallPage(G("天猫热线：400")));
+    EXPECT_FALSE(extractor::HasReceiverLabel(G("<div class=\"nickname\">x</div>收货地址:")));
 }

@@ -38,12 +38,12 @@ TEST(TextBetweenAnchored, CutsAfterTheSecondAnchor)
     };
     for (const Case& c : cases) {
         int end = -1;
-        EXPECT_EQ(TextBetweenAnchored(G(c.text), G(c.first), G(c.second), G(c.right), c.start, &end), G(c.result))
+        EXPECT_EQ(extractor::TextBetweenAnchored(G(c.text), G(c.first), G(c.second), G(c.right), c.start, &end), G(c.result))
             << c.text;
         EXPECT_EQ(end, c.end) << c.text;
     }
-    EXPECT_EQ(TextBetweenAnchored("A=1<", "a=", "", "<", 1, nullptr, true), "");
-    EXPECT_EQ(TextBetweenAnchored(G("id=\"n\">\t 王 \r\n<"), G("id=#引号n"), ">", "<", 1, nullptr, false, true, true),
+    EXPECT_EQ(extractor::TextBetweenAnchored("A=1<", "a=", "", "<", 1, nullptr, true), "");
+    EXPECT_EQ(extractor::TextBetweenAnchored(G("id=\"n\">\t 王 \r\n<"), G("id=#引号n"), ">", "<", 1, nullptr, false, true, true),
               G("王"));
 }
 
@@ -60,9 +60,9 @@ TEST(HtmlToText, RemovesMarkUp)
         {"　全角 ", "全角"},
     };
     for (const auto& [html, text] : cases) {
-        EXPECT_EQ(platform::GbkToUtf8(HtmlToText(G(html), true)), text) << html;
+        EXPECT_EQ(platform::GbkToUtf8(extractor::HtmlToText(G(html), true)), text) << html;
     }
-    EXPECT_EQ(HtmlToText("<p>x</p>\r\n<p>y</p>", false), "x\r\ny");
+    EXPECT_EQ(extractor::HtmlToText("<p>x</p>\r\n<p>y</p>", false), "x\r\ny");
 }
 
 TEST(HtmlToText, CopesWithManyOpenBracketsWithoutClose)
@@ -70,6 +70,6 @@ TEST(HtmlToText, CopesWithManyOpenBracketsWithoutClose)
     // Pasted text can hold a long run of "<" that no ">" closes; the tag before it is
     // still removed and the text is kept.
     const std::string text = "<b>x</b>" + std::string(200000, '<') + "y";
-    EXPECT_EQ(HtmlToText(text, true), "xy");
-    EXPECT_EQ(HtmlToText("<i>a</i>" + std::string(200000, '<') + ">b", true), "ab");
+    EXPECT_EQ(extractor::HtmlToText(text, true), "xy");
+    EXPECT_EQ(extractor::HtmlToText("<i>a</i>" + std::string(200000, '<') + ">b", true), "ab");
 }

@@ -65,8 +65,8 @@ const BlockCase kBlocks[] = {
 TEST(ParseAddressBlock, SplitsEveryShapeOfBlock)
 {
     for (const BlockCase& c : kBlocks) {
-        ReceiverAddress address;
-        ParseAddressBlock(G(c.block), address);
+        extractor::ReceiverAddress address;
+        extractor::ParseAddressBlock(G(c.block), address);
         const std::string got[7] = {address.name,     address.mobile,   address.phone, address.province,
                                     address.city,     address.district, address.street};
         for (int i = 0; i < 7; ++i) {
@@ -77,21 +77,21 @@ TEST(ParseAddressBlock, SplitsEveryShapeOfBlock)
 
 TEST(NormaliseAddressText, PutsNumericLastPartOnItsOwnLine)
 {
-    EXPECT_EQ(NormaliseAddressText(G("甲，1，2，地 址，邮编，3")), G("甲\r\n1\r\n2\r\n地 址，邮编\r\n3"));
-    EXPECT_EQ(NormaliseAddressText(G("甲，1，地址，3")), G("甲\r\n1\r\n\r\n地址\r\n3"));
-    EXPECT_EQ(NormaliseAddressText(G("收货地址：\t甲，乙")), G("甲，乙"));
-    EXPECT_EQ(NormaliseAddressText(G("甲，乙，1，2")), G("甲，乙，1，2"));
+    EXPECT_EQ(extractor::NormaliseAddressText(G("甲，1，2，地 址，邮编，3")), G("甲\r\n1\r\n2\r\n地 址，邮编\r\n3"));
+    EXPECT_EQ(extractor::NormaliseAddressText(G("甲，1，地址，3")), G("甲\r\n1\r\n\r\n地址\r\n3"));
+    EXPECT_EQ(extractor::NormaliseAddressText(G("收货地址：\t甲，乙")), G("甲，乙"));
+    EXPECT_EQ(extractor::NormaliseAddressText(G("甲，乙，1，2")), G("甲，乙，1，2"));
 }
 
 TEST(NumericCharsOnly, KeepsNumberCharactersOnly)
 {
-    EXPECT_EQ(NumericCharsOnly("+86-10.5", true), "+86-10.5");
-    EXPECT_EQ(NumericCharsOnly("+86-10.5", false), "8610.5");
-    EXPECT_EQ(NumericCharsOnly(G("1２3（4）\r\n5 x"), true), "134\r\n5");
+    EXPECT_EQ(extractor::NumericCharsOnly("+86-10.5", true), "+86-10.5");
+    EXPECT_EQ(extractor::NumericCharsOnly("+86-10.5", false), "8610.5");
+    EXPECT_EQ(extractor::NumericCharsOnly(G("1２3（4）\r\n5 x"), true), "134\r\n5");
 }
 
 TEST(TrimBlankChars, KeepsFullWidthSpaces)
 {
-    EXPECT_EQ(TrimBlankChars(" \t\r\nab c\n "), "ab c");
-    EXPECT_EQ(TrimBlankChars(G("　a　")), G("　a　"));
+    EXPECT_EQ(extractor::TrimBlankChars(" \t\r\nab c\n "), "ab c");
+    EXPECT_EQ(extractor::TrimBlankChars(G("　a　")), G("　a　"));
 }

@@ -45,8 +45,8 @@ protected:
         WriteFile(File("vellumprint"), "desk-v1");
         WriteFile(File("inc/a.ini"), "old a");
         fs::remove_all(File("sub"));
-        ASSERT_TRUE(RegisterReportEngine());
-        ASSERT_TRUE(RegisterReportDesigner());
+        ASSERT_TRUE(common::RegisterReportEngine());
+        ASSERT_TRUE(common::RegisterReportDesigner());
     }
 
     // The desk's start up to the end of its launcher, as the desk of this version.
@@ -55,8 +55,8 @@ protected:
         state_.ProgramVer1 = "1";
         state_.ProgramVer2 = version2;
         state_.QuitAfterLauncher = 0;
-        ApplyPendingUpdateFiles();
-        RunLauncher(state_);
+        desk::app::ApplyPendingUpdateFiles();
+        desk::launcher::RunLauncher(state_);
     }
 
     platform::RecordingMessageBoxes boxes_;
@@ -65,7 +65,7 @@ protected:
     platform::ScopedProcessStarter scopedStarter_{starter_};
     platform::RecordingSessionControl session_;
     platform::SessionControl* previousSession_ = nullptr;
-    desk::DeskState state_;
+    desk::state::DeskState state_;
 };
 
 // Runs the update in a process of its own that kills itself at its nth report; true

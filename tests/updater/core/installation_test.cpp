@@ -144,9 +144,9 @@ TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebo
     EXPECT_EQ(InstalledPair(), "1/92728");
 
     // Still not replaceable at the next start: the entry stays; once it is, it applies.
-    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 0);
+    EXPECT_EQ(common::ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 0);
     fs::remove_all(File("busy.dat"));
-    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
+    EXPECT_EQ(common::ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
     EXPECT_EQ(ReadFile(File("busy.dat")), "new busy");
 }
 
@@ -218,12 +218,12 @@ class RegistrationWatchingView : public RecordingView {
 public:
     int AppendLogRow(const std::string& info, const std::string& progress) override
     {
-        registeredAtRow.push_back(ReportEngineAvailable() && ReportDesignerAvailable());
+        registeredAtRow.push_back(common::ReportEngineAvailable() && common::ReportDesignerAvailable());
         return RecordingView::AppendLogRow(info, progress);
     }
     void SetLogRow(int row, const std::string& info, const std::string& progress) override
     {
-        registeredAtSetRow.push_back(ReportEngineAvailable() && ReportDesignerAvailable());
+        registeredAtSetRow.push_back(common::ReportEngineAvailable() && common::ReportDesignerAvailable());
         RecordingView::SetLogRow(row, info, progress);
     }
     std::vector<bool> registeredAtRow;
@@ -238,8 +238,8 @@ TEST_F(InstallationTest, OnlyAReportLibraryBeingReplacedIsUnregisteredAndItIsReg
         fs::copy_file(testing_support::DistDirectory() + "/" + name, File(name));
         engineBytes = engineBytes.empty() ? ReadFile(File(name)) : engineBytes;
     }
-    ASSERT_TRUE(RegisterReportEngine());
-    ASSERT_TRUE(RegisterReportDesigner());
+    ASSERT_TRUE(common::RegisterReportEngine());
+    ASSERT_TRUE(common::RegisterReportDesigner());
 
     // An update that leaves the libraries alone never unregisters them.
     Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
@@ -257,8 +257,8 @@ TEST_F(InstallationTest, OnlyAReportLibraryBeingReplacedIsUnregisteredAndItIsReg
     ASSERT_EQ(updater::RunUpdate(replacing), updater::UpdateOutcome::Done);
     EXPECT_EQ(ReadFile(File(engineName)), newEngine);
     EXPECT_EQ(replacing.registeredAtSetRow, (std::vector<bool>{true}));
-    EXPECT_TRUE(ReportEngineAvailable());
-    EXPECT_TRUE(ReportDesignerAvailable());
+    EXPECT_TRUE(common::ReportEngineAvailable());
+    EXPECT_TRUE(common::ReportDesignerAvailable());
 }
 
 TEST_F(InstallationTest, ADownloadBeyondItsLengthOrTheCapEndsInTheDownloadFailedRow)
@@ -401,15 +401,15 @@ TEST_F(InstallationTest, ReplacementsWaitingForTheNextStartAreAppliedOnlyWhenThe
     testing_support::TempProgramDirectory other(false);
     WriteFile(other.Path() + "x", "old x");
     WriteFile(other.Path() + "new-x", "new x");
-    ASSERT_TRUE(SchedulePendingReplacement(platform::Utf8ToGbk(other.Path() + "new-x"),
+    ASSERT_TRUE(common::SchedulePendingReplacement(platform::Utf8ToGbk(other.Path() + "new-x"),
                                            platform::Utf8ToGbk(other.Path() + "x"), Md5("new x")));
 
-    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
+    EXPECT_EQ(common::ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
     EXPECT_EQ(ReadFile(File("b.txt")), "old b");
-    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 0);
+    EXPECT_EQ(common::ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 0);
 
-    EXPECT_EQ(ApplyPendingReplacements(platform::Utf8ToGbk(other.Path())), 1);
+    EXPECT_EQ(common::ApplyPendingReplacements(platform::Utf8ToGbk(other.Path())), 1);
     EXPECT_EQ(ReadFile(other.Path() + "x"), "new x");
 }
 

@@ -109,7 +109,7 @@ TEST_F(VersionCheckTest, NoBeaconWithoutTheUpdatersSiteId)
 
 TEST(UsageBeaconUrlTest, ExactUrl)
 {
-    UsageBeaconFields fields;
+    common::UsageBeaconFields fields;
     fields.siteId = kSiteId;
     fields.unixTime = 1700000000;
     fields.randomDigits = "123456789";
@@ -117,12 +117,12 @@ TEST(UsageBeaconUrlTest, ExactUrl)
     fields.colourBits = 32;
     fields.width = 1920;
     fields.height = 1080;
-    EXPECT_EQ(UsageBeaconUrl("http://stats.example//", fields),
+    EXPECT_EQ(common::UsageBeaconUrl("http://stats.example//", fields),
               std::string("http://stats.example/hm.gif?si=") + kSiteId +
                   "&et=0&nv=0&st=4&lt=1700000000&v=wap-0-0.2&rnd=1123456789&u=MainUI_92727_&cl=32-bit&ds=1920x1080");
-    EXPECT_EQ(UsageBeaconUrl("", fields), "");
+    EXPECT_EQ(common::UsageBeaconUrl("", fields), "");
     fields.siteId.clear();
-    EXPECT_EQ(UsageBeaconUrl("http://stats.example", fields), "");
+    EXPECT_EQ(common::UsageBeaconUrl("http://stats.example", fields), "");
 }
 
 }  // namespace

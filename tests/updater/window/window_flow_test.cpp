@@ -14,7 +14,7 @@ class UpdaterWindowFlowTest : public UpdaterWindowTest {
 protected:
     void SetUp() override
     {
-        const std::string config = ProgramFile("inc\\config.ini");
+        const std::string config = common::ProgramFile("inc\\config.ini");
         ASSERT_TRUE(platform::WriteIniText(config, "update", "server", server_.BaseUrl()));
         ASSERT_TRUE(platform::WriteIniText(config, "update", "ver1", "1"));
         ASSERT_TRUE(platform::WriteIniText(config, "update", "ver2", "92727"));
@@ -60,7 +60,7 @@ TEST_F(UpdaterWindowFlowTest, SameVersionOrNoServerLeavesNextInactive)
         if (reachable) {
             ServeDescription("92727");
         } else {
-            ASSERT_TRUE(platform::WriteIniText(ProgramFile("inc\\config.ini"), "update", "server",
+            ASSERT_TRUE(platform::WriteIniText(common::ProgramFile("inc\\config.ini"), "update", "server",
                                                testing_support::UnreachableBaseUrl()));
         }
         OpenReal();
@@ -86,7 +86,7 @@ TEST_F(UpdaterWindowFlowTest, ArchiveFailingItsChecksumStopsWithARowAndNextStays
     EXPECT_TRUE(Next()->isEnabled());
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(boxes_.boxes.empty());
-    EXPECT_EQ(platform::ReadIniText(ProgramFile("inc\\config.ini"), "update", "ver2"), "92727");
+    EXPECT_EQ(platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "update", "ver2"), "92727");
 }
 
 }  // namespace

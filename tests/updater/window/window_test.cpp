@@ -309,16 +309,16 @@ TEST_F(UpdaterWindowTest, ClosingRegistersOnlyTheMissingReportClass)
     const std::string otherEngine = platform::Utf8ToGbk(directory_.File("other/" + engineName));
     ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, otherEngine));
     platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
-    ASSERT_TRUE(ReportEngineAvailable());
-    ASSERT_FALSE(ReportDesignerAvailable());
+    ASSERT_TRUE(common::ReportEngineAvailable());
+    ASSERT_FALSE(common::ReportDesignerAvailable());
 
     Open();
     QTest::mouseClick(Cancel(), Qt::LeftButton);
     window_.reset();
 
-    EXPECT_TRUE(ReportDesignerAvailable());
+    EXPECT_TRUE(common::ReportDesignerAvailable());
     EXPECT_EQ(platform::ClassLibraryPath(report::kDesignerClsid),
-              ProgramDirectory() + report::kDesignerLibraryStem + platform::kLibrarySuffix);
+              common::ProgramDirectory() + report::kDesignerLibraryStem + platform::kLibrarySuffix);
     EXPECT_EQ(platform::ClassLibraryPath(report::kReportClsid), otherEngine);
 }
 
@@ -327,7 +327,7 @@ TEST_F(UpdaterWindowTest, FontFamilyFromTheSettings)
     const QStringList families = QFontDatabase::families();
     ASSERT_FALSE(families.isEmpty());
     const std::string installed = platform::QStringToGbk(families.front());
-    const std::string config = ProgramFile("inc\\config.ini");
+    const std::string config = common::ProgramFile("inc\\config.ini");
     // The log list keeps the dialog font's family while the chosen one ("宋体" when the
     // configured one is missing) is not installed.
     const QString dialogFamily = QStringLiteral("Noto Sans CJK SC");
