@@ -96,8 +96,8 @@ int ShowFileDialog(const std::string& title, const std::string& filter, std::vec
 }
 
 std::string ChooseFilesJoined(const std::string& title, const std::string& filter, int filterIndex,
-                              const std::string& defaultExtension, QWidget* owner,
-                              const std::string& initialDirectory, bool save, bool multiSelect, int bufferSize)
+                              const std::string& defaultExtension, QWidget* owner, const std::string& initialDirectory,
+                              bool save, bool multiSelect, int bufferSize)
 {
     std::vector<std::string> names;
     ShowFileDialog(title, filter, &names, filterIndex, defaultExtension, owner, initialDirectory, save, multiSelect,

@@ -2,10 +2,10 @@
 
 #include "platform/native_path.h"
 
+#include <openssl/evp.h>
 #include <array>
 #include <fstream>
 #include <memory>
-#include <openssl/evp.h>
 
 namespace common {
 

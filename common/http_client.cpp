@@ -1,11 +1,11 @@
 #include "common/http_client.h"
 
+#include <curl/curl.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
 #include <charconv>
-#include <curl/curl.h>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -125,10 +125,10 @@ bool ConfigureExtras(CURL* curl, const HttpRequest& request, HeaderList& headers
         headers.release();
         headers.reset(extended);
     }
-    const bool post = !request.post ||
-                      (curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                                        static_cast<curl_off_t>(request.postData.size())) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postData.c_str()) == CURLE_OK);
+    const bool post =
+        !request.post || (curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                                           static_cast<curl_off_t>(request.postData.size())) == CURLE_OK &&
+                          curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postData.c_str()) == CURLE_OK);
     return post && (!headers || curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK) &&
            (request.userAgent.empty() ||
             curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str()) == CURLE_OK) &&
@@ -138,9 +138,8 @@ bool ConfigureExtras(CURL* curl, const HttpRequest& request, HeaderList& headers
             (curl_easy_setopt(curl, CURLOPT_USERNAME, request.userName.c_str()) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str()) == CURLE_OK)) &&
            (request.cookie.empty() || curl_easy_setopt(curl, CURLOPT_COOKIE, request.cookie.c_str()) == CURLE_OK) &&
-           (request.resumeFrom <= 0 ||
-            curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request.resumeFrom)) ==
-                CURLE_OK) &&
+           (request.resumeFrom <= 0 || curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE,
+                                                        static_cast<curl_off_t>(request.resumeFrom)) == CURLE_OK) &&
            (!request.failOnHttpError || curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK) &&
            (request.lowSpeedTime.count() <= 0 ||
             (curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
@@ -177,10 +176,9 @@ bool ConfigureHandle(CURL* curl, const HttpRequest& request, BodySink* sink, cha
             (curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, NoteDroppedExcess) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_DEBUGDATA, sink) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L) == CURLE_OK)) &&
-           (request.abandon == nullptr ||
-            (curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbandon) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.abandon) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK));
+           (request.abandon == nullptr || (curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckAbandon) == CURLE_OK &&
+                                           curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.abandon) == CURLE_OK &&
+                                           curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK));
 }
 
 }  // namespace
@@ -203,9 +201,7 @@ HttpResponse HttpPerform(const HttpRequest& request)
     }
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK || *sink.refusal != '\0') {
-        response.error = *sink.refusal != '\0' ? sink.refusal
-                         : errorBuffer[0]      ? errorBuffer
-                                               : curl_easy_strerror(code);
+        response.error = *sink.refusal != '\0' ? sink.refusal : errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
         response.body.clear();
         return response;
     }

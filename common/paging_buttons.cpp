@@ -9,8 +9,10 @@ namespace common {
 void UpdatePagingButtons(int page, int pageCount, const PagingButtons& buttons)
 {
     auto set = [&buttons](bool first, bool previous, bool next, bool last) {
-        const std::pair<QWidget*, bool> states[] = {
-            {buttons.firstPage, first}, {buttons.previousPage, previous}, {buttons.nextPage, next}, {buttons.lastPage, last}};
+        const std::pair<QWidget*, bool> states[] = {{buttons.firstPage, first},
+                                                    {buttons.previousPage, previous},
+                                                    {buttons.nextPage, next},
+                                                    {buttons.lastPage, last}};
         for (const auto& [widget, enabled] : states) {
             if (widget) {
                 widget->setEnabled(enabled);

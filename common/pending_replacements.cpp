@@ -5,10 +5,10 @@
 #include "platform/native_path.h"
 #include "platform/registry_store.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <unistd.h>
 
 namespace common {
 

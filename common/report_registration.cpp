@@ -13,9 +13,9 @@ namespace common {
 namespace {
 
 // GBK texts.
-const char kLoadFailed[] = "LoadLibrary\xCA\xA7\xB0\xDC";                  // LoadLibrary失败
-const char kExportMissing[] = "GetProcAddress\xCA\xA7\xB0\xDC";            // GetProcAddress失败
-const char kRegistrationFailed[] = "DllRegisterServer\xCA\xA7\xB0\xDC";    // DllRegisterServer失败
+const char kLoadFailed[] = "LoadLibrary\xCA\xA7\xB0\xDC";                // LoadLibrary失败
+const char kExportMissing[] = "GetProcAddress\xCA\xA7\xB0\xDC";          // GetProcAddress失败
+const char kRegistrationFailed[] = "DllRegisterServer\xCA\xA7\xB0\xDC";  // DllRegisterServer失败
 
 bool ClassAvailable(const char* progId)
 {

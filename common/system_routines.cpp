@@ -98,9 +98,9 @@ std::string RandomText(int count, int kind)
     if (count <= 0) {
         return {};
     }
-    const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+    const auto ticks =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     std::mt19937 generator(static_cast<uint32_t>(ticks));
     const auto draw = [&generator](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(generator);
@@ -110,20 +110,20 @@ std::string RandomText(int count, int kind)
     for (int i = 0; i < count; ++i) {
         int c = 0;
         switch (kind) {
-        case 1:
-            c = draw('0', '9');
-            break;
-        case 2: {
-            const int type = draw(1, 3);
-            c = type == 1 ? draw('0', '9') : type == 2 ? draw('A', 'Z') : draw('a', 'z');
-            break;
-        }
-        case 3:
-            c = draw(1, 4) == 1 ? draw('0', '9') : draw(0x21, 0x7E);
-            break;
-        default:
-            c = draw(1, 2) == 1 ? draw('A', 'Z') : draw('a', 'z');
-            break;
+            case 1:
+                c = draw('0', '9');
+                break;
+            case 2: {
+                const int type = draw(1, 3);
+                c = type == 1 ? draw('0', '9') : type == 2 ? draw('A', 'Z') : draw('a', 'z');
+                break;
+            }
+            case 3:
+                c = draw(1, 4) == 1 ? draw('0', '9') : draw(0x21, 0x7E);
+                break;
+            default:
+                c = draw(1, 2) == 1 ? draw('A', 'Z') : draw('a', 'z');
+                break;
         }
         text.push_back(static_cast<char>(c));
     }

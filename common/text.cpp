@@ -180,9 +180,9 @@ private:
             }
         }
         for (; at <= lastStart; ++at) {
-            if ((ByteAt(text_, at + first.offset) | first.mask) == first.value
-                && (ByteAt(text_, at + second.offset) | second.mask) == second.value && StartsCharacter(at)
-                && MatchesAt(at)) {
+            if ((ByteAt(text_, at + first.offset) | first.mask) == first.value &&
+                (ByteAt(text_, at + second.offset) | second.mask) == second.value && StartsCharacter(at) &&
+                MatchesAt(at)) {
                 return at;
             }
         }
@@ -229,8 +229,7 @@ int ToPosition(size_t index)
     return index == kNone || index >= static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(index) + 1;
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with, int count,
-                       bool ignoreCase)
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with, int count, bool ignoreCase)
 {
     if (what.empty() || count == 0) {
         return std::string(text);

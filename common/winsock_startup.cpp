@@ -32,7 +32,9 @@ void CleanUpLibrary()
 
 }  // namespace
 
-WinsockStartup::WinsockStartup(const WinsockStartup& other) : result_(other.result_) {}
+WinsockStartup::WinsockStartup(const WinsockStartup& other) : result_(other.result_)
+{
+}
 
 WinsockStartup::~WinsockStartup()
 {
@@ -71,7 +73,9 @@ void StartWinsockModule()
     ModuleStartupHook();
 }
 
-void ModuleStartupHook() {}
+void ModuleStartupHook()
+{
+}
 
 void SetNetworkLibraryCalls(std::function<int32_t()> initialise, std::function<void()> cleanUp)
 {

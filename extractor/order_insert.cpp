@@ -30,7 +30,8 @@ Attempt TryInsert(common::db::AdoConnection& connection, const common::orders::O
 
 }  // namespace
 
-bool InsertOrderRecord(common::db::AdoConnection& connection, const common::orders::OrderRecord& record, const InsertPatience& patience)
+bool InsertOrderRecord(common::db::AdoConnection& connection, const common::orders::OrderRecord& record,
+                       const InsertPatience& patience)
 {
     connection.SetTimeout(patience.busySeconds, true);
     for (int attempt = 1; attempt <= patience.attempts; ++attempt) {
@@ -38,12 +39,12 @@ bool InsertOrderRecord(common::db::AdoConnection& connection, const common::orde
             std::this_thread::sleep_for(std::chrono::milliseconds(patience.pauseMilliseconds));
         }
         switch (TryInsert(connection, record)) {
-        case Attempt::Stored:
-            return true;
-        case Attempt::Failed:
-            return false;
-        case Attempt::Held:
-            break;
+            case Attempt::Stored:
+                return true;
+            case Attempt::Failed:
+                return false;
+            case Attempt::Held:
+                break;
         }
     }
     return false;

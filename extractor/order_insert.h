@@ -12,8 +12,8 @@ namespace extractor {
 // How long the insert waits for the desk when it holds the database (a print batch
 // keeps its transaction while it prints), and how often it tries again after that.
 struct InsertPatience {
-    int busySeconds = 30;        // wait of each attempt for the other writer
-    int attempts = 4;            // attempts in all
+    int busySeconds = 30;          // wait of each attempt for the other writer
+    int attempts = 4;              // attempts in all
     int pauseMilliseconds = 2000;  // pause before the next attempt
 };
 
@@ -21,6 +21,7 @@ struct InsertPatience {
 // as parameters. An attempt that cannot take or commit the transaction (the database
 // is held by another writer) is rolled back and tried again, up to the bound; a
 // statement that fails is rolled back at once. True when the row was committed.
-bool InsertOrderRecord(common::db::AdoConnection& connection, const common::orders::OrderRecord& record, const InsertPatience& patience = {});
+bool InsertOrderRecord(common::db::AdoConnection& connection, const common::orders::OrderRecord& record,
+                       const InsertPatience& patience = {});
 
 }  // namespace extractor

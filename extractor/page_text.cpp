@@ -82,7 +82,7 @@ std::string TextBetweenAnchored(const std::string& text, const std::string& firs
         return "";
     }
     return common::TextBetween(text, secondAnchor, rightMarker, at + static_cast<int>(anchor.size()), endPosition,
-                       caseSensitive, escapes, strip);
+                               caseSensitive, escapes, strip);
 }
 
 std::string HtmlToText(const std::string& html, bool removeLineBreaks)

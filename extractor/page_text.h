@@ -10,9 +10,9 @@ namespace extractor {
 // firstAnchor as the left marker. endPosition receives the position of the right
 // marker's last byte, or 0.
 std::string TextBetweenAnchored(const std::string& text, const std::string& firstAnchor,
-                                const std::string& secondAnchor, const std::string& rightMarker = "",
-                                int start = 1, int* endPosition = nullptr, bool caseSensitive = false,
-                                bool escapes = false, bool strip = false);
+                                const std::string& secondAnchor, const std::string& rightMarker = "", int start = 1,
+                                int* endPosition = nullptr, bool caseSensitive = false, bool escapes = false,
+                                bool strip = false);
 
 // The text without mark-up: tags (also across line breaks) removed, "&nbsp;" removed
 // (other entities stay), TAB, "<", ">", "'", double quotes and "\" removed, with

@@ -87,7 +87,8 @@ std::string NormaliseAddressText(const std::string& text)
     size_t firstAddressPart = 0;
     std::string result;
     if (IsNumericPart(parts[1]) && IsNumericPart(parts[2])) {
-        result = common::TextTrim(parts[0]) + kLineBreak + common::TextTrim(parts[1]) + kLineBreak + common::TextTrim(parts[2]);
+        result = common::TextTrim(parts[0]) + kLineBreak + common::TextTrim(parts[1]) + kLineBreak +
+                 common::TextTrim(parts[2]);
         firstAddressPart = 3;
     } else if (IsNumericPart(parts[1])) {
         result = common::TextTrim(parts[0]) + kLineBreak + common::TextTrim(parts[1]) + kLineBreak;

@@ -16,12 +16,9 @@ const std::vector<Column>& Columns()
 {
     static const std::vector<Column> columns = [] {
         const std::pair<const char*, int> named[] = {
-            {"name", platform::ado::kTypeVarWChar},
-            {"\xD0\xD5\xC3\xFB", platform::ado::kTypeLongVarWChar},  // 姓名
-            {"count", platform::ado::kTypeInteger},
-            {"amount", platform::ado::kTypeDouble},
-            {"when", platform::ado::kTypeDate},
-            {"done", platform::ado::kTypeBoolean},
+            {"name", platform::ado::kTypeVarWChar}, {"\xD0\xD5\xC3\xFB", platform::ado::kTypeLongVarWChar},  // 姓名
+            {"count", platform::ado::kTypeInteger}, {"amount", platform::ado::kTypeDouble},
+            {"when", platform::ado::kTypeDate},     {"done", platform::ado::kTypeBoolean},
             {"id", platform::ado::kTypeBigInt},
         };
         std::vector<Column> list;

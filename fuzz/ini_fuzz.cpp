@@ -70,7 +70,7 @@ int FuzzIni(const std::uint8_t* data, std::size_t size)
         return 0;
     }
     return Holds(platform::ReadIniText(file, section, key) == ValueAsRead(value), "a value written is read back") ? 0
-                                                                                                                 : 1;
+                                                                                                                  : 1;
 }
 
 }  // namespace fuzz

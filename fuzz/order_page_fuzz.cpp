@@ -29,9 +29,10 @@ int FuzzOrderPage(const std::uint8_t* data, std::size_t size)
     extractor::HasReceiverLabel(page);
     extractor::IsTmallPage(page);
     extractor::ParseOrderPage(page);
-    const bool kept = Holds(FreeOfAsciiChars(extractor::HtmlToText(page, false), "\t<>'\"\\"), "page text without mark-up");
-    const bool joined =
-        Holds(FreeOfAsciiChars(extractor::HtmlToText(page, true), "\t<>'\"\\\r\n"), "page text without mark-up and line breaks");
+    const bool kept =
+        Holds(FreeOfAsciiChars(extractor::HtmlToText(page, false), "\t<>'\"\\"), "page text without mark-up");
+    const bool joined = Holds(FreeOfAsciiChars(extractor::HtmlToText(page, true), "\t<>'\"\\\r\n"),
+                              "page text without mark-up and line breaks");
     return kept && joined ? 0 : 1;
 }
 

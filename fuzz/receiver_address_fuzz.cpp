@@ -26,10 +26,12 @@ int FuzzReceiverAddress(const std::uint8_t* data, std::size_t size)
     const std::string trimmed = extractor::TrimBlankChars(block);
     const bool trim = Holds(trimmed.empty() || (!IsBlank(trimmed.front()) && !IsBlank(trimmed.back())),
                             "no blank at either end of a trimmed text");
-    const bool numeric = Holds(extractor::NumericCharsOnly(block, false).find_first_not_of("0123456789.\r\n") == std::string::npos,
-                               "only number characters and line breaks");
-    const bool signs = Holds(extractor::NumericCharsOnly(block, true).find_first_not_of("0123456789.+-\r\n") == std::string::npos,
-                             "only number characters, signs and line breaks");
+    const bool numeric =
+        Holds(extractor::NumericCharsOnly(block, false).find_first_not_of("0123456789.\r\n") == std::string::npos,
+              "only number characters and line breaks");
+    const bool signs =
+        Holds(extractor::NumericCharsOnly(block, true).find_first_not_of("0123456789.+-\r\n") == std::string::npos,
+              "only number characters, signs and line breaks");
     return trim && numeric && signs ? 0 : 1;
 }
 

@@ -15,9 +15,10 @@ int FuzzTextConversion(const std::uint8_t* data, std::size_t size)
     const std::string_view bytes = InputText(data, size);
     const std::string utf8 = platform::GbkToUtf8(bytes);
     bool held = Holds(IsValidUtf8(utf8), "GBK bytes give valid UTF-8");
-    held = Holds(platform::GbkToUtf8(platform::Utf8ToGbk(utf8)) == utf8, "converted text converts back unchanged") &&
-           held;
-    held = Holds(platform::ado::Utf8Of(bytes) == utf8, "the table conversion to UTF-8 gives the general result") && held;
+    held =
+        Holds(platform::GbkToUtf8(platform::Utf8ToGbk(utf8)) == utf8, "converted text converts back unchanged") && held;
+    held =
+        Holds(platform::ado::Utf8Of(bytes) == utf8, "the table conversion to UTF-8 gives the general result") && held;
     const std::string gbk = platform::Utf8ToGbk(bytes);
     held = Holds(platform::ado::GbkOf(bytes) == gbk, "the table conversion to GBK gives the general result") && held;
     // A few private-use characters have no code of their own in GB18030 (their codes

@@ -17,7 +17,8 @@ int FuzzVersion(const std::uint8_t* data, std::size_t size)
     const common::VersionPair swapped{server.ver2, server.ver1};
     common::UpdateDescriptionValue(description, "filemd5");
     const bool same = Holds(!common::UpdateDue(server, server), "no update due against the same pair");
-    const bool order = Holds(!(common::UpdateDue(server, swapped) && common::UpdateDue(swapped, server)), "at most one pair is newer");
+    const bool order =
+        Holds(!(common::UpdateDue(server, swapped) && common::UpdateDue(swapped, server)), "at most one pair is newer");
     const std::vector<std::string> rows = updater::VersionCheckRows(description, true);
     const bool lines = Holds(std::none_of(rows.begin(), rows.end(),
                                           [](const std::string& row) { return row.find("\r\n") != std::string::npos; }),

@@ -1,15 +1,15 @@
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -49,8 +49,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = path.string() + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" +
-                    std::to_string(counter++);
+        temporary =
+            path.string() + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" + std::to_string(counter++);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;

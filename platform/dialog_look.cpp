@@ -21,10 +21,10 @@ public:
             return QProxyStyle::subControlRect(control, option, part, widget);
         }
         const QRect whole = option->rect;
-        const QRect place = part == SC_ComboBoxArrow
-                                ? QRect(whole.right() - kArrowWidth + 1, whole.top(), kArrowWidth, whole.height())
-                                : QRect(whole.left() + 1, whole.top() + 2, whole.width() - kArrowWidth - 2,
-                                        whole.height() - 4);
+        const QRect place =
+            part == SC_ComboBoxArrow
+                ? QRect(whole.right() - kArrowWidth + 1, whole.top(), kArrowWidth, whole.height())
+                : QRect(whole.left() + 1, whole.top() + 2, whole.width() - kArrowWidth - 2, whole.height() - 4);
         return visualRect(option->direction, whole, place);
     }
 

@@ -39,8 +39,8 @@ std::string GbkPathOf(const std::filesystem::path& path)
 
 std::optional<std::string> JoinInFolder(std::string_view gbkFolder, std::string_view gbkName)
 {
-    if (gbkName.empty() || gbkName == "." || gbkName == ".." || gbkName.find('/') != std::string_view::npos
-        || gbkName.find('\0') != std::string_view::npos) {
+    if (gbkName.empty() || gbkName == "." || gbkName == ".." || gbkName.find('/') != std::string_view::npos ||
+        gbkName.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     std::string joined(gbkFolder);

@@ -1,12 +1,12 @@
 #include "platform/picture_codec.h"
 
+#include <jpeglib.h>
+#include <png.h>
 #include <QPainter>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <jpeglib.h>
-#include <png.h>
 
 namespace platform {
 namespace {
@@ -23,7 +23,9 @@ void JpegErrorExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegErrorJump*>(info->err)->jump, 1);
 }
 
-void JpegSilentMessage(j_common_ptr) {}
+void JpegSilentMessage(j_common_ptr)
+{
+}
 
 // libjpeg's standard error manager, made to jump instead of ending the process and
 // to print no warnings.

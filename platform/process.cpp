@@ -2,14 +2,14 @@
 
 #include "platform/gbk.h"
 
+#include <limits.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QStringList>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <limits.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {

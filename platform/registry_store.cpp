@@ -5,14 +5,14 @@
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
 
-#include <array>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <optional>
-#include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 
 // The file is GBK text with LF line ends:
 //   ordwell-registry 1
@@ -386,7 +386,8 @@ static bool WithTree(const std::string& filePath, std::string& lastError, bool c
     lastError.clear();
     const std::filesystem::path path = FsPath(filePath);
     std::error_code error;
-    const bool folderExists = std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), error);
+    const bool folderExists =
+        std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), error);
     if (!folderExists && !change) {
         Tree empty;
         return use(empty);  // no folder, no registry yet
@@ -422,9 +423,13 @@ static bool WithTree(const std::string& filePath, std::string& lastError, bool c
     return true;
 }
 
-RegistryStore::RegistryStore() : filePath_(RegistryFilePath()) {}
+RegistryStore::RegistryStore() : filePath_(RegistryFilePath())
+{
+}
 
-RegistryStore::RegistryStore(std::string filePath) : filePath_(std::move(filePath)) {}
+RegistryStore::RegistryStore(std::string filePath) : filePath_(std::move(filePath))
+{
+}
 
 bool RegistryStore::CreateKey(RegistryRoot root, std::string_view keyPath)
 {
@@ -483,8 +488,8 @@ std::vector<std::string> RegistryStore::SubkeyNames(RegistryRoot root, std::stri
     return names;
 }
 
-static bool SetValue(const std::string& filePath, std::string& lastError, RegistryRoot root,
-                     std::string_view keyPath, std::string_view valueName, RegistryValue value)
+static bool SetValue(const std::string& filePath, std::string& lastError, RegistryRoot root, std::string_view keyPath,
+                     std::string_view valueName, RegistryValue value)
 {
     const std::vector<std::string> parts = SplitKeyPath(keyPath);
     return WithTree(filePath, lastError, true, [&](Tree& tree) {

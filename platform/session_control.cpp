@@ -3,9 +3,9 @@
 #include "platform/process.h"
 #include "platform/replaceable.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -15,12 +15,12 @@ Replaceable<SessionControl, SystemSessionControl> controlInUse;
 const char* ActionWord(SessionAction action)
 {
     switch (action) {
-    case SessionAction::Reboot:
-        return "reboot";
-    case SessionAction::LogOff:
-        return "logoff";
-    case SessionAction::Shutdown:
-        break;
+        case SessionAction::Reboot:
+            return "reboot";
+        case SessionAction::LogOff:
+            return "logoff";
+        case SessionAction::Shutdown:
+            break;
     }
     return "shutdown";
 }
@@ -42,9 +42,13 @@ SessionCommands DefaultSessionCommands()
     return commands;
 }
 
-SystemSessionControl::SystemSessionControl() : commands_(DefaultSessionCommands()) {}
+SystemSessionControl::SystemSessionControl() : commands_(DefaultSessionCommands())
+{
+}
 
-SystemSessionControl::SystemSessionControl(SessionCommands commands) : commands_(std::move(commands)) {}
+SystemSessionControl::SystemSessionControl(SessionCommands commands) : commands_(std::move(commands))
+{
+}
 
 bool SystemSessionControl::Request(SessionAction action, bool force)
 {
@@ -55,8 +59,8 @@ bool SystemSessionControl::Request(SessionAction action, bool force)
         return static_cast<bool>(out.flush());
     }
     std::vector<std::string> arguments = action == SessionAction::Reboot   ? commands_.reboot
-                                          : action == SessionAction::LogOff ? commands_.logOff
-                                                                            : commands_.shutdown;
+                                         : action == SessionAction::LogOff ? commands_.logOff
+                                                                           : commands_.shutdown;
     // loginctl ends a session at once and takes no such option.
     if (force && action != SessionAction::LogOff) {
         arguments.insert(arguments.end(), commands_.forceArguments.begin(), commands_.forceArguments.end());

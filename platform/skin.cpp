@@ -130,7 +130,9 @@ struct SkinnedWindow::Binding {
     SkinControlCallback callback;
 };
 
-SkinnedWindow::SkinnedWindow(QWidget* parent) : QWidget(parent) {}
+SkinnedWindow::SkinnedWindow(QWidget* parent) : QWidget(parent)
+{
+}
 
 SkinnedWindow::~SkinnedWindow() = default;
 
@@ -283,20 +285,20 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     switch (event->type()) {
-    case QEvent::Enter:
-        Raise(watched, SkinEvent::MouseEnter);
-        break;
-    case QEvent::Leave:
-        Raise(watched, SkinEvent::MouseLeave);
-        break;
-    case QEvent::MouseButtonRelease:
-        // Buttons report clicks through their clicked signal; bars on release.
-        if (qobject_cast<QProgressBar*>(watched) != nullptr) {
-            Raise(watched, SkinEvent::Click);
-        }
-        break;
-    default:
-        break;
+        case QEvent::Enter:
+            Raise(watched, SkinEvent::MouseEnter);
+            break;
+        case QEvent::Leave:
+            Raise(watched, SkinEvent::MouseLeave);
+            break;
+        case QEvent::MouseButtonRelease:
+            // Buttons report clicks through their clicked signal; bars on release.
+            if (qobject_cast<QProgressBar*>(watched) != nullptr) {
+                Raise(watched, SkinEvent::Click);
+            }
+            break;
+        default:
+            break;
     }
     return false;
 }

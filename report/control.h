@@ -14,11 +14,11 @@
 namespace report {
 
 enum ControlType : int {
-    kStaticBox = 1,     // fixed text
-    kShapeBox = 2,      // line or rectangle
-    kPictureBox = 4,    // one picture of an image list
-    kFieldBox = 5,      // the current record's value of a record-set field
-    kMemoBox = 8,       // the value of the report parameter of the same name
+    kStaticBox = 1,   // fixed text
+    kShapeBox = 2,    // line or rectangle
+    kPictureBox = 4,  // one picture of an image list
+    kFieldBox = 5,    // the current record's value of a record-set field
+    kMemoBox = 8,     // the value of the report parameter of the same name
     kBarcode = 12,
 };
 

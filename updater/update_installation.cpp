@@ -16,20 +16,20 @@
 #include "updater/updater_http.h"
 #include "updater/version_check.h"
 
+#include <fcntl.h>
+#include <json-c/json.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
 #include <filesystem>
-#include <json-c/json.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
-#include <unzip.h>
 
 namespace updater {
 
@@ -317,8 +317,9 @@ int DownloadArchive(const std::string& url, UpdateView& view)
     const std::string folder = common::ProgramDirectory() + kWorkFolder;
     const QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
-        return HttpDownloadToFile(url, folder, kArchiveName,
-                                  [&view](int total, int received, int, int) { view.OnDownloadProgress(total, received); });
+        return HttpDownloadToFile(url, folder, kArchiveName, [&view](int total, int received, int, int) {
+            view.OnDownloadProgress(total, received);
+        });
     }
     QEventLoop loop;
     std::atomic<int> result = -1;
@@ -417,8 +418,8 @@ void RemoveLeftoverTemporaryFiles(const std::string& programDirectory)
 
 bool SystemFolder(const fs::path& folder)
 {
-    static const char* const kFolders[] = {"/", "/bin", "/sbin", "/usr", "/usr/bin", "/usr/sbin", "/usr/local/bin",
-                                           "/usr/local/sbin", "/lib", "/usr/lib"};
+    static const char* const kFolders[] = {"/",         "/bin",           "/sbin",           "/usr", "/usr/bin",
+                                           "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/lib", "/usr/lib"};
     const std::string text = folder.string();
     return std::any_of(std::begin(kFolders), std::end(kFolders), [&](const char* system) { return text == system; });
 }
@@ -444,8 +445,7 @@ std::string FileMd5(const std::string& gbkPath)
     return common::FileMd5Hex(gbkPath);
 }
 
-int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string& directory,
-                             bool includeSubdirectories)
+int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string& directory, bool includeSubdirectories)
 {
     list.clear();
     const fs::path folder = CanonicalFolder(directory);

@@ -34,11 +34,11 @@ public:
 };
 
 enum class UpdateOutcome {
-    DownloadFailed,  // row "阿里云服务器文件下载失败..." (step 5)
-    ArchiveInvalid,  // row "升级文件错误..." (no or invalid manifest, unsafe names)
-    FilesFailed,     // some files could not be verified or replaced; version kept
-    RebootRequested, // files wait for the next start; the user chose to reboot
-    Done,            // the done box was shown
+    DownloadFailed,   // row "阿里云服务器文件下载失败..." (step 5)
+    ArchiveInvalid,   // row "升级文件错误..." (no or invalid manifest, unsafe names)
+    FilesFailed,      // some files could not be verified or replaced; version kept
+    RebootRequested,  // files wait for the next start; the user chose to reboot
+    Done,             // the done box was shown
 };
 
 // The whole update, on the calling thread (the application's thread: the download

@@ -4,11 +4,11 @@
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace updater {
 
@@ -96,8 +96,8 @@ bool WriteAll(int fd, std::string_view bytes)
 }  // namespace
 
 int HttpDownloadToFile(const std::string& url, const std::string& directory, const std::string& fileName,
-                       const DownloadProgressCallback& progress, int startOffset, bool resume,
-                       const std::string& proxy, long long maxBytes)
+                       const DownloadProgressCallback& progress, int startOffset, bool resume, const std::string& proxy,
+                       long long maxBytes)
 {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? O_APPEND : O_TRUNC);
     const FileDescriptor file(open(platform::FsPath(directory + fileName).c_str(), flags, 0666));
@@ -130,9 +130,9 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
         }
         received += static_cast<long long>(block.size());
         if (progress) {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - started)
-                                     .count();
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
             progress(Clamp32(std::max(contentLength, 0LL)), Clamp32(received), Clamp32(elapsed == 0 ? 10 : elapsed),
                      Clamp32(received - offset));
         }
@@ -161,8 +161,9 @@ std::string HttpRequestWithTimeout(const std::string& url, const std::string& ve
     std::vector<std::string>& lines = request.headers;
     const std::vector<std::string> given = lines;
     if (!HasHeader(given, "Accept")) {
-        lines.push_back("Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
-                        "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*");
+        lines.push_back(
+            "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+            "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*");
     }
     if (!HasHeader(given, "Referer")) {
         lines.push_back("Referer: " + url);

@@ -45,11 +45,11 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
 // rawHeaders (when given) receives the response's header lines, also when the body
 // is discarded. A worker still running at the time-out is abandoned and ends by
 // itself; its answer is discarded.
-std::string HttpRequestWithTimeout(const std::string& url, const std::string& verb = "",
-                                   const std::string& proxy = "", const std::string& headers = "",
-                                   const std::string& data = "", int timeoutSeconds = 90,
-                                   std::string* rawHeaders = nullptr, const std::string& user = "",
-                                   const std::string& password = "", const std::string& cookies = "");
+std::string HttpRequestWithTimeout(const std::string& url, const std::string& verb = "", const std::string& proxy = "",
+                                   const std::string& headers = "", const std::string& data = "",
+                                   int timeoutSeconds = 90, std::string* rawHeaders = nullptr,
+                                   const std::string& user = "", const std::string& password = "",
+                                   const std::string& cookies = "");
 
 // Parts of a URL: the host in lower case (the port cut off unless keepPort), the path
 // with its query ("/" when none), and the port (80 when none is written; 443 for an

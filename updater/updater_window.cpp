@@ -101,7 +101,8 @@ UiFontChoice ChooseUiFont(const std::string& configured, const std::function<boo
 {
     UiFontChoice choice;
     choice.name = usable(configured) ? configured : Gbk("宋体");
-    const bool yaHei = common::TextFind(choice.name, Gbk("雅黑")) > 0 || common::TextFind(choice.name, "YaHei", 1, true) > 0;
+    const bool yaHei =
+        common::TextFind(choice.name, Gbk("雅黑")) > 0 || common::TextFind(choice.name, "YaHei", 1, true) > 0;
     choice.balloonSize = yaHei ? "14pt" : "10pt";
     return choice;
 }
@@ -141,9 +142,10 @@ QString BalloonText(const std::string& fontNameGbk, const std::string& balloonSi
     // The family comes from the settings file: escaped, and kept out of the CSS quotes.
     QString family = platform::GbkToQString(fontNameGbk);
     family.remove(QLatin1Char('\''));
-    return QStringLiteral("<html><head><style>body {font-size: 9pt; color:#2894FF; "
-                          "font-family:\"%1\",Verdana}</style></head><body>"
-                          "<span style=\"font-family:'%2'; font-size:%3\">%4</span></body></html>")
+    return QStringLiteral(
+               "<html><head><style>body {font-size: 9pt; color:#2894FF; "
+               "font-family:\"%1\",Verdana}</style></head><body>"
+               "<span style=\"font-family:'%2'; font-size:%3\">%4</span></body></html>")
         .arg(QString::fromUtf8("宋体"), family.toHtmlEscaped(), QString::fromStdString(balloonSize),
              ending.toHtmlEscaped());
 }
@@ -219,7 +221,8 @@ bool UpdaterWindow::OnCreated()
 
 void UpdaterWindow::ApplyConfiguredFont()
 {
-    const std::string configured = platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "font", "name", Gbk("宋体"));
+    const std::string configured =
+        platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "font", "name", Gbk("宋体"));
     const UiFontChoice choice = ChooseUiFont(configured, platform::FontFamilyUsable);
     uiFontName_ = choice.name;
     balloonSize_ = choice.balloonSize;
@@ -247,8 +250,8 @@ void UpdaterWindow::BindButtonEvents()
         OnButtonEvent(kind, event, index);
     };
     for (const int button : {nextButton_, cancelButton_}) {
-        for (const auto event : {platform::SkinEvent::Click, platform::SkinEvent::MouseEnter,
-                                 platform::SkinEvent::MouseLeave}) {
+        for (const auto event :
+             {platform::SkinEvent::Click, platform::SkinEvent::MouseEnter, platform::SkinEvent::MouseLeave}) {
             BindControlEvent(button, event, callback);
         }
     }
@@ -376,8 +379,9 @@ void UpdaterWindow::OnInstallProgress(int item, int count)
 
 bool UpdaterWindow::AskReboot()
 {
-    const std::string text = Gbk("部分文件正在使用中，需要重启才能完成更新。是否重启？取消重启可能会有未知错误。\r\n"
-                                 "请先保存正在操作的任务，然后点击\"是\"，进行重启！");
+    const std::string text =
+        Gbk("部分文件正在使用中，需要重启才能完成更新。是否重启？取消重启可能会有未知错误。\r\n"
+            "请先保存正在操作的任务，然后点击\"是\"，进行重启！");
     return platform::ShowMessage(text, Gbk("文件更新冲突"), platform::Buttons::YesNo) == platform::Answer::Yes;
 }
 

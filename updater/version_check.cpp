@@ -71,8 +71,8 @@ std::string UpdaterBeaconUserText()
 
 std::string UpdaterBeaconUrl()
 {
-    return common::ConfiguredUsageBeaconUrl("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits, ScreenMode.width,
-                                    ScreenMode.height);
+    return common::ConfiguredUsageBeaconUrl("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits,
+                                            ScreenMode.width, ScreenMode.height);
 }
 
 void SendUpdaterBeacon()

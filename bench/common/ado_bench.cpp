@@ -20,10 +20,10 @@
 namespace {
 
 constexpr int kRows = 100000;
-const char* const kColumns[] = {"hbname",   "hbuyer_nick", "hbcom",     "hbmobile", "hbphone",  "hbzip",
-                                "hbstate",  "hbcity",      "hbdistrict", "hbaddress", "hgoods",  "hnote1",
-                                "hpnum",    "hkey",        "hprinted",  "hpno",     "hexpno",   "hseller_memo",
-                                "hbuyer_message"};
+const char* const kColumns[] = {"hbname", "hbuyer_nick", "hbcom",        "hbmobile",      "hbphone",
+                                "hbzip",  "hbstate",     "hbcity",       "hbdistrict",    "hbaddress",
+                                "hgoods", "hnote1",      "hpnum",        "hkey",          "hprinted",
+                                "hpno",   "hexpno",      "hseller_memo", "hbuyer_message"};
 constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 constexpr size_t kPnum = 12;
 constexpr size_t kPrinted = 14;
@@ -46,8 +46,8 @@ std::vector<std::vector<std::string>> MakeOrders()
     for (int i = 0; i < kRows; ++i) {
         const std::string n = std::to_string(i);
         orders.push_back({platform::Utf8ToGbk("张三") + n, "buyer" + n, "", "1380013" + n, "0571-8888" + n, "310000",
-                          platform::Utf8ToGbk("浙江省"), city, platform::Utf8ToGbk("西湖区"), address, goods, "",
-                          "1", "key" + n, "0", "", "", "", platform::Utf8ToGbk("请尽快发货")});
+                          platform::Utf8ToGbk("浙江省"), city, platform::Utf8ToGbk("西湖区"), address, goods, "", "1",
+                          "key" + n, "0", "", "", "", platform::Utf8ToGbk("请尽快发货")});
     }
     return orders;
 }

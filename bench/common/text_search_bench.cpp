@@ -77,8 +77,7 @@ int main()
 {
     const std::string page = MakePage(2 * 1024 * 1024);
     std::printf("page: %zu bytes of GBK\n\n", page.size());
-    std::printf("%-44s %9s %9s %9s %8s %8s\n", "operation (times in us)", "ours", "memmem", "find", "/memmem",
-                "/find");
+    std::printf("%-44s %9s %9s %9s %8s %8s\n", "operation (times in us)", "ours", "memmem", "find", "/memmem", "/find");
 
     // Positions compared as 0-based offsets; the case-insensitive search is checked
     // against an exact search for the spelling the page holds.
@@ -104,16 +103,17 @@ int main()
                  const size_t left = page.find("<Ver1>") + 6;
                  return page.find("</vER1>", left) - left;
              }});
-    Compare({"TextBetween \"<kestrel>\" .. \"</kestrel>\", strip",
-             [&] { return common::TextBetween(page, "<kestrel>", "</kestrel>", 1, nullptr, false, false, true).size(); },
-             [&] {
-                 const size_t left = MemmemPosition(page, "<kestrel>") + 9;
-                 return MemmemPosition(page, "</kestrel>", left) - left;
-             },
-             [&] {
-                 const size_t left = page.find("<kestrel>") + 9;
-                 return page.find("</kestrel>", left) - left;
-             }});
+    Compare(
+        {"TextBetween \"<kestrel>\" .. \"</kestrel>\", strip",
+         [&] { return common::TextBetween(page, "<kestrel>", "</kestrel>", 1, nullptr, false, false, true).size(); },
+         [&] {
+             const size_t left = MemmemPosition(page, "<kestrel>") + 9;
+             return MemmemPosition(page, "</kestrel>", left) - left;
+         },
+         [&] {
+             const size_t left = page.find("<kestrel>") + 9;
+             return page.find("</kestrel>", left) - left;
+         }});
 
     // Time per byte as the text grows: flat for a linear search. Besides the page, two
     // hard texts: Chinese only, where every byte-wise hit of the needle lies across
@@ -130,9 +130,11 @@ int main()
         const auto perByte = [](double micros, size_t bytes) { return micros * 1000 / static_cast<double>(bytes); };
         size_t result = 0;
         const double exact = Time([&] { return static_cast<size_t>(common::TextFind(grown, "</kestrel>")); }, result);
-        const double folded = Time([&] { return static_cast<size_t>(common::TextFind(grown, "</KESTREL>", 1, true)); }, result);
+        const double folded =
+            Time([&] { return static_cast<size_t>(common::TextFind(grown, "</KESTREL>", 1, true)); }, result);
         const double across = Time([&] { return static_cast<size_t>(common::TextFind(chinese, "\xA1\xB0")); }, result);
-        const double misses = Time([&] { return static_cast<size_t>(common::TextFind(nearMisses, "<ab>", 1, true)); }, result);
+        const double misses =
+            Time([&] { return static_cast<size_t>(common::TextFind(nearMisses, "<ab>", 1, true)); }, result);
         std::printf("  %5zu KB: page exact %.3f, page ignoring case %.3f, Chinese across %.3f, near misses %.3f\n",
                     size / 1024, perByte(exact, grown.size()), perByte(folded, grown.size()),
                     perByte(across, chinese.size()), perByte(misses, nearMisses.size()));

@@ -8,11 +8,11 @@
 #include "desk/import/workbook_import.h"
 #include "platform/gbk.h"
 
+#include <minizip/zip.h>
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <minizip/zip.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,8 +32,12 @@ struct Order {
 Order OrderAt(int i)
 {
     const std::string n = std::to_string(i);
-    return {"收件人" + n, "浙江省杭州市西湖区文三路" + n + "号", std::to_string(i % 5 + 1),
-            std::to_string(6228480402564890000LL + i), "138" + std::to_string(10000000 + i), "A" + n};
+    return {"收件人" + n,
+            "浙江省杭州市西湖区文三路" + n + "号",
+            std::to_string(i % 5 + 1),
+            std::to_string(6228480402564890000LL + i),
+            "138" + std::to_string(10000000 + i),
+            "A" + n};
 }
 
 bool WriteCsv(const std::string& path)
@@ -97,8 +101,9 @@ bool WriteXlsx(const std::string& path)
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     bool ok = zip != nullptr;
     for (const auto& [name, content] : parts) {
-        ok = ok && zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                         Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
+        ok = ok &&
+             zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
              zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())) == ZIP_OK &&
              zipCloseFileInZip(zip) == ZIP_OK;
     }
@@ -137,8 +142,9 @@ int Import(const std::string& orders, const std::string& workbookPath, const std
     if (!database.OpenAccess(gbkOrders)) {
         return -1;
     }
-    const bool opened = csv ? workbook.OpenDelimitedText(gbkWorkbook, desk::import::ReadCsvHeader(gbkWorkbook).definitions, true)
-                            : desk::import::OpenExcelWorkbook(workbook, ".xlsx", gbkWorkbook);
+    const bool opened =
+        csv ? workbook.OpenDelimitedText(gbkWorkbook, desk::import::ReadCsvHeader(gbkWorkbook).definitions, true)
+            : desk::import::OpenExcelWorkbook(workbook, ".xlsx", gbkWorkbook);
     if (!opened) {
         return -1;
     }
@@ -184,9 +190,9 @@ bool CreateShellOrders(const std::string& orders)
 int ShellImport(const std::string& orders, const std::string& csv)
 {
     QProcess shell;
-    shell.start("sqlite3", {QString::fromStdString(orders),
-                            ".import --csv --skip 1 " + QString::fromStdString(csv) + " incoming",
-                            "SELECT count(*) FROM bpt"});
+    shell.start("sqlite3",
+                {QString::fromStdString(orders), ".import --csv --skip 1 " + QString::fromStdString(csv) + " incoming",
+                 "SELECT count(*) FROM bpt"});
     return shell.waitForFinished(120000) ? shell.readAllStandardOutput().trimmed().toInt() : -1;
 }
 
@@ -228,13 +234,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     const long baseline = PeakKilobytes();
-    const Timing shell = Fastest(dir, "shell", CreateShellOrders,
-                                 [&](const std::string& db) { return ShellImport(db, csv); });
-    const Timing fromCsv = Fastest(dir, "csv", CreateOrders,
-                                   [&](const std::string& db) { return Import(db, csv, "orders#csv", true); });
+    const Timing shell =
+        Fastest(dir, "shell", CreateShellOrders, [&](const std::string& db) { return ShellImport(db, csv); });
+    const Timing fromCsv =
+        Fastest(dir, "csv", CreateOrders, [&](const std::string& db) { return Import(db, csv, "orders#csv", true); });
     const long csvPeak = PeakKilobytes();
-    const Timing fromXlsx = Fastest(dir, "xlsx", CreateOrders,
-                                    [&](const std::string& db) { return Import(db, xlsx, "订单$", false); });
+    const Timing fromXlsx =
+        Fastest(dir, "xlsx", CreateOrders, [&](const std::string& db) { return Import(db, xlsx, "订单$", false); });
     const long xlsxPeak = PeakKilobytes();
 
     std::printf("orders:                        %d (fastest of 3 runs, each into a fresh database)\n", kOrders);
@@ -243,8 +249,9 @@ int main(int argc, char* argv[])
                 fromCsv.best / shell.best);
     std::printf("desk import of the .xlsx:      %8.1f ms (%d stored, %.1fx the shell)\n", fromXlsx.best,
                 fromXlsx.stored, fromXlsx.best / shell.best);
-    std::printf("peak memory of this process: before %ld KB, after the CSV imports %ld KB, after the .xlsx "
-                "imports %ld KB\n",
-                baseline, csvPeak, xlsxPeak);
+    std::printf(
+        "peak memory of this process: before %ld KB, after the CSV imports %ld KB, after the .xlsx "
+        "imports %ld KB\n",
+        baseline, csvPeak, xlsxPeak);
     return shell.stored == kOrders && fromCsv.stored == kOrders && fromXlsx.stored == kOrders ? 0 : 1;
 }

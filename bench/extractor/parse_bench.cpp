@@ -22,11 +22,11 @@ const std::string& OrderPage()
             "<div class=\"bz\">备忘：<b>送赠品</b></div></div><table class=\"order-list\"><tbody>\n";
         for (int i = 0; utf8.size() < 1024 * 1024; ++i) {
             const std::string n = std::to_string(i);
-            utf8 += "<tr class=\"order-item\"><td class=\"item\"><a href=\"//item.example/" + n
-                    + "\" target=\"_blank\"><img alt=\"查看宝贝详情\" src=\"//img.example/" + n
-                    + ".jpg\"></a><a title=\"纯棉T恤 白色 L 款" + n + "\" href=\"//item.example/" + n
-                    + "\">纯棉T恤 白色 L 款" + n + "</a><span class=\"sku\">颜色分类：白色</span></td>"
-                    + "<td class=\"price\">39.00</td><td class=\"num\">" + std::to_string(i % 5 + 1) + "</td></tr>\n";
+            utf8 += "<tr class=\"order-item\"><td class=\"item\"><a href=\"//item.example/" + n +
+                    "\" target=\"_blank\"><img alt=\"查看宝贝详情\" src=\"//img.example/" + n +
+                    ".jpg\"></a><a title=\"纯棉T恤 白色 L 款" + n + "\" href=\"//item.example/" + n +
+                    "\">纯棉T恤 白色 L 款" + n + "</a><span class=\"sku\">颜色分类：白色</span></td>" +
+                    "<td class=\"price\">39.00</td><td class=\"num\">" + std::to_string(i % 5 + 1) + "</td></tr>\n";
         }
         utf8 += "</tbody></table>";
         return platform::Utf8ToGbk(utf8);

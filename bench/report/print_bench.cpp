@@ -14,13 +14,13 @@
 #include "report/engine/factory.h"
 #include "report/report.h"
 
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -119,7 +119,8 @@ bool RunBatch(int count)
     std::iota(hids.begin(), hids.end(), 1);
 
     const auto started = std::chrono::steady_clock::now();
-    const desk::printing::BatchOutcome outcome = desk::printing::RunPrintBatch(connection, hids, desk::printing::WaybillPrintJob(state, *report, SenderValues()));
+    const desk::printing::BatchOutcome outcome = desk::printing::RunPrintBatch(
+        connection, hids, desk::printing::WaybillPrintJob(state, *report, SenderValues()));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     connection.Close();
     platform::ClearProgramDirectoryOverride();

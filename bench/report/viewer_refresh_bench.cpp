@@ -15,10 +15,10 @@
 #include "report/report.h"
 #include "report/viewer.h"
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -48,11 +48,12 @@ bool CreateOrders(const std::string& path)
         "begin;";
     bool ok = sqlite3_exec(db, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* insert = nullptr;
-    ok = ok && sqlite3_prepare_v2(db,
-                                  "insert into bpt (hbname, hbuyer_nick, hbmobile, hbstate, hbcity, hbdistrict, hbaddress, "
-                                  "hgoods, hpnum, hprinted, hexpno) values ('张三', 'buyer_nick_123', '13800138000', "
-                                  "'浙江省', '杭州市', '西湖区', '文三路 100 号 某某大厦 12 楼', '商品 x 2', 1, 0, ?)",
-                                  -1, &insert, nullptr) == SQLITE_OK;
+    ok = ok &&
+         sqlite3_prepare_v2(db,
+                            "insert into bpt (hbname, hbuyer_nick, hbmobile, hbstate, hbcity, hbdistrict, hbaddress, "
+                            "hgoods, hpnum, hprinted, hexpno) values ('张三', 'buyer_nick_123', '13800138000', "
+                            "'浙江省', '杭州市', '西湖区', '文三路 100 号 某某大厦 12 楼', '商品 x 2', 1, 0, ?)",
+                            -1, &insert, nullptr) == SQLITE_OK;
     for (int i = 0; ok && i < kOrders; ++i) {
         const std::string number = "YT" + std::to_string(1000000000 + i);
         sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_TRANSIENT);
@@ -107,11 +108,13 @@ int main(int argc, char* argv[])
     const desk::orders::OrderListQuery allOrders = desk::orders::OrderListStatement(0, "");
 
     bool rawOk = true;
-    const double rawTime = MedianTime([] {}, [&] {
-        platform::ado::Connection raw;
-        raw.SetMode(platform::ado::Connection::kModeRead);
-        rawOk = rawOk && raw.Open(connection) && raw.Run(allOrders.statement).rows.size() == kOrders;
-    });
+    const double rawTime =
+        MedianTime([] {},
+                   [&] {
+                       platform::ado::Connection raw;
+                       raw.SetMode(platform::ado::Connection::kModeRead);
+                       rawOk = rawOk && raw.Open(connection) && raw.Run(allOrders.statement).rows.size() == kOrders;
+                   });
     if (!rawOk) {
         std::fprintf(stderr, "raw query failed\n");
         return 1;
@@ -144,8 +147,8 @@ int main(int argc, char* argv[])
     };
     const double refreshTime = MedianTime(query(allOrders), query(allOrders));
     const double refreshTickedTime = MedianTime(tickAll, query(allOrders));
-    const double keepRowTime = MedianTime([&] { viewer->SetSelRowNo(kOrders - 1); },
-                                          [&] { desk::orders::RefreshOrderListKeepRow(viewer); });
+    const double keepRowTime =
+        MedianTime([&] { viewer->SetSelRowNo(kOrders - 1); }, [&] { desk::orders::RefreshOrderListKeepRow(viewer); });
     const bool keptRow = viewer->SelRowNo() == kOrders - 1;
     const double fewTickTime = MedianTime(query(FirstOrders(kFewerOrders)), tickAll);
     const bool fewTicked = state.TickedOrders.size() == kFewerOrders;
@@ -154,10 +157,11 @@ int main(int argc, char* argv[])
 
     desk::orders::RunOrderListQuery(state.TickedOrders, viewer, report.get(), allOrders);
     const double paintTime = MedianTime([] {}, [&] { viewer->Widget()->grab(); });
-    const double scrollTime = MedianTime([&] { viewer->SetSelRowNo(0); }, [&] {
-        viewer->SetSelRowNo(kOrders - 1);
-        viewer->Widget()->grab();
-    });
+    const double scrollTime = MedianTime([&] { viewer->SetSelRowNo(0); },
+                                         [&] {
+                                             viewer->SetSelRowNo(kOrders - 1);
+                                             viewer->Widget()->grab();
+                                         });
     if (!keptRow || !fewTicked || !allTicked || report->DetailGrid().Recordset().RecordCount() != kOrders) {
         std::fprintf(stderr, "the list did not hold the orders, the ticks or the selected row\n");
         return 1;

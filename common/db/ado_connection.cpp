@@ -16,7 +16,9 @@ int TruncatedInt(double value)
 
 }  // namespace
 
-AdoConnection::AdoConnection() : comObject_(std::make_shared<platform::ado::Connection>()) {}
+AdoConnection::AdoConnection() : comObject_(std::make_shared<platform::ado::Connection>())
+{
+}
 
 AdoConnection::~AdoConnection()
 {
@@ -108,8 +110,7 @@ bool AdoConnection::Execute(const std::string& statement, const std::vector<AdoV
     return Execute(statement, parameters, ignored);
 }
 
-bool AdoConnection::Execute(const std::string& statement, const std::vector<AdoValue>& parameters,
-                            int& recordsAffected)
+bool AdoConnection::Execute(const std::string& statement, const std::vector<AdoValue>& parameters, int& recordsAffected)
 {
     recordsAffected = -1;
     if (!comObject_) {
@@ -211,8 +212,7 @@ bool AdoConnection::SetTimeout(int seconds, std::optional<bool> command)
     if (!comObject_) {
         return false;
     }
-    return command.value_or(false) ? comObject_->SetCommandTimeout(seconds)
-                                   : comObject_->SetConnectionTimeout(seconds);
+    return command.value_or(false) ? comObject_->SetCommandTimeout(seconds) : comObject_->SetConnectionTimeout(seconds);
 }
 
 int AdoConnection::BeginTrans()

@@ -47,8 +47,7 @@ public:
     // (column names and types from columns; only name, type and definedSize are read)
     // and opens the file's folder, loading that file alone. The file is then the
     // table "<name>#<ext>" (also reachable as "<name>.<ext>"). kind Generic.
-    bool OpenDelimitedText(const std::string& file,
-                           std::optional<std::vector<FieldDefinition>> columns = std::nullopt,
+    bool OpenDelimitedText(const std::string& file, std::optional<std::vector<FieldDefinition>> columns = std::nullopt,
                            std::optional<bool> hasHeader = std::nullopt,
                            std::optional<std::string> separator = std::nullopt,
                            std::optional<std::string> characterSet = std::nullopt,
@@ -75,15 +74,16 @@ public:
                         std::optional<int> openMode = std::nullopt);
     // Server databases through the system's ODBC driver manager.
     bool OpenSqlServer(const std::string& server, const std::string& database,
-                       std::optional<std::string> user = std::nullopt, std::optional<std::string> password = std::nullopt,
-                       std::optional<int> openMode = std::nullopt);
+                       std::optional<std::string> user = std::nullopt,
+                       std::optional<std::string> password = std::nullopt, std::optional<int> openMode = std::nullopt);
     bool OpenOracle(const std::string& server, std::optional<std::string> user = std::nullopt,
                     std::optional<std::string> password = std::nullopt, std::optional<int> openMode = std::nullopt,
                     std::optional<int> oracleProvider = std::nullopt);
     bool OpenMySql(const std::string& server, const std::string& database,
                    std::optional<std::string> user = std::nullopt, std::optional<std::string> password = std::nullopt,
-                   std::optional<std::int16_t> port = std::nullopt, std::optional<std::string> driverVersion = std::nullopt,
-                   std::optional<int> openMode = std::nullopt, std::optional<std::string> characterSet = std::nullopt);
+                   std::optional<std::int16_t> port = std::nullopt,
+                   std::optional<std::string> driverVersion = std::nullopt, std::optional<int> openMode = std::nullopt,
+                   std::optional<std::string> characterSet = std::nullopt);
 
     // "name,name," listings; "" when the connection is closed or nothing is found.
     // ListTables with bySql 0 lists tables of type "TABLE" (all types with includeAll

@@ -31,18 +31,18 @@ std::string AdoConnection::ColumnConstraints(const FieldDefinition& definition) 
     std::string clause;
     if (definition.attributes == 16) {
         switch (kind_) {
-        case DatabaseKind::SqlServer:
-            clause = "IDENTITY (1, 1) ";
-            break;
-        case DatabaseKind::MySql:
-            clause = "AUTO_INCREMENT ";
-            break;
-        case DatabaseKind::Access:  // a SQLite file here
-        case DatabaseKind::Sqlite:
-            // SQLite numbers a column itself only as the table's integer primary key.
-            return "PRIMARY KEY AUTOINCREMENT ";
-        case DatabaseKind::Generic:
-            break;
+            case DatabaseKind::SqlServer:
+                clause = "IDENTITY (1, 1) ";
+                break;
+            case DatabaseKind::MySql:
+                clause = "AUTO_INCREMENT ";
+                break;
+            case DatabaseKind::Access:  // a SQLite file here
+            case DatabaseKind::Sqlite:
+                // SQLite numbers a column itself only as the table's integer primary key.
+                return "PRIMARY KEY AUTOINCREMENT ";
+            case DatabaseKind::Generic:
+                break;
         }
     } else {
         clause = definition.attributes == 32 ? "NULL " : "NOT NULL ";
@@ -70,12 +70,9 @@ std::string AdoConnection::ColumnTypeName(const FieldDefinition& definition) con
         int type;
         const char* names[3];
     } kTypes[] = {
-        {3, {"int", "Integer", "int"}},
-        {20, {"BigInt", "BigInt", "BigInt"}},
-        {4, {"Float", "Float", "Float"}},
-        {7, {"smalldatetime", "DateTime", "datetime"}},
-        {201, {"Text", "Text", "LongText"}},
-        {11, {"bit", "Bit", "Bool"}},
+        {3, {"int", "Integer", "int"}},       {20, {"BigInt", "BigInt", "BigInt"}},
+        {4, {"Float", "Float", "Float"}},     {7, {"smalldatetime", "DateTime", "datetime"}},
+        {201, {"Text", "Text", "LongText"}},  {11, {"bit", "Bit", "Bool"}},
         {205, {"image", "Blob", "LongBlob"}},
     };
     if (definition.type == 5) {
@@ -161,8 +158,8 @@ bool AdoConnection::AddColumn(const std::string& table, const std::string& colum
     if (IsGeneric(kind_)) {
         return false;
     }
-    return RunDefinition("新增字段", "ALTER TABLE " + table + " ADD " + column + " " + ColumnTypeName(definition) + " " +
-                                         ColumnConstraints(definition) + " ");
+    return RunDefinition("新增字段", "ALTER TABLE " + table + " ADD " + column + " " + ColumnTypeName(definition) +
+                                         " " + ColumnConstraints(definition) + " ");
 }
 
 bool AdoConnection::AlterColumn(const std::string& table, const std::string& column, const FieldDefinition& definition)

@@ -68,23 +68,24 @@ std::string AdoConnection::ListTables(std::optional<int> includeAll, std::option
         return names;
     }
     switch (kind_) {
-    case DatabaseKind::Access:  // a SQLite file here
-    case DatabaseKind::Sqlite:
-        return ListByStatement(all ? "select name as title from sqlite_master where type='table'"
-                                   : "select name as title from sqlite_master where type='table' and name not "
-                                     "like('sqlite%')",
-                               "title");
-    case DatabaseKind::SqlServer:
-        return ListByStatement(all ? "select name from sysobjects where type IN ('U','S')"
-                                   : "select name from sysobjects where type='U'",
-                               "name");
-    case DatabaseKind::MySql:
-        return ListByStatement(
-            // The name goes in as a quoted literal, so that a quote inside it cannot end it.
-            "select DISTINCT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " + SqlQuote(databaseName_),
-            "TABLE_NAME");
-    case DatabaseKind::Generic:
-        break;
+        case DatabaseKind::Access:  // a SQLite file here
+        case DatabaseKind::Sqlite:
+            return ListByStatement(all ? "select name as title from sqlite_master where type='table'"
+                                       : "select name as title from sqlite_master where type='table' and name not "
+                                         "like('sqlite%')",
+                                   "title");
+        case DatabaseKind::SqlServer:
+            return ListByStatement(all ? "select name from sysobjects where type IN ('U','S')"
+                                       : "select name from sysobjects where type='U'",
+                                   "name");
+        case DatabaseKind::MySql:
+            return ListByStatement(
+                // The name goes in as a quoted literal, so that a quote inside it cannot end it.
+                "select DISTINCT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " +
+                    SqlQuote(databaseName_),
+                "TABLE_NAME");
+        case DatabaseKind::Generic:
+            break;
     }
     return ListByStatement("", "");
 }

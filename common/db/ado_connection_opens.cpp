@@ -50,9 +50,9 @@ bool AdoConnection::OpenAccess(const std::string& file, std::optional<std::strin
     } else if (mode == 1) {
         built = "Driver={Microsoft Access Driver (*.mdb)};DBQ=" + file + ";Pwd=" + pw + ";";
     }
-    return OpenSource(DatabaseKind::Access, std::move(built),
-                      FileSource(DataSource::Kind::SqliteFile, mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1",
-                                 file, "", pw));
+    return OpenSource(
+        DatabaseKind::Access, std::move(built),
+        FileSource(DataSource::Kind::SqliteFile, mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1", file, "", pw));
 }
 
 bool AdoConnection::OpenDelimitedText(const std::string& file, std::optional<std::vector<FieldDefinition>> columns,
@@ -76,8 +76,8 @@ bool AdoConnection::OpenDelimitedText(const std::string& file, std::optional<std
                 ";Extensions=asc,csv,tab,txt;HDR=Yes;FMT=Delimited";
     }
     // Only the named file is loaded: the folder may hold any number of other files.
-    DataSource source = FileSource(DataSource::Kind::DelimitedText,
-                                   mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1", directory, "text;HDR=No");
+    DataSource source = FileSource(DataSource::Kind::DelimitedText, mode == 0 ? "Microsoft.Jet.OLEDB.4.0" : "MSDASQL.1",
+                                   directory, "text;HDR=No");
     source.textFile = FileNameOfPath(file, true);
     return OpenSource(DatabaseKind::Generic, std::move(built), std::move(source));
 }
@@ -117,8 +117,8 @@ bool AdoConnection::OpenSqlite(const std::string& file, std::optional<std::strin
     const int mode = openMode.value_or(0);
     std::optional<std::string> built;
     if (mode == 0) {
-        built = "Provider=MSDASQL.1;Extended Properties=Driver={SQLite3 ODBC Driver};Database=" + file + ";PWD='" +
-                pw + "';";
+        built = "Provider=MSDASQL.1;Extended Properties=Driver={SQLite3 ODBC Driver};Database=" + file + ";PWD='" + pw +
+                "';";
     } else if (mode == 1) {
         built = "Driver={SQLite3 ODBC Driver};Database=" + file + ";PWD='" + pw + "';";
     }
@@ -132,8 +132,8 @@ bool AdoConnection::OpenExcel97(const std::string& file, std::optional<int> open
     const int mode = openMode.value_or(0);
     std::optional<std::string> built;
     if (mode == 0) {
-        built = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Extended Properties='Excel 8.0;HDR=" +
-                header + ";IMEX=1';";
+        built = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file +
+                ";Extended Properties='Excel 8.0;HDR=" + header + ";IMEX=1';";
     } else if (mode == 1) {
         built = "Driver={Microsoft Excel Driver (*.xls)};DBQ=" + file + ";";
     }
@@ -150,8 +150,8 @@ bool AdoConnection::OpenTextDirectory(const std::string& directory, std::optiona
     std::string header;
     if (mode == 0) {
         header = hasHeader.has_value() && !*hasHeader ? "no" : "yes";
-        built = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + directory + ";Extended Properties='text;HDR=" +
-                header + ";FMT=Delimited;IMEX=1';";
+        built = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + directory +
+                ";Extended Properties='text;HDR=" + header + ";FMT=Delimited;IMEX=1';";
     } else if (mode == 1) {
         header = hasHeader.value_or(false) ? "yes" : "no";
         built = "Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=" + directory +
@@ -162,8 +162,7 @@ bool AdoConnection::OpenTextDirectory(const std::string& directory, std::optiona
                                  directory, "text;HDR=" + header));
 }
 
-bool AdoConnection::OpenExcel2007(const std::string& file, std::optional<int> openMode,
-                                  std::optional<bool> hasHeader)
+bool AdoConnection::OpenExcel2007(const std::string& file, std::optional<int> openMode, std::optional<bool> hasHeader)
 {
     const std::string header = hasHeader.value_or(false) ? "yes" : "no";
     const int mode = openMode.value_or(0);
@@ -202,9 +201,9 @@ bool AdoConnection::OpenAccess2007(const std::string& file, std::optional<std::s
     } else if (mode == 1) {
         built = "Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=" + file + ";Password=" + pw + ";";
     }
-    return OpenSource(DatabaseKind::Access, std::move(built),
-                      FileSource(DataSource::Kind::SqliteFile,
-                                 mode == 0 ? "Microsoft.ACE.OLEDB.12.0" : "MSDASQL.1", file, "", pw));
+    return OpenSource(
+        DatabaseKind::Access, std::move(built),
+        FileSource(DataSource::Kind::SqliteFile, mode == 0 ? "Microsoft.ACE.OLEDB.12.0" : "MSDASQL.1", file, "", pw));
 }
 
 bool AdoConnection::OpenSqlServer(const std::string& server, const std::string& database,
@@ -259,8 +258,9 @@ bool AdoConnection::OpenMySql(const std::string& server, const std::string& data
     const int mode = openMode.value_or(0);
     std::optional<std::string> built;
     if (mode == 0) {
-        built = "Provider=MSDASQL.1;Password=" + pw + ";Persist Security Info=False;Extended Properties=\"Driver={MySQL ODBC " +
-                version + " Driver};Server=" + server + ";Port=" + portText + ";DataBase=" + database + ";UID=" + login +
+        built = "Provider=MSDASQL.1;Password=" + pw +
+                ";Persist Security Info=False;Extended Properties=\"Driver={MySQL ODBC " + version +
+                " Driver};Server=" + server + ";Port=" + portText + ";DataBase=" + database + ";UID=" + login +
                 ";Stmt=Set Names 'GBK'\"";
     } else if (mode == 1) {
         built = "Driver={MySQL ODBC " + version + " Driver};Server=" + server + ";Port=" + portText +

@@ -19,7 +19,9 @@ constexpr double kMissingDateTime = -657434.0;  // 0100-01-01 00:00:00
 
 }  // namespace
 
-AdoRecordset::AdoRecordset() : comObject_(std::make_shared<Recordset>()) {}
+AdoRecordset::AdoRecordset() : comObject_(std::make_shared<Recordset>())
+{
+}
 
 AdoRecordset::~AdoRecordset()
 {
@@ -44,8 +46,8 @@ Recordset::OpenOutcome AdoRecordset::OpenStatement(const std::string& statement,
     return comObject_->Open(statement, parameters, affected);
 }
 
-bool AdoRecordset::OpenCounted(const std::string& statement, const std::vector<AdoValue>& parameters,
-                               int cursorType, int lockType)
+bool AdoRecordset::OpenCounted(const std::string& statement, const std::vector<AdoValue>& parameters, int cursorType,
+                               int lockType)
 {
     recordsAffected_ = -1;
     std::int64_t affected = -1;
@@ -467,18 +469,18 @@ FieldDefinition AdoRecordset::FieldInfo(std::optional<std::string> name, std::op
     AdoValue value;
     if (comObject_->GetValue(field, value)) {
         switch (value.GetType()) {
-        case AdoValue::Type::Empty:
-        case AdoValue::Type::Null:
-            break;
-        case AdoValue::Type::Text:
-            info.actualSize = static_cast<std::int32_t>(value.Text().size());
-            break;
-        case AdoValue::Type::Bytes:
-            info.actualSize = static_cast<std::int32_t>(value.ByteArray().size());
-            break;
-        default:
-            info.actualSize = column.definedSize;
-            break;
+            case AdoValue::Type::Empty:
+            case AdoValue::Type::Null:
+                break;
+            case AdoValue::Type::Text:
+                info.actualSize = static_cast<std::int32_t>(value.Text().size());
+                break;
+            case AdoValue::Type::Bytes:
+                info.actualSize = static_cast<std::int32_t>(value.ByteArray().size());
+                break;
+            default:
+                info.actualSize = column.definedSize;
+                break;
         }
     }
     return info;

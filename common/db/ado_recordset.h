@@ -119,8 +119,7 @@ public:
     int FieldDefinedSize(std::optional<std::string> name = std::nullopt, std::optional<int> index = std::nullopt);
     int FieldActualSize(std::optional<std::string> name = std::nullopt, std::optional<int> index = std::nullopt);
     int FieldType(std::optional<std::string> name = std::nullopt, std::optional<int> index = std::nullopt);
-    FieldDefinition FieldInfo(std::optional<std::string> name = std::nullopt,
-                              std::optional<int> index = std::nullopt);
+    FieldDefinition FieldInfo(std::optional<std::string> name = std::nullopt, std::optional<int> index = std::nullopt);
     bool IsFieldMissing(std::optional<std::string> name = std::nullopt, std::optional<int> index = std::nullopt);
 
     // direction 1 (default) forward, -1 backward; see platform::ado::Recordset::Find.

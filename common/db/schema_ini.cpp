@@ -12,18 +12,18 @@ namespace {
 std::string ColumnValue(const FieldDefinition& column)
 {
     switch (column.type) {
-    case 3:
-        return column.name + " Integer";
-    case 5:
-        return column.name + " Float";
-    case 7:
-        return column.name + " DateTime";
-    case 200:
-        return column.name + " Text Width " + std::to_string(column.definedSize == 0 ? 255 : column.definedSize);
-    case 201:
-        return column.name + " Memo";
-    default:
-        return "";
+        case 3:
+            return column.name + " Integer";
+        case 5:
+            return column.name + " Float";
+        case 7:
+            return column.name + " DateTime";
+        case 200:
+            return column.name + " Text Width " + std::to_string(column.definedSize == 0 ? 255 : column.definedSize);
+        case 201:
+            return column.name + " Memo";
+        default:
+            return "";
     }
 }
 

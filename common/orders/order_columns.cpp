@@ -31,7 +31,7 @@ const OrderColumn kWaybillNumber{"hexpno", &OrderRecord::hexpno};
 void SetOrderText(OrderRecord& record, const OrderColumn& column, std::string text)
 {
     if (const auto* textMember = std::get_if<std::string OrderRecord::*>(&column.member)) {
-        record.**textMember = std::move(text);
+        record.** textMember = std::move(text);
     } else {
         record.*std::get<int OrderRecord::*>(column.member) = TextToInteger(text);
     }
@@ -40,8 +40,9 @@ void SetOrderText(OrderRecord& record, const OrderColumn& column, std::string te
 const OrderColumns& ExtractedOrderColumns()
 {
     static const OrderColumns columns{
-        kName, kBuyerNick, kCompany, kMobile, kPhone, kZip, kState, kCity, kDistrict, kAddress, kGoods, kNote,
-        kCopies, kKey, kPrinted, kPrintNumber, kSellerMemo, kBuyerMessage, kWaybillNumber,
+        kName,    kBuyerNick,   kCompany,    kMobile,       kPhone,         kZip,    kState,
+        kCity,    kDistrict,    kAddress,    kGoods,        kNote,          kCopies, kKey,
+        kPrinted, kPrintNumber, kSellerMemo, kBuyerMessage, kWaybillNumber,
     };
     return columns;
 }
@@ -49,8 +50,8 @@ const OrderColumns& ExtractedOrderColumns()
 const OrderColumns& EnteredOrderColumns()
 {
     static const OrderColumns columns{
-        kName, kZip, kCompany, kBuyerNick, kMobile, kPhone, kState, kCity, kDistrict, kAddress, kCopies, kGoods,
-        kNote, kPrintNumber,
+        kName, kZip,      kCompany, kBuyerNick, kMobile, kPhone, kState,
+        kCity, kDistrict, kAddress, kCopies,    kGoods,  kNote,  kPrintNumber,
     };
     return columns;
 }
@@ -58,8 +59,8 @@ const OrderColumns& EnteredOrderColumns()
 const OrderColumns& ImportedOrderColumns()
 {
     static const OrderColumns columns{
-        kName, kBuyerNick, kCompany, kMobile, kPhone, kZip, kState, kCity, kDistrict, kAddress, kGoods, kNote,
-        kCopies, kKey, kPrinted, kPrintNumber,
+        kName,     kBuyerNick, kCompany, kMobile, kPhone,  kZip, kState,   kCity,
+        kDistrict, kAddress,   kGoods,   kNote,   kCopies, kKey, kPrinted, kPrintNumber,
     };
     return columns;
 }
@@ -67,8 +68,8 @@ const OrderColumns& ImportedOrderColumns()
 const OrderColumns& PrintedOrderColumns()
 {
     static const OrderColumns columns{
-        kName, kBuyerNick, kCompany, kMobile, kPhone, kZip, kState, kCity, kDistrict, kAddress, kGoods, kNote,
-        kCopies, kSellerMemo, kBuyerMessage, kPrintNumber,
+        kName,     kBuyerNick, kCompany, kMobile, kPhone,  kZip,        kState,        kCity,
+        kDistrict, kAddress,   kGoods,   kNote,   kCopies, kSellerMemo, kBuyerMessage, kPrintNumber,
     };
     return columns;
 }

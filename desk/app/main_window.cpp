@@ -337,8 +337,10 @@ void MainWindow::ConnectOwnHandlers()
     connect(Find<QComboBox>("组合框_显示数据"), &QComboBox::activated, this, [this] { orders::QueryOrderList(*this); });
     connect(Find<QPushButton>("按钮_刷新显示"), &QPushButton::clicked, this, [this] { OnRefreshClicked(); });
     const std::pair<const char*, void (*)(forms::DeskWindow&)> buttons[] = {
-        {"按钮_查询", orders::OnSearchClicked},           {"按钮_添加新条目", orders::OnAddEntryClicked},
-        {"按钮_保存修改", orders::OnSaveChangesClicked}, {"按钮_删除选中", orders::OnDeleteTickedClicked},
+        {"按钮_查询", orders::OnSearchClicked},
+        {"按钮_添加新条目", orders::OnAddEntryClicked},
+        {"按钮_保存修改", orders::OnSaveChangesClicked},
+        {"按钮_删除选中", orders::OnDeleteTickedClicked},
         {"按钮_清空数据库", orders::OnClearDatabaseClicked},
     };
     for (const auto& [name, handler] : buttons) {

@@ -99,7 +99,7 @@ void MainWindow::InitialiseMainWindow()
     const std::string placeholder = forms::RegionPlaceholder();
     for (const forms::RegionComboNames& group : {forms::SenderRegionCombos(), forms::RecipientRegionCombos()}) {
         senders::FillRegionCombos(state_->RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
-                         *Find<QComboBox>(group.district), placeholder, placeholder, placeholder);
+                                  *Find<QComboBox>(group.district), placeholder, placeholder, placeholder);
     }
     senders::FillSenderList(*this);
     common::ScreenModeRecord& mode = state_->ScreenMode;

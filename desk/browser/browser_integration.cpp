@@ -78,7 +78,8 @@ void RemoveIeMenuEntries()
 
 std::string Find360Browser()
 {
-    const std::string folder = StringValue(RegistryRoot::CurrentUser, "Software\\360\\360se6\\Chrome", "last_install_path");
+    const std::string folder =
+        StringValue(RegistryRoot::CurrentUser, "Software\\360\\360se6\\Chrome", "last_install_path");
     const std::string path = folder + platform::NativeRelativePath("\\360se6\\Application\\360se.exe");
     return FileExists(path) ? path : std::string();
 }

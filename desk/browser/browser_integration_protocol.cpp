@@ -96,8 +96,8 @@ std::string WithDefaultHandler(const std::string& list, const std::string& schem
                 placed = true;
                 continue;
             }
-            if (install || line.substr(scheme.size() + 1) == entryFile + ";"
-                || line.substr(scheme.size() + 1) == entryFile) {
+            if (install || line.substr(scheme.size() + 1) == entryFile + ";" ||
+                line.substr(scheme.size() + 1) == entryFile) {
                 continue;
             }
         }
@@ -131,12 +131,18 @@ bool UpdateDefaultHandler(const std::string& protocolName, bool install)
 bool InstallUrlHandler(const std::string& protocolName, const std::string& executablePath)
 {
     const std::string name = platform::GbkToUtf8(protocolName);
-    const std::string entry = "[Desktop Entry]\n"
-                              "Type=Application\n"
-                              "Name=" + name + " Protocol\n"
-                              "Exec=" + DesktopExecCommand(platform::GbkToUtf8(executablePath)) + "\n"
-                              "NoDisplay=true\n"
-                              "MimeType=" + SchemeType(protocolName) + ";\n";
+    const std::string entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=" +
+        name +
+        " Protocol\n"
+        "Exec=" +
+        DesktopExecCommand(platform::GbkToUtf8(executablePath)) +
+        "\n"
+        "NoDisplay=true\n"
+        "MimeType=" +
+        SchemeType(protocolName) + ";\n";
     const bool written = WriteFile(UrlHandlerEntryPath(protocolName), entry);
     return UpdateDefaultHandler(protocolName, true) && written;
 }
@@ -176,12 +182,23 @@ std::string DesktopExecCommand(const std::string& executablePathUtf8)
     std::string value;
     for (char c : quoted) {
         switch (c) {
-        case '\\': value += "\\\\"; break;
-        case '\n': value += "\\n"; break;
-        case '\r': value += "\\r"; break;
-        case '\t': value += "\\t"; break;
-        case '%': value += "%%"; break;
-        default: value += c;
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '%':
+                value += "%%";
+                break;
+            default:
+                value += c;
         }
     }
     return value + " %u";
@@ -195,15 +212,16 @@ bool RegisterUrlProtocol(const std::string& protocolName, const std::string& exe
     written = store.SetDword(root, protocolName, "EditFlags", 2) && written;
     written = store.SetString(root, protocolName, "URL Protocol", protocolName) && written;
     written = store.SetString(root, protocolName + "\\shell", "", "open") && written;
-    written = store.SetString(root, protocolName + "\\shell\\open\\command", "", "\"" + executablePath + "\" %1")
-              && written;
+    written =
+        store.SetString(root, protocolName + "\\shell\\open\\command", "", "\"" + executablePath + "\" %1") && written;
     return InstallUrlHandler(protocolName, executablePath) && written;
 }
 
 void RemoveUrlProtocol(const std::string& protocolName)
 {
     platform::RegistryStore store;
-    for (const char* item : {"\\shell\\open\\command", "\\shell\\open", "\\shell", "\\URL Protocol", "\\EditFlags", ""}) {
+    for (const char* item :
+         {"\\shell\\open\\command", "\\shell\\open", "\\shell", "\\URL Protocol", "\\EditFlags", ""}) {
         DeleteRegistryItem(store, RegistryRoot::ClassesRoot, protocolName + item);
     }
     RemoveUrlHandler(protocolName);

@@ -63,7 +63,7 @@ BrowserMenuWindow::BrowserMenuWindow(QWidget* parent) : QDialog(parent)
     AddControl<QLabel>(this, "标签2", "创建IE右键菜单与浏览器兼容模式右键菜单", {16, 42, 256, 24});
     auto* ie = AddControl<QPushButton>(this, "按钮_安装_IE右键菜单", "安装", {296, 42, 64, 24});
     auto* label4 = AddControl<QLabel>(this, "标签4", "此功能用于创建IE浏览器或者其他第三方浏览器兼容模式的右键提取菜单",
-                                  {16, 74, 348, 40});
+                                      {16, 74, 348, 40});
     label4->setWordWrap(true);
     AddControl<QGroupBox>(this, "分组框2", "Chrome类右键菜单", {2, 138, 376, 176});
     AddControl<QLabel>(this, "标签6", "创建360浏览器极速模式右键菜单", {16, 156, 256, 24});
@@ -73,7 +73,8 @@ BrowserMenuWindow::BrowserMenuWindow(QWidget* parent) : QDialog(parent)
     AddControl<QLabel>(this, "标签10", "其他Chrome内核浏览器右键菜单扩展", {16, 232, 256, 24});
     auto* extension = AddControl<QPushButton>(this, "按钮_安装_其他Chrome右键菜单", "扩展文件", {296, 232, 64, 24});
     AddControl<QGroupBox>(this, "分组框3", "卸载右键菜单", {2, 324, 376, 54});
-    auto* uninstall = AddControl<QPushButton>(this, "按钮_安装_卸载右键菜单", "卸载所有浏览器右键菜单", {16, 342, 350, 24});
+    auto* uninstall =
+        AddControl<QPushButton>(this, "按钮_安装_卸载右键菜单", "卸载所有浏览器右键菜单", {16, 342, 350, 24});
 
     // Group boxes are drawn beneath the controls placed on them.
     for (auto* box : findChildren<QGroupBox*>()) {

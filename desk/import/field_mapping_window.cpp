@@ -19,8 +19,8 @@
 namespace desk::import {
 
 const std::array<const char*, kMappedFieldCount> kMappedFieldKeys = {
-    "hbname", "hbuyer_nick", "hbcom", "hbmobile", "hbphone", "hbzip", "hbstate", "hbcity",
-    "hbdistrict", "hbaddress", "hgoods", "hnote1", "hpnum", "onlykey", "hpno",
+    "hbname",     "hbuyer_nick", "hbcom",  "hbmobile", "hbphone", "hbzip",   "hbstate", "hbcity",
+    "hbdistrict", "hbaddress",   "hgoods", "hnote1",   "hpnum",   "onlykey", "hpno",
 };
 
 namespace {

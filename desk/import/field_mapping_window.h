@@ -24,9 +24,9 @@ constexpr std::size_t kMappedFieldCount = 15;
 extern const std::array<const char*, kMappedFieldCount> kMappedFieldKeys;
 
 // Indexes into kMappedFieldKeys that the import treats specially.
-constexpr std::size_t kNameFieldIndex = 0;    // hbname
-constexpr std::size_t kCopiesFieldIndex = 12; // hpnum
-constexpr std::size_t kKeyFieldIndex = 13;    // onlykey -> hkey
+constexpr std::size_t kNameFieldIndex = 0;     // hbname
+constexpr std::size_t kCopiesFieldIndex = 12;  // hpnum
+constexpr std::size_t kKeyFieldIndex = 13;     // onlykey -> hkey
 
 // The stored column names (GBK), "" where a field is not mapped.
 std::array<std::string, kMappedFieldCount> ReadFieldMapping();

@@ -147,19 +147,19 @@ std::string ReadWorkbookFieldText(const std::string& column, common::db::AdoReco
     }
     std::string text;
     switch (recordset.FieldType(column)) {
-    case 3:   // integer
-    case 4:   // single
-    case 5:   // double
-    case 20:  // big integer
-        recordset.FieldTextOrEmpty(column, text);
-        return text;
-    case 7: {  // date: its date (and time of day) as text rather than nothing
-        const common::db::AdoValue value = recordset.FieldValue(column);
-        const std::optional<double> days = value.ToDate();
-        return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days) : "";
-    }
-    default:
-        break;
+        case 3:   // integer
+        case 4:   // single
+        case 5:   // double
+        case 20:  // big integer
+            recordset.FieldTextOrEmpty(column, text);
+            return text;
+        case 7: {  // date: its date (and time of day) as text rather than nothing
+            const common::db::AdoValue value = recordset.FieldValue(column);
+            const std::optional<double> days = value.ToDate();
+            return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days) : "";
+        }
+        default:
+            break;
     }
     common::db::AdoBytes bytes;
     recordset.FieldBytesOrEmpty(column, bytes);
@@ -224,11 +224,12 @@ void OnOpenExcelClicked(forms::DeskWindow& window)
 {
     const std::string path =
         common::ChooseFilesJoined(platform::Utf8ToGbk("请选择需要导入的Excel文件"),
-                          platform::Utf8ToGbk("Excel 97-2003 工作簿(*.xls);CSV (逗号分隔)(*.csv)|*.xls;*.csv"));
+                                  platform::Utf8ToGbk("Excel 97-2003 工作簿(*.xls);CSV (逗号分隔)(*.csv)|*.xls;*.csv"));
     OpenWorkbook(window, path);
 }
 
-bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows, const std::array<std::string, kMappedFieldCount>& mapping)
+bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows,
+                const std::array<std::string, kMappedFieldCount>& mapping)
 {
     bool success = true;
     common::db::AdoRecordset keyCheck;
@@ -330,18 +331,19 @@ void ImportWorkbook(forms::DeskWindow& window)
     });
 
     switch (failure) {
-    case Failure::UnknownKind:
-        return;
-    case Failure::NotOpened:
-        state.WorkbookPath.clear();
-        ShowConnectionFailed();
-        return;
-    case Failure::Rows:
-        Show("打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
-             "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！");
-        break;
-    case Failure::None:
-        break;
+        case Failure::UnknownKind:
+            return;
+        case Failure::NotOpened:
+            state.WorkbookPath.clear();
+            ShowConnectionFailed();
+            return;
+        case Failure::Rows:
+            Show(
+                "打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
+                "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！");
+            break;
+        case Failure::None:
+            break;
     }
     orders::QueryOrderList(window);
 }

@@ -42,7 +42,8 @@ void ImportWorkbook(forms::DeskWindow& window);
 // an empty name; rows whose key [bpt] already holds are skipped. False when the run
 // must be rolled back: no name in the first row, a failed key check or insert, or a
 // copies value that is no whole number.
-bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows, const std::array<std::string, kMappedFieldCount>& mapping);
+bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows,
+                const std::array<std::string, kMappedFieldCount>& mapping);
 
 // Opens an Excel workbook through the provider by its extension (".xls" or ".xlsx"),
 // first row as column names.

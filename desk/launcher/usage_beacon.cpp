@@ -7,7 +7,8 @@ namespace desk::launcher {
 
 void SendUsageBeacon(const std::string& programVer2, const common::ScreenModeRecord& screen)
 {
-    common::SendConfiguredUsageBeacon("si", "MainUI_" + programVer2 + "_", screen.colourBits, screen.width, screen.height);
+    common::SendConfiguredUsageBeacon("si", "MainUI_" + programVer2 + "_", screen.colourBits, screen.width,
+                                      screen.height);
 }
 
 void StartUsageBeacon(const state::DeskState& state)

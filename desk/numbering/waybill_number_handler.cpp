@@ -28,23 +28,30 @@ constexpr std::size_t kShortestRunStart = 4;
 
 }  // namespace
 
-void StoreWaybillNumber(common::db::AdoConnection& orders, int hid, const std::string& number) {
+void StoreWaybillNumber(common::db::AdoConnection& orders, int hid, const std::string& number)
+{
     common::orders::RunInTransaction(orders, [&] {
-        return orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?", {common::db::AdoValue(number), common::db::AdoValue(hid)});
+        return orders.Execute("UPDATE [bpt] SET hexpno=? where hid=?",
+                              {common::db::AdoValue(number), common::db::AdoValue(hid)});
     });
 }
 
 WaybillRunOutcome NumberTickedOrders(common::db::AdoConnection& orders, NumberingRule rule, const std::string& start,
-                                     std::vector<int>& tickedOrders) {
-    if (start.size() <= kShortestRunStart) return WaybillRunOutcome::TooShort;
-    if (!IsCountableWaybillNumber(rule, start)) return WaybillRunOutcome::Refused;
+                                     std::vector<int>& tickedOrders)
+{
+    if (start.size() <= kShortestRunStart)
+        return WaybillRunOutcome::TooShort;
+    if (!IsCountableWaybillNumber(rule, start))
+        return WaybillRunOutcome::Refused;
     std::sort(tickedOrders.begin(), tickedOrders.end());
     const std::vector<std::string> numbers = WaybillNumberSeries(rule, start, tickedOrders.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i) StoreWaybillNumber(orders, tickedOrders[i], numbers[i]);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        StoreWaybillNumber(orders, tickedOrders[i], numbers[i]);
     return numbers.size() < tickedOrders.size() ? WaybillRunOutcome::StoppedAtZero : WaybillRunOutcome::Numbered;
 }
 
-void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window) {
+void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window)
+{
     state::DeskState& state = window.State();
     report::Viewer* viewer = state.OrderListViewer();
     const int hid = orders::SelectedOrderId(viewer);
@@ -62,11 +69,14 @@ void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window) {
         return;
     }
     switch (NumberTickedOrders(state.OrdersConnection(), rule, start, state.TickedOrders)) {
-        case WaybillRunOutcome::TooShort: break;
+        case WaybillRunOutcome::TooShort:
+            break;
         case WaybillRunOutcome::Refused:
             platform::ShowMessage(platform::Utf8ToGbk("起始单号格式不正确，请检查后重新输入。"));
             break;
-        case WaybillRunOutcome::Numbered: orders::RefreshOrderListKeepRow(viewer); break;
+        case WaybillRunOutcome::Numbered:
+            orders::RefreshOrderListKeepRow(viewer);
+            break;
         case WaybillRunOutcome::StoppedAtZero:
             orders::RefreshOrderListKeepRow(viewer);
             platform::ShowMessage(platform::Utf8ToGbk("单号已减到0，其余勾选的订单未分配单号。"));
@@ -74,7 +84,8 @@ void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window) {
     }
 }
 
-void ConnectWaybillNumberHandlers(forms::DeskWindow& window) {
+void ConnectWaybillNumberHandlers(forms::DeskWindow& window)
+{
     if (QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo)) {
         ruleCombo->setCurrentIndex(static_cast<int>(NumberingRule::Manual));
     }

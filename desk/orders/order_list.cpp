@@ -25,8 +25,8 @@ constexpr std::uint32_t kEvenColour = 0xFFFFFF;
 
 // The columns that the keyword is searched in, in the order of the filter.
 constexpr const char* kKeywordColumns[] = {
-    "hbuyer_nick", "hbstate", "hbcity", "hbdistrict", "hbaddress",    "hbname",         "hbmobile", "hbphone",
-    "hpno",        "hgoods",  "hbcom",  "hexpno",     "hkey",         "hseller_memo",   "hbuyer_message", "hnote1",
+    "hbuyer_nick", "hbstate", "hbcity", "hbdistrict", "hbaddress", "hbname",       "hbmobile",       "hbphone",
+    "hpno",        "hgoods",  "hbcom",  "hexpno",     "hkey",      "hseller_memo", "hbuyer_message", "hnote1",
 };
 
 // How long a walk over the rows goes on before pending window messages run: short
@@ -132,9 +132,9 @@ void QueryOrderList(forms::DeskWindow& window)
 {
     state::DeskState& state = window.State();
     const auto* filter = window.Find<QComboBox>("组合框_显示数据");
-    RunOrderListQuery(state.TickedOrders, state.OrderListViewer(), state.OrderListReport(),
-                      OrderListStatement(filter != nullptr ? filter->currentIndex() : -1,
-                                         window.ControlText("编辑框_搜索关键词")));
+    RunOrderListQuery(
+        state.TickedOrders, state.OrderListViewer(), state.OrderListReport(),
+        OrderListStatement(filter != nullptr ? filter->currentIndex() : -1, window.ControlText("编辑框_搜索关键词")));
 }
 
 void RunOrderListQuery(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Report* report,
@@ -211,8 +211,7 @@ void ApplyListColumnWidths(report::Report* report)
     const int count = columns.Count();
     for (int i = 1; i <= count; ++i) {
         const std::string name = columns.Item(i).Name();
-        const std::optional<double> width =
-            ListColumnWidth(platform::ReadIniText(layout, "bulkprint", name, "-1"));
+        const std::optional<double> width = ListColumnWidth(platform::ReadIniText(layout, "bulkprint", name, "-1"));
         if (width) {
             columns.Item(name).SetWidth(*width);
         }
@@ -290,9 +289,8 @@ void BindOrderListEvents(forms::DeskWindow& window, report::Report* report, repo
     std::vector<int>& tickedOrders = window.State().TickedOrders;
     if (report != nullptr) {
         report->BindBeforeLayout([](report::Report& laidOut) { ApplyListColumnWidths(&laidOut); });
-        report->BindSectionFormatted([&tickedOrders, report](report::Section& section) {
-            FormatOrderRow(tickedOrders, report, section);
-        });
+        report->BindSectionFormatted(
+            [&tickedOrders, report](report::Section& section) { FormatOrderRow(tickedOrders, report, section); });
     }
     if (viewer != nullptr) {
         viewer->BindControlClicked([&tickedOrders, viewer](report::Control& control) {

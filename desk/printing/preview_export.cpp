@@ -42,8 +42,7 @@ void OnPreviewClicked(forms::DeskWindow& window)
     LoadChosenTemplate(state, path);
     TakeTemplatePaper(state, *report);
     SetPrinterPage(*report, TemplatePage(state, 0.0, 0.0));
-    FillWaybillFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames,
-                            PreviewWaybillValues(window));
+    FillWaybillFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames, PreviewWaybillValues(window));
     report->PrintPreview(false);
 }
 

@@ -39,8 +39,14 @@ constexpr const char* kUnreadableTemplate = "快递单模板无法读取，请�
 constexpr const char* kJobRefused = "打印任务无法开始，请检查选中的打印机！";
 constexpr const char* kBatchStopped = "打印中途停止，本批订单均未标记为已打印，请核对已打出的快递单！";
 
-std::string HistoryFile() { return common::ProgramFile("inc\\cfgtmprec.ini"); }
-std::string HistoryKey(int slot) { return "tmprec" + std::to_string(slot); }
+std::string HistoryFile()
+{
+    return common::ProgramFile("inc\\cfgtmprec.ini");
+}
+std::string HistoryKey(int slot)
+{
+    return "tmprec" + std::to_string(slot);
+}
 
 // Reads one order's texts and marks it printed through the open record set. Every
 // step runs even after one failed; false when any of them failed.
@@ -109,7 +115,7 @@ BatchPrintJob WaybillPrintJob(const state::DeskState& state, report::Report& rep
         [&report] { return report.BeginLoopPrint(kGatheredPages, false); },
         [&state, &report, sender](const common::orders::OrderRecord& texts) {
             FillWaybillFields(&report, state.WaybillFieldNames, state.WaybillBarcodeNames,
-                                    PrintWaybillValues(sender, texts));
+                              PrintWaybillValues(sender, texts));
         },
         [&report] { return report.LoopPrint(); },
         [&report] { return report.EndLoopPrint(); },
@@ -214,15 +220,15 @@ void OnPrintClicked(forms::DeskWindow& window)
     // The window does not change while the batch runs: its sender boxes are read once.
     const WaybillValues sender = SenderWaybillValues(window);
     switch (RunPrintBatch(state.OrdersConnection(), state.TickedOrders, WaybillPrintJob(state, *report, sender))) {
-    case BatchOutcome::Committed:
-        break;
-    case BatchOutcome::RolledBack:
-        // Pages of the batch may be out while no order is marked: the user must know.
-        platform::ShowMessage(platform::Utf8ToGbk(kBatchStopped));
-        break;
-    case BatchOutcome::JobRefused:
-        platform::ShowMessage(platform::Utf8ToGbk(kJobRefused));
-        break;
+        case BatchOutcome::Committed:
+            break;
+        case BatchOutcome::RolledBack:
+            // Pages of the batch may be out while no order is marked: the user must know.
+            platform::ShowMessage(platform::Utf8ToGbk(kBatchStopped));
+            break;
+        case BatchOutcome::JobRefused:
+            platform::ShowMessage(platform::Utf8ToGbk(kJobRefused));
+            break;
     }
 }
 
@@ -235,7 +241,8 @@ void ConnectPrintingHandlers(forms::DeskWindow& window)
     };
     for (const auto& [name, handler] : buttons) {
         if (QPushButton* button = window.Find<QPushButton>(name)) {
-            QObject::connect(button, &QPushButton::clicked, &window.Widget(), [&window, run = handler] { run(window); });
+            QObject::connect(button, &QPushButton::clicked, &window.Widget(),
+                             [&window, run = handler] { run(window); });
         }
     }
 }

@@ -61,7 +61,8 @@ std::string DateTimeText(const WaybillMoment& m)
 {
     char text[160];
     if (m.Second != 0) {
-        std::snprintf(text, sizeof text, "%d年%d月%d日%d时%d分%d秒", m.Year, m.Month, m.Day, m.Hour, m.Minute, m.Second);
+        std::snprintf(text, sizeof text, "%d年%d月%d日%d时%d分%d秒", m.Year, m.Month, m.Day, m.Hour, m.Minute,
+                      m.Second);
     } else if (m.Minute != 0) {
         std::snprintf(text, sizeof text, "%d年%d月%d日%d时%d分", m.Year, m.Month, m.Day, m.Hour, m.Minute);
     } else if (m.Hour != 0) {
@@ -151,10 +152,8 @@ const std::unordered_map<std::string, Input>& InputFields()
 const std::unordered_map<std::string, Input>& InputBarcodes()
 {
     static const std::pair<const char*, Input> rows[] = {
-        {"打印编号条码", &WaybillValues::PrintNumber},
-        {"会员名条码", &WaybillValues::BuyerNick},
-        {"会员名条码(二维码)", &WaybillValues::BuyerNick},
-        {"订单号条码", &WaybillValues::OrderNumber},
+        {"打印编号条码", &WaybillValues::PrintNumber},     {"会员名条码", &WaybillValues::BuyerNick},
+        {"会员名条码(二维码)", &WaybillValues::BuyerNick}, {"订单号条码", &WaybillValues::OrderNumber},
         {"快递单号条码", &WaybillValues::WaybillNumber},
     };
     static const auto table = GbkTable(rows);
@@ -179,7 +178,9 @@ const std::unordered_map<std::string, ComputedValue>& ComputedFields()
     using R = std::optional<std::string>;
     static const std::pair<const char*, ComputedValue> rows[] = {
         {"发件人详细地址",
-         [](V v, M, C) -> R { return JoinedAddress(v.SenderProvince, v.SenderCity, v.SenderDistrict, v.SenderStreet); }},
+         [](V v, M, C) -> R {
+             return JoinedAddress(v.SenderProvince, v.SenderCity, v.SenderDistrict, v.SenderStreet);
+         }},
         {"收件人详细地址",
          [](V v, M, C) -> R {
              return JoinedAddress(v.RecipientProvince, v.RecipientCity, v.RecipientDistrict, v.RecipientStreet);

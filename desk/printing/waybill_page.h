@@ -16,9 +16,9 @@ class DeskState;
 namespace desk::printing {
 
 struct WaybillPage {
-    double width = 0.0;   // centimetres
+    double width = 0.0;  // centimetres
     double length = 0.0;
-    double left = 0.0;    // margins; the right and bottom margins are their negatives
+    double left = 0.0;  // margins; the right and bottom margins are their negatives
     double top = 0.0;
 };
 

@@ -11,10 +11,14 @@ namespace desk::senders {
 
 namespace {
 
-void AddItem(QComboBox& combo, const std::string& text, int id) { combo.addItem(platform::GbkToQString(text), id); }
+void AddItem(QComboBox& combo, const std::string& text, int id)
+{
+    combo.addItem(platform::GbkToQString(text), id);
+}
 
 // Empties a combo and, when a placeholder is given, adds it with id 0 and selects it.
-void ResetCombo(QComboBox& combo, const std::optional<std::string>& placeholder) {
+void ResetCombo(QComboBox& combo, const std::optional<std::string>& placeholder)
+{
     combo.clear();
     if (placeholder) {
         AddItem(combo, *placeholder, 0);
@@ -22,13 +26,17 @@ void ResetCombo(QComboBox& combo, const std::optional<std::string>& placeholder)
     }
 }
 
-int SelectedId(const QComboBox& combo) { return combo.currentIndex() < 0 ? 0 : combo.currentData().toInt(); }
+int SelectedId(const QComboBox& combo)
+{
+    return combo.currentIndex() < 0 ? 0 : combo.currentData().toInt();
+}
 
 }  // namespace
 
 void FillRegionCombos(const std::vector<state::RegionRecord>& table, QComboBox& province, QComboBox& city,
                       QComboBox& district, const std::string& provincePlaceholder, const std::string& cityPlaceholder,
-                      const std::string& districtPlaceholder) {
+                      const std::string& districtPlaceholder)
+{
     ResetCombo(province, provincePlaceholder);
     ResetCombo(city, cityPlaceholder);
     ResetCombo(district, districtPlaceholder);
@@ -42,9 +50,9 @@ void FillRegionCombos(const std::vector<state::RegionRecord>& table, QComboBox& 
 }
 
 void FillCityCombos(const std::vector<state::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
-                    QComboBox& city, QComboBox& district,
-                    const std::optional<std::string>& cityPlaceholder,
-                    const std::optional<std::string>& districtPlaceholder) {
+                    QComboBox& city, QComboBox& district, const std::optional<std::string>& cityPlaceholder,
+                    const std::optional<std::string>& districtPlaceholder)
+{
     ResetCombo(city, cityPlaceholder);
     ResetCombo(district, districtPlaceholder);
     const int id = provinceId && *provinceId > 0 ? *provinceId : SelectedId(province);
@@ -58,8 +66,8 @@ void FillCityCombos(const std::vector<state::RegionRecord>& table, std::optional
 }
 
 void FillDistrictCombo(const std::vector<state::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
-                       QComboBox& district,
-                       const std::optional<std::string>& placeholder) {
+                       QComboBox& district, const std::optional<std::string>& placeholder)
+{
     ResetCombo(district, placeholder);
     const int id = cityId && *cityId > 0 ? *cityId : SelectedId(city);
     int last = 0;
@@ -73,24 +81,29 @@ void FillDistrictCombo(const std::vector<state::RegionRecord>& table, std::optio
 
 namespace {
 
-void OnProvinceSelected(forms::DeskWindow& window, const forms::RegionComboNames& group) {
+void OnProvinceSelected(forms::DeskWindow& window, const forms::RegionComboNames& group)
+{
     QComboBox* province = window.Find<QComboBox>(group.province);
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
-    if (province == nullptr || city == nullptr || district == nullptr) return;
+    if (province == nullptr || city == nullptr || district == nullptr)
+        return;
     FillCityCombos(window.State().RegionTable, std::nullopt, *province, *city, *district, forms::RegionPlaceholder(),
                    forms::RegionPlaceholder());
 }
 
-void OnCitySelected(forms::DeskWindow& window, const forms::RegionComboNames& group) {
+void OnCitySelected(forms::DeskWindow& window, const forms::RegionComboNames& group)
+{
     QComboBox* city = window.Find<QComboBox>(group.city);
     QComboBox* district = window.Find<QComboBox>(group.district);
-    if (city == nullptr || district == nullptr) return;
+    if (city == nullptr || district == nullptr)
+        return;
     FillDistrictCombo(window.State().RegionTable, std::nullopt, *city, *district, forms::RegionPlaceholder());
 }
 
 // Runs handler when the user chooses an item of the named combo.
-void OnItemChosen(forms::DeskWindow& window, const char* combo, void (*handler)(forms::DeskWindow&)) {
+void OnItemChosen(forms::DeskWindow& window, const char* combo, void (*handler)(forms::DeskWindow&))
+{
     if (QComboBox* control = window.Find<QComboBox>(combo)) {
         QObject::connect(control, &QComboBox::activated, &window.Widget(),
                          [&window, handler](int) { handler(window); });
@@ -99,14 +112,25 @@ void OnItemChosen(forms::DeskWindow& window, const char* combo, void (*handler)(
 
 }  // namespace
 
-void OnSenderProvinceSelected(forms::DeskWindow& window) { OnProvinceSelected(window, forms::SenderRegionCombos()); }
-void OnSenderCitySelected(forms::DeskWindow& window) { OnCitySelected(window, forms::SenderRegionCombos()); }
-void OnRecipientProvinceSelected(forms::DeskWindow& window) {
+void OnSenderProvinceSelected(forms::DeskWindow& window)
+{
+    OnProvinceSelected(window, forms::SenderRegionCombos());
+}
+void OnSenderCitySelected(forms::DeskWindow& window)
+{
+    OnCitySelected(window, forms::SenderRegionCombos());
+}
+void OnRecipientProvinceSelected(forms::DeskWindow& window)
+{
     OnProvinceSelected(window, forms::RecipientRegionCombos());
 }
-void OnRecipientCitySelected(forms::DeskWindow& window) { OnCitySelected(window, forms::RecipientRegionCombos()); }
+void OnRecipientCitySelected(forms::DeskWindow& window)
+{
+    OnCitySelected(window, forms::RecipientRegionCombos());
+}
 
-void ConnectRegionComboHandlers(forms::DeskWindow& window) {
+void ConnectRegionComboHandlers(forms::DeskWindow& window)
+{
     OnItemChosen(window, forms::SenderRegionCombos().province, OnSenderProvinceSelected);
     OnItemChosen(window, forms::SenderRegionCombos().city, OnSenderCitySelected);
     OnItemChosen(window, forms::RecipientRegionCombos().province, OnRecipientProvinceSelected);

@@ -30,16 +30,14 @@ void FillRegionCombos(const std::vector<state::RegionRecord>& table, QComboBox& 
 // above 0, the province combo's selected item gives it. A placeholder given is added
 // first and selected.
 void FillCityCombos(const std::vector<state::RegionRecord>& table, std::optional<int> provinceId, QComboBox& province,
-                    QComboBox& city, QComboBox& district,
-                    const std::optional<std::string>& cityPlaceholder,
+                    QComboBox& city, QComboBox& district, const std::optional<std::string>& cityPlaceholder,
                     const std::optional<std::string>& districtPlaceholder);
 
 // Refills the district combo with the districts of a city, skipping only a repeat of
 // the district id added last. Without a city id above 0, the city combo's selected item
 // gives it.
 void FillDistrictCombo(const std::vector<state::RegionRecord>& table, std::optional<int> cityId, QComboBox& city,
-                       QComboBox& district,
-                       const std::optional<std::string>& placeholder);
+                       QComboBox& district, const std::optional<std::string>& placeholder);
 
 // Item-chosen handlers: a province refills its group's city combo and resets the
 // district combo; a city refills its group's district combo. The district combos have

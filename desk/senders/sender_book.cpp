@@ -32,7 +32,7 @@ constexpr int kDeskOwner = -2;
 // A part of the sender's address, the [fromlist] column it maps to; list column i + 1
 // shows entry i.
 struct SenderField {
-    std::string forms::SenderAddress::* part;
+    std::string forms::SenderAddress::*part;
     const char* column;
 };
 
@@ -48,9 +48,13 @@ const std::array<SenderField, 9> kSenderFields = {{
     {&forms::SenderAddress::company, "fcom"},
 }};
 
-QTreeWidget* SenderList(const forms::DeskWindow& window) { return window.Find<QTreeWidget>(kSenderList); }
+QTreeWidget* SenderList(const forms::DeskWindow& window)
+{
+    return window.Find<QTreeWidget>(kSenderList);
+}
 
-void SetUpColumns(QTreeWidget& list) {
+void SetUpColumns(QTreeWidget& list)
+{
     struct Column {
         const char* title;
         int width;
@@ -66,31 +70,38 @@ void SetUpColumns(QTreeWidget& list) {
                                                          {"邮编", 40},
                                                          {"公司", 50}}};
     QStringList titles;
-    for (const Column& column : kColumns) titles << QString::fromUtf8(column.title);
+    for (const Column& column : kColumns)
+        titles << QString::fromUtf8(column.title);
     list.setColumnCount(static_cast<int>(kColumns.size()));
     list.setHeaderLabels(titles);
-    for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) list.setColumnWidth(i, kColumns[i].width);
+    for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
+        list.setColumnWidth(i, kColumns[i].width);
     list.setColumnHidden(0, true);  // holds the fid
 }
 
 // The fid in a row's first column; nothing unless it is a decimal number of 0 or more.
-std::optional<int> RowFid(const QTreeWidgetItem& row) {
+std::optional<int> RowFid(const QTreeWidgetItem& row)
+{
     const std::string text = row.text(0).toStdString();
     int fid = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fid);
-    if (error != std::errc() || end != text.data() + text.size() || fid < 0) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || fid < 0)
+        return std::nullopt;
     return fid;
 }
 
 }  // namespace
 
-void FillSenderList(forms::DeskWindow& window) {
+void FillSenderList(forms::DeskWindow& window)
+{
     state::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
-    if (list == nullptr) return;
+    if (list == nullptr)
+        return;
     common::db::AdoRecordset records;
     records.SetConnection(state.SenderConnection());
-    if (!records.Open("Select * from [fromlist] where fsid=?", {common::db::AdoValue(kDeskOwner)})) return;
+    if (!records.Open("Select * from [fromlist] where fsid=?", {common::db::AdoValue(kDeskOwner)}))
+        return;
     list->clear();
     while (!records.IsEof() && !records.IsBof()) {
         int fid = 0;
@@ -107,10 +118,12 @@ void FillSenderList(forms::DeskWindow& window) {
     records.Close();
 }
 
-void OnSenderListSelectionChanged(forms::DeskWindow& window) {
+void OnSenderListSelectionChanged(forms::DeskWindow& window)
+{
     QTreeWidget* list = SenderList(window);
     const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
-    if (row == nullptr) return;
+    if (row == nullptr)
+        return;
     const forms::SenderForm& form = window.Sender();
     forms::SenderAddress address = form.Read();
     for (std::size_t i = 0; i < kSenderFields.size(); ++i) {
@@ -119,11 +132,13 @@ void OnSenderListSelectionChanged(forms::DeskWindow& window) {
     form.Show(address);
 }
 
-void OnSaveSenderClicked(forms::DeskWindow& window) {
+void OnSaveSenderClicked(forms::DeskWindow& window)
+{
     state::DeskState& state = window.State();
     std::vector<std::string> values;
     const forms::SenderAddress address = window.Sender().Read();
-    for (const SenderField& field : kSenderFields) values.push_back(common::TextTrim(address.*field.part));
+    for (const SenderField& field : kSenderFields)
+        values.push_back(common::TextTrim(address.*field.part));
 
     // The lookup finds an identical entry of the desk's; its columns are written again
     // with the same values, so no duplicate is added.
@@ -156,7 +171,8 @@ void OnSaveSenderClicked(forms::DeskWindow& window) {
     FillSenderList(window);
 }
 
-void OnDeleteSenderClicked(forms::DeskWindow& window) {
+void OnDeleteSenderClicked(forms::DeskWindow& window)
+{
     state::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     // The entry deleted is the one shown chosen: the current row, while it is selected.
@@ -170,7 +186,8 @@ void OnDeleteSenderClicked(forms::DeskWindow& window) {
     FillSenderList(window);
 }
 
-void ConnectSenderBookHandlers(forms::DeskWindow& window) {
+void ConnectSenderBookHandlers(forms::DeskWindow& window)
+{
     if (QTreeWidget* list = SenderList(window)) {
         SetUpColumns(*list);
         QObject::connect(list, &QTreeWidget::currentItemChanged, &window.Widget(),

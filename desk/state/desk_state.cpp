@@ -50,4 +50,4 @@ void DeskState::SetPrinters(PrinterList* printers)
     printers_ = printers != nullptr ? printers : &systemPrinters_;
 }
 
-}  // namespace desk
+}  // namespace desk::state

@@ -10,9 +10,9 @@
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
 
+#include <json-c/json.h>
 #include <QSignalBlocker>
 #include <QTreeWidget>
-#include <json-c/json.h>
 
 #include <memory>
 
@@ -76,7 +76,8 @@ void ResetPrinterConfig(state::PrinterConfig& config)
     config = state::PrinterConfig{};
 }
 
-std::vector<state::PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, const std::vector<std::string>& names)
+std::vector<state::PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg,
+                                                      const std::vector<std::string>& names)
 {
     std::unique_ptr<json_object, JsonRelease> document;
     if (!printsCfg.empty()) {
@@ -127,7 +128,8 @@ state::PrinterConfig FindPrinterConfig(const std::string& name, const std::vecto
 void FillPrinterConfigList(forms::DeskWindow& window)
 {
     state::DeskState& state = window.State();
-    const std::string select = platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select", "");
+    const std::string select =
+        platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select", "");
     LoadPrinterConfigs(state);
     auto* list = window.Find<QTreeWidget>(kPrinterListName);
     if (list == nullptr) {

@@ -27,7 +27,8 @@ void ResetPrinterConfig(state::PrinterConfig& config);
 // One configuration per non-empty name, in the given order, from the text of
 // "prints.cfg" (taken as it stands; names compare byte for byte). A text that is not
 // JSON, or whose root is not an array, gives every printer 0.0, 0.0, 1.
-std::vector<state::PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg, const std::vector<std::string>& names);
+std::vector<state::PrinterConfig> ParsePrinterConfigs(const std::string& printsCfg,
+                                                      const std::vector<std::string>& names);
 
 // Rebuilds the state's PrinterConfigs from ProgramDirectory + "prints.cfg" and the
 // state's installed printers.

@@ -261,8 +261,8 @@ void TemplatePickerWindow::OnDeleteClicked()
         return;
     }
     const platform::Answer answer = platform::ShowMessage(
-        G("是否确认删除？\r\n此项操作不可恢复，如果删除默认模板，可以通过重装软件来恢复默认模板。"),
-        G("是否确认？"), platform::Buttons::OkCancel);
+        G("是否确认删除？\r\n此项操作不可恢复，如果删除默认模板，可以通过重装软件来恢复默认模板。"), G("是否确认？"),
+        platform::Buttons::OkCancel);
     if (answer != platform::Answer::Ok) {
         return;
     }

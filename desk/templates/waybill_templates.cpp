@@ -35,8 +35,7 @@ std::vector<std::string> ListTemplateNames()
         const std::filesystem::path name = it->path().filename();
         const std::string gbk = platform::GbkPathOf(name);
         const std::string lower = platform::GbkAsciiLower(gbk);
-        if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".wmb") == 0 &&
-            platform::FsPath(gbk) == name) {
+        if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".wmb") == 0 && platform::FsPath(gbk) == name) {
             names.push_back(gbk);
         }
     }

@@ -23,8 +23,8 @@ uint32_t U32(std::string_view bytes, size_t at)
 
 uint16_t U16(std::string_view bytes, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                 static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
 }
 
 class CompoundFile {

@@ -37,47 +37,48 @@ bool Connection::OpenSource(const DataSource& source)
         provider_ = source.provider;
     }
     switch (source.kind) {
-    case DataSource::Kind::SqliteFile: {
-        if (!source.password.empty()) {
-            AddError("Database passwords are not supported; the database file is opened without one.");
-            return false;
+        case DataSource::Kind::SqliteFile: {
+            if (!source.password.empty()) {
+                AddError("Database passwords are not supported; the database file is opened without one.");
+                return false;
+            }
+            std::string error;
+            session_ =
+                SqliteSession::OpenFile(source.path, mode_ == kModeRead, Milliseconds(connectionTimeout_), error);
+            if (!session_) {
+                AddError(error);
+                return false;
+            }
+            session_->SetBusyTimeout(Milliseconds(commandTimeout_));
+            return true;
         }
-        std::string error;
-        session_ = SqliteSession::OpenFile(source.path, mode_ == kModeRead, Milliseconds(connectionTimeout_), error);
-        if (!session_) {
-            AddError(error);
-            return false;
+        case DataSource::Kind::Workbook:
+        case DataSource::Kind::DelimitedText: {
+            std::string error;
+            session_ = source.kind == DataSource::Kind::Workbook
+                           ? OpenWorkbookSession(source.path, source.extendedProperties, error)
+                           : OpenTextSession(source.path, source.extendedProperties, source.textFile, error);
+            if (!session_) {
+                AddError(error);
+                return false;
+            }
+            return true;
         }
-        session_->SetBusyTimeout(Milliseconds(commandTimeout_));
-        return true;
-    }
-    case DataSource::Kind::Workbook:
-    case DataSource::Kind::DelimitedText: {
-        std::string error;
-        session_ = source.kind == DataSource::Kind::Workbook
-                       ? OpenWorkbookSession(source.path, source.extendedProperties, error)
-                       : OpenTextSession(source.path, source.extendedProperties, source.textFile, error);
-        if (!session_) {
-            AddError(error);
-            return false;
+        case DataSource::Kind::Odbc: {
+            if (source.odbcConnection.empty()) {
+                AddError("The provider '" + source.provider + "' is not available on this system.");
+                return false;
+            }
+            std::string error;
+            session_ = OpenOdbcSession(source.odbcConnection, connectionTimeout_, error);
+            if (!session_) {
+                AddError(error);
+                return false;
+            }
+            return true;
         }
-        return true;
-    }
-    case DataSource::Kind::Odbc: {
-        if (source.odbcConnection.empty()) {
-            AddError("The provider '" + source.provider + "' is not available on this system.");
-            return false;
-        }
-        std::string error;
-        session_ = OpenOdbcSession(source.odbcConnection, connectionTimeout_, error);
-        if (!session_) {
-            AddError(error);
-            return false;
-        }
-        return true;
-    }
-    case DataSource::Kind::Invalid:
-        break;
+        case DataSource::Kind::Invalid:
+            break;
     }
     AddError("The connection string names neither a provider nor a driver.");
     return false;
@@ -107,8 +108,7 @@ StatementResult Connection::RunOnSession(const std::function<StatementResult(Ses
 
 StatementResult Connection::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
 {
-    StatementResult result =
-        RunOnSession([&](Session& session) { return session.Run(gbkSql, parameters); });
+    StatementResult result = RunOnSession([&](Session& session) { return session.Run(gbkSql, parameters); });
     if (!session_) {
         return result;
     }

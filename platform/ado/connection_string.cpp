@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace platform::ado {
 namespace {
 
@@ -77,13 +76,13 @@ std::string ProviderAsDriver(const std::string& lowerProvider, const ConnectionS
     auto value = [&cs](const char* key) { return cs.Get(key).value_or(""); };
     auto braced = [](const std::string& v) { return Braced(v); };
     if (lowerProvider.rfind("sqloledb", 0) == 0) {
-        return "Driver={SQL Server};Server=" + braced(value("data source")) + ";Database=" +
-               braced(value("initial catalog")) + ";UID=" + braced(value("user id")) + ";PWD=" +
-               braced(value("password")) + ";";
+        return "Driver={SQL Server};Server=" + braced(value("data source")) +
+               ";Database=" + braced(value("initial catalog")) + ";UID=" + braced(value("user id")) +
+               ";PWD=" + braced(value("password")) + ";";
     }
     if (lowerProvider.rfind("msdaora", 0) == 0 || lowerProvider.rfind("oraoledb", 0) == 0) {
-        return "Driver={Microsoft ODBC for Oracle};Server=" + braced(value("data source")) + ";UID=" +
-               braced(value("user id")) + ";PWD=" + braced(value("password")) + ";";
+        return "Driver={Microsoft ODBC for Oracle};Server=" + braced(value("data source")) +
+               ";UID=" + braced(value("user id")) + ";PWD=" + braced(value("password")) + ";";
     }
     return "";
 }

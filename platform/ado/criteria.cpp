@@ -158,20 +158,20 @@ bool LikeMatch(std::string_view text, std::string_view pattern)
 bool Holds(Op op, int comparison)
 {
     switch (op) {
-    case Op::Equal:
-        return comparison == 0;
-    case Op::NotEqual:
-        return comparison != 0;
-    case Op::Less:
-        return comparison < 0;
-    case Op::Greater:
-        return comparison > 0;
-    case Op::LessEqual:
-        return comparison <= 0;
-    case Op::GreaterEqual:
-        return comparison >= 0;
-    case Op::Like:
-        break;
+        case Op::Equal:
+            return comparison == 0;
+        case Op::NotEqual:
+            return comparison != 0;
+        case Op::Less:
+            return comparison < 0;
+        case Op::Greater:
+            return comparison > 0;
+        case Op::LessEqual:
+            return comparison <= 0;
+        case Op::GreaterEqual:
+            return comparison >= 0;
+        case Op::Like:
+            break;
     }
     return false;
 }
@@ -274,10 +274,7 @@ public:
 private:
     bool Advance(std::string& error) { return lexer_.Next(current_, error); }
 
-    bool IsKeyword(const char* word) const
-    {
-        return current_.kind == TokenKind::Word && Folded(current_.text) == word;
-    }
+    bool IsKeyword(const char* word) const { return current_.kind == TokenKind::Word && Folded(current_.text) == word; }
 
     std::unique_ptr<Criteria::Node> Join(Criteria::Node::Kind kind, std::unique_ptr<Criteria::Node> left,
                                          std::unique_ptr<Criteria::Node> right)
@@ -362,8 +359,8 @@ private:
         if (IsKeyword("LIKE")) {
             node->op = Op::Like;
         } else if (current_.kind == TokenKind::Symbol) {
-            static const std::pair<const char*, Op> kOps[] = {{"=", Op::Equal},     {"<>", Op::NotEqual},
-                                                              {"<", Op::Less},      {">", Op::Greater},
+            static const std::pair<const char*, Op> kOps[] = {{"=", Op::Equal},      {"<>", Op::NotEqual},
+                                                              {"<", Op::Less},       {">", Op::Greater},
                                                               {"<=", Op::LessEqual}, {">=", Op::GreaterEqual}};
             found = false;
             for (const auto& [text, op] : kOps) {
@@ -392,34 +389,34 @@ private:
     bool ReadLiteral(Criteria::Node& node, std::string& error)
     {
         switch (current_.kind) {
-        case TokenKind::Quoted:
-            node.literal = Value(current_.text);
-            return true;
-        case TokenKind::Date: {
-            const auto date = Value(current_.text).ToDate();
-            if (!date || node.op == Op::Like) {
-                error = "Invalid date in criteria: " + current_.text;
-                return false;
-            }
-            node.literal = Value::Date(*date);
-            return true;
-        }
-        case TokenKind::Word: {
-            if (IsKeyword("NULL") && (node.op == Op::Equal || node.op == Op::NotEqual)) {
-                node.isNull = true;
+            case TokenKind::Quoted:
+                node.literal = Value(current_.text);
+                return true;
+            case TokenKind::Date: {
+                const auto date = Value(current_.text).ToDate();
+                if (!date || node.op == Op::Like) {
+                    error = "Invalid date in criteria: " + current_.text;
+                    return false;
+                }
+                node.literal = Value::Date(*date);
                 return true;
             }
-            const auto number = Value(current_.text).ToDouble();
-            if (!number || node.op == Op::Like) {
-                error = "Invalid value in criteria: " + current_.text;
-                return false;
+            case TokenKind::Word: {
+                if (IsKeyword("NULL") && (node.op == Op::Equal || node.op == Op::NotEqual)) {
+                    node.isNull = true;
+                    return true;
+                }
+                const auto number = Value(current_.text).ToDouble();
+                if (!number || node.op == Op::Like) {
+                    error = "Invalid value in criteria: " + current_.text;
+                    return false;
+                }
+                node.literal = Value(*number);
+                return true;
             }
-            node.literal = Value(*number);
-            return true;
-        }
-        default:
-            error = "A value was expected in criteria.";
-            return false;
+            default:
+                error = "A value was expected in criteria.";
+                return false;
         }
     }
 
@@ -430,7 +427,9 @@ private:
 
 }  // namespace
 
-Criteria::Criteria(std::unique_ptr<Node> root) : root_(std::move(root)) {}
+Criteria::Criteria(std::unique_ptr<Node> root) : root_(std::move(root))
+{
+}
 
 Criteria::~Criteria() = default;
 

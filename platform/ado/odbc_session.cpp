@@ -42,7 +42,8 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
         if (!SQL_SUCCEEDED(rc)) {
             break;
         }
-        text += (text.empty() ? "" : " ") + GbkOfUtf16(message, static_cast<size_t>(std::min<SQLSMALLINT>(length, 1023)));
+        text +=
+            (text.empty() ? "" : " ") + GbkOfUtf16(message, static_cast<size_t>(std::min<SQLSMALLINT>(length, 1023)));
     }
     return text.empty() ? std::string("The ODBC call failed.") : text;
 }
@@ -50,46 +51,46 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
 int AdoType(SQLSMALLINT sqlType, SQLULEN size, int& definedSize)
 {
     switch (sqlType) {
-    case SQL_INTEGER:
-    case SQL_SMALLINT:
-    case SQL_TINYINT:
-        definedSize = 4;
-        return kTypeInteger;
-    case SQL_BIGINT:
-        definedSize = 8;
-        return kTypeBigInt;
-    case SQL_REAL:
-        definedSize = 4;
-        return kTypeSingle;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        definedSize = 8;
-        return kTypeDouble;
-    case SQL_BIT:
-        definedSize = 2;
-        return kTypeBoolean;
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_DATE:
-    case SQL_TIME:
-    case SQL_TIMESTAMP:
-        definedSize = 8;
-        return kTypeDate;
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
-        definedSize = static_cast<int>(std::min<SQLULEN>(size, 1073741823));
-        return kTypeLongVarBinary;
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR:
-        definedSize = 536870910;
-        return kTypeLongVarWChar;
-    default:
-        definedSize = static_cast<int>(std::min<SQLULEN>(size == 0 ? 255 : size, 536870910));
-        return kTypeVarWChar;
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_TINYINT:
+            definedSize = 4;
+            return kTypeInteger;
+        case SQL_BIGINT:
+            definedSize = 8;
+            return kTypeBigInt;
+        case SQL_REAL:
+            definedSize = 4;
+            return kTypeSingle;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+            definedSize = 8;
+            return kTypeDouble;
+        case SQL_BIT:
+            definedSize = 2;
+            return kTypeBoolean;
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_DATE:
+        case SQL_TIME:
+        case SQL_TIMESTAMP:
+            definedSize = 8;
+            return kTypeDate;
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY:
+            definedSize = static_cast<int>(std::min<SQLULEN>(size, 1073741823));
+            return kTypeLongVarBinary;
+        case SQL_LONGVARCHAR:
+        case SQL_WLONGVARCHAR:
+            definedSize = 536870910;
+            return kTypeLongVarWChar;
+        default:
+            definedSize = static_cast<int>(std::min<SQLULEN>(size == 0 ? 255 : size, 536870910));
+            return kTypeVarWChar;
     }
 }
 
@@ -142,8 +143,8 @@ public:
             } else {
                 numbers[i] = value.ToDouble().value_or(0);
                 lengths[i] = 0;
-                rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &numbers[i], 0,
-                                      nullptr);
+                rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &numbers[i],
+                                      0, nullptr);
             }
         }
         if (SQL_SUCCEEDED(rc)) {
@@ -279,50 +280,50 @@ private:
     {
         SQLLEN indicator = 0;
         switch (type) {
-        case kTypeInteger:
-        case kTypeBigInt:
-        case kTypeBoolean: {
-            SQLBIGINT v = 0;
-            if (!SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_SBIGINT, &v, 0, &indicator)) ||
-                indicator == SQL_NULL_DATA) {
-                return Value::Null();
+            case kTypeInteger:
+            case kTypeBigInt:
+            case kTypeBoolean: {
+                SQLBIGINT v = 0;
+                if (!SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_SBIGINT, &v, 0, &indicator)) ||
+                    indicator == SQL_NULL_DATA) {
+                    return Value::Null();
+                }
+                if (type == kTypeBoolean) {
+                    return Value(v != 0);
+                }
+                return type == kTypeInteger ? Value(static_cast<std::int32_t>(v)) : Value(static_cast<std::int64_t>(v));
             }
-            if (type == kTypeBoolean) {
-                return Value(v != 0);
+            case kTypeSingle:
+            case kTypeDouble: {
+                double v = 0;
+                if (!SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_DOUBLE, &v, 0, &indicator)) ||
+                    indicator == SQL_NULL_DATA) {
+                    return Value::Null();
+                }
+                return Value(v);
             }
-            return type == kTypeInteger ? Value(static_cast<std::int32_t>(v)) : Value(static_cast<std::int64_t>(v));
-        }
-        case kTypeSingle:
-        case kTypeDouble: {
-            double v = 0;
-            if (!SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_DOUBLE, &v, 0, &indicator)) ||
-                indicator == SQL_NULL_DATA) {
-                return Value::Null();
+            case kTypeDate: {
+                SQL_TIMESTAMP_STRUCT t = {};
+                if (!SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator)) ||
+                    indicator == SQL_NULL_DATA) {
+                    return Value::Null();
+                }
+                std::tm civil = {};
+                civil.tm_year = t.year - 1900;
+                civil.tm_mon = t.month - 1;
+                civil.tm_mday = t.day;
+                const double days = std::floor(static_cast<double>(timegm(&civil)) / 86400.0) + 25569;
+                return Value::Date(days + (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0);
             }
-            return Value(v);
-        }
-        case kTypeDate: {
-            SQL_TIMESTAMP_STRUCT t = {};
-            if (!SQL_SUCCEEDED(SQLGetData(statement, index, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator)) ||
-                indicator == SQL_NULL_DATA) {
-                return Value::Null();
-            }
-            std::tm civil = {};
-            civil.tm_year = t.year - 1900;
-            civil.tm_mon = t.month - 1;
-            civil.tm_mday = t.day;
-            const double days = std::floor(static_cast<double>(timegm(&civil)) / 86400.0) + 25569;
-            return Value::Date(days + (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0);
-        }
-        default:
-            break;
+            default:
+                break;
         }
         const bool binary = type == kTypeLongVarBinary;
         std::string bytes;
         char buffer[4096];
         for (;;) {
-            const SQLRETURN rc = SQLGetData(statement, index, binary ? SQL_C_BINARY : SQL_C_WCHAR, buffer,
-                                            sizeof buffer, &indicator);
+            const SQLRETURN rc =
+                SQLGetData(statement, index, binary ? SQL_C_BINARY : SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
             if (rc == SQL_NO_DATA || !SQL_SUCCEEDED(rc)) {
                 break;
             }
@@ -370,8 +371,8 @@ std::unique_ptr<Session> OpenOdbcSession(const std::string& gbkConnectionString,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(loginTimeoutSeconds, 0))), 0);
     std::u16string text = Utf16Of(gbkConnectionString);
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(connection, nullptr, Wide(text), SQL_NTS, nullptr, 0, &outLength,
-                                           SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        SQLDriverConnectW(connection, nullptr, Wide(text), SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         error = Diagnostics(SQL_HANDLE_DBC, connection);
         SQLFreeHandle(SQL_HANDLE_DBC, connection);

@@ -46,37 +46,37 @@ std::optional<Value> Coerce(const Column& column, const Value& value)
         return Value::Null();
     }
     switch (column.type) {
-    case kTypeInteger:
-        return RoundedInteger<std::int32_t>(value);
-    case kTypeBigInt:
-        return RoundedInteger<std::int64_t>(value);
-    case kTypeDouble: {
-        const auto d = value.ToDouble();
-        return d ? std::optional<Value>(Value(*d)) : std::nullopt;
-    }
-    case kTypeSingle: {
-        const auto d = value.ToDouble();
-        return d ? std::optional<Value>(Value(static_cast<float>(*d))) : std::nullopt;
-    }
-    case kTypeDate: {
-        const auto d = value.ToDate();
-        return d ? std::optional<Value>(Value::Date(*d)) : std::nullopt;
-    }
-    case kTypeBoolean: {
-        const auto b = value.ToBool();
-        return b ? std::optional<Value>(Value(*b)) : std::nullopt;
-    }
-    case kTypeVarWChar:
-    case kTypeLongVarWChar: {
-        const auto t = value.ToText();
-        return t ? std::optional<Value>(Value(*t)) : std::nullopt;
-    }
-    case kTypeLongVarBinary: {
-        const auto b = value.ToBytes();
-        return b ? std::optional<Value>(Value(*b)) : std::nullopt;
-    }
-    default:
-        return value;
+        case kTypeInteger:
+            return RoundedInteger<std::int32_t>(value);
+        case kTypeBigInt:
+            return RoundedInteger<std::int64_t>(value);
+        case kTypeDouble: {
+            const auto d = value.ToDouble();
+            return d ? std::optional<Value>(Value(*d)) : std::nullopt;
+        }
+        case kTypeSingle: {
+            const auto d = value.ToDouble();
+            return d ? std::optional<Value>(Value(static_cast<float>(*d))) : std::nullopt;
+        }
+        case kTypeDate: {
+            const auto d = value.ToDate();
+            return d ? std::optional<Value>(Value::Date(*d)) : std::nullopt;
+        }
+        case kTypeBoolean: {
+            const auto b = value.ToBool();
+            return b ? std::optional<Value>(Value(*b)) : std::nullopt;
+        }
+        case kTypeVarWChar:
+        case kTypeLongVarWChar: {
+            const auto t = value.ToText();
+            return t ? std::optional<Value>(Value(*t)) : std::nullopt;
+        }
+        case kTypeLongVarBinary: {
+            const auto b = value.ToBytes();
+            return b ? std::optional<Value>(Value(*b)) : std::nullopt;
+        }
+        default:
+            return value;
     }
 }
 
@@ -362,8 +362,7 @@ bool Recordset::WriteTarget(std::string& table, std::vector<int>& keys)
     return (!table.empty() && !keys.empty()) || Fail(kNoKey);
 }
 
-bool Recordset::RunOnRow(std::string sql, std::vector<Value> parameters, size_t rowIndex,
-                         const std::vector<int>& keys)
+bool Recordset::RunOnRow(std::string sql, std::vector<Value> parameters, size_t rowIndex, const std::vector<int>& keys)
 {
     for (size_t k = 0; k < keys.size(); ++k) {
         const auto key = static_cast<size_t>(keys[k]);
@@ -439,12 +438,13 @@ bool Recordset::WriteAdd()
         // Read the new row back, so that ids and defaults the database assigned show.
         std::string select;
         for (const Column& column : columns_) {
-            select += (select.empty() ? "" : ", ") +
-                      (column.baseColumn.empty() ? std::string("NULL") : connection_->QuoteIdentifier(column.baseColumn));
+            select +=
+                (select.empty() ? "" : ", ") +
+                (column.baseColumn.empty() ? std::string("NULL") : connection_->QuoteIdentifier(column.baseColumn));
         }
-        const StatementResult reread = connection_->Run(
-            "SELECT " + select + " FROM " + quotedTable + " WHERE rowid=?",
-            {Value(static_cast<std::int64_t>(connection_->LastInsertRowId()))});
+        const StatementResult reread =
+            connection_->Run("SELECT " + select + " FROM " + quotedTable + " WHERE rowid=?",
+                             {Value(static_cast<std::int64_t>(connection_->LastInsertRowId()))});
         if (reread.ok && reread.rows.size() == 1) {
             added = reread.rows.front();
         }

@@ -17,8 +17,8 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {kTypeInteger, "int"},   {kTypeBigInt, "i8"},         {kTypeDouble, "float"},
-    {kTypeSingle, "r4"},     {kTypeDate, "dateTime"},     {kTypeBoolean, "boolean"},
+    {kTypeInteger, "int"},     {kTypeBigInt, "i8"},           {kTypeDouble, "float"},
+    {kTypeSingle, "r4"},       {kTypeDate, "dateTime"},       {kTypeBoolean, "boolean"},
     {kTypeVarWChar, "string"}, {kTypeLongVarWChar, "string"}, {kTypeLongVarBinary, "bin.base64"},
 };
 
@@ -45,47 +45,47 @@ int TypeOfName(std::string_view name, int definedSize)
 std::string ValueText(const Value& value)
 {
     switch (value.GetType()) {
-    case Value::Type::Double:
-    case Value::Type::Float:
-    case Value::Type::Date: {
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.17g", *value.ToDouble());
-        return buffer;
-    }
-    case Value::Type::Bool:
-        return *value.ToBool() ? "True" : "False";
-    case Value::Type::Bytes: {
-        const Bytes& b = value.ByteArray();
-        return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()))
-            .toBase64()
-            .toStdString();
-    }
-    default:
-        return GbkToUtf8(*value.ToText());
+        case Value::Type::Double:
+        case Value::Type::Float:
+        case Value::Type::Date: {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.17g", *value.ToDouble());
+            return buffer;
+        }
+        case Value::Type::Bool:
+            return *value.ToBool() ? "True" : "False";
+        case Value::Type::Bytes: {
+            const Bytes& b = value.ByteArray();
+            return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()))
+                .toBase64()
+                .toStdString();
+        }
+        default:
+            return GbkToUtf8(*value.ToText());
     }
 }
 
 Value ParseValue(const char* text, int type)
 {
     switch (type) {
-    case kTypeInteger:
-        return Value(Value(std::string(text)).ToInt32().value_or(0));
-    case kTypeBigInt:
-        return Value(Value(std::string(text)).ToInt64().value_or(0));
-    case kTypeDouble:
-        return Value(Value(std::string(text)).ToDouble().value_or(0));
-    case kTypeSingle:
-        return Value(static_cast<float>(Value(std::string(text)).ToDouble().value_or(0)));
-    case kTypeDate:
-        return Value::Date(Value(std::string(text)).ToDouble().value_or(0));
-    case kTypeBoolean:
-        return Value(std::string_view(text) == "True");
-    case kTypeLongVarBinary: {
-        const QByteArray bytes = QByteArray::fromBase64(QByteArray(text));
-        return Value(Bytes(bytes.begin(), bytes.end()));
-    }
-    default:
-        return Value(Utf8ToGbk(text));
+        case kTypeInteger:
+            return Value(Value(std::string(text)).ToInt32().value_or(0));
+        case kTypeBigInt:
+            return Value(Value(std::string(text)).ToInt64().value_or(0));
+        case kTypeDouble:
+            return Value(Value(std::string(text)).ToDouble().value_or(0));
+        case kTypeSingle:
+            return Value(static_cast<float>(Value(std::string(text)).ToDouble().value_or(0)));
+        case kTypeDate:
+            return Value::Date(Value(std::string(text)).ToDouble().value_or(0));
+        case kTypeBoolean:
+            return Value(std::string_view(text) == "True");
+        case kTypeLongVarBinary: {
+            const QByteArray bytes = QByteArray::fromBase64(QByteArray(text));
+            return Value(Bytes(bytes.begin(), bytes.end()));
+        }
+        default:
+            return Value(Utf8ToGbk(text));
     }
 }
 
@@ -138,8 +138,7 @@ bool WriteRowsetXml(const std::string& gbkPath, const std::vector<Column>& colum
     return true;
 }
 
-bool ReadRowsetXml(const std::string& gbkPath, std::vector<Column>& columns, std::vector<Row>& rows,
-                   std::string& error)
+bool ReadRowsetXml(const std::string& gbkPath, std::vector<Column>& columns, std::vector<Row>& rows, std::string& error)
 {
     pugi::xml_document doc;
     if (!doc.load_file(FsPath(gbkPath).c_str())) {

@@ -15,19 +15,19 @@ enum class ColumnKind { Text, LongText, Double, Integer, Date, Boolean };
 const char* Declaration(ColumnKind kind)
 {
     switch (kind) {
-    case ColumnKind::Double:
-        return "DOUBLE";
-    case ColumnKind::Integer:
-        return "INTEGER";
-    case ColumnKind::Date:
-        // REAL affinity keeps whole days as real numbers, which read back as dates.
-        return "DATETIME REAL";
-    case ColumnKind::Boolean:
-        return "BIT";
-    case ColumnKind::LongText:
-        return "LONGTEXT";
-    case ColumnKind::Text:
-        break;
+        case ColumnKind::Double:
+            return "DOUBLE";
+        case ColumnKind::Integer:
+            return "INTEGER";
+        case ColumnKind::Date:
+            // REAL affinity keeps whole days as real numbers, which read back as dates.
+            return "DATETIME REAL";
+        case ColumnKind::Boolean:
+            return "BIT";
+        case ColumnKind::LongText:
+            return "LONGTEXT";
+        case ColumnKind::Text:
+            break;
     }
     return "TEXT";
 }
@@ -52,16 +52,16 @@ std::string GbkOfCellText(const std::string& utf8)
 Value ValueOf(const Cell& cell)
 {
     switch (cell.kind) {
-    case Cell::Kind::Number:
-        return Value(cell.number);
-    case Cell::Kind::Date:
-        return Value::Date(cell.number);
-    case Cell::Kind::Boolean:
-        return Value(cell.number != 0);
-    case Cell::Kind::Text:
-        return Value(GbkOfCellText(cell.Text()));
-    case Cell::Kind::Empty:
-        break;
+        case Cell::Kind::Number:
+            return Value(cell.number);
+        case Cell::Kind::Date:
+            return Value::Date(cell.number);
+        case Cell::Kind::Boolean:
+            return Value(cell.number != 0);
+        case Cell::Kind::Text:
+            return Value(GbkOfCellText(cell.Text()));
+        case Cell::Kind::Empty:
+            break;
     }
     return Value::Null();
 }
@@ -95,22 +95,22 @@ Value ColumnValue(const Cell& cell, ColumnKind kind)
         return Value::Null();
     }
     switch (kind) {
-    case ColumnKind::Text:
-    case ColumnKind::LongText:
-        return Value(TextOf(cell));
-    case ColumnKind::Double:
-    case ColumnKind::Integer:
-    case ColumnKind::Date:
-        if (cell.kind == Cell::Kind::Text) {
-            const Value text(GbkOfCellText(cell.Text()));
-            const auto number = kind == ColumnKind::Date ? text.ToDate() : text.ToDouble();
-            if (number) {
-                return kind == ColumnKind::Date ? Value::Date(*number) : Value(*number);
+        case ColumnKind::Text:
+        case ColumnKind::LongText:
+            return Value(TextOf(cell));
+        case ColumnKind::Double:
+        case ColumnKind::Integer:
+        case ColumnKind::Date:
+            if (cell.kind == Cell::Kind::Text) {
+                const Value text(GbkOfCellText(cell.Text()));
+                const auto number = kind == ColumnKind::Date ? text.ToDate() : text.ToDouble();
+                if (number) {
+                    return kind == ColumnKind::Date ? Value::Date(*number) : Value(*number);
+                }
             }
-        }
-        return ValueOf(cell);
-    case ColumnKind::Boolean:
-        break;
+            return ValueOf(cell);
+        case ColumnKind::Boolean:
+            break;
     }
     return ValueOf(cell);
 }
@@ -146,16 +146,16 @@ ColumnKind GuessKind(const std::vector<const Cell*>& cells)
 ColumnKind DeclaredKind(int type)
 {
     switch (type) {
-    case 3:
-        return ColumnKind::Integer;
-    case 5:
-        return ColumnKind::Double;
-    case 7:
-        return ColumnKind::Date;
-    case 201:
-        return ColumnKind::LongText;
-    default:
-        return ColumnKind::Text;
+        case 3:
+            return ColumnKind::Integer;
+        case 5:
+            return ColumnKind::Double;
+        case 7:
+            return ColumnKind::Date;
+        case 201:
+            return ColumnKind::LongText;
+        default:
+            return ColumnKind::Text;
     }
 }
 

@@ -93,18 +93,18 @@ int TypeOfDeclaration(const char* declaration, int& definedSize)
 int TypeOfStorage(int storageClass, int& definedSize)
 {
     switch (storageClass) {
-    case SQLITE_INTEGER:
-        definedSize = 4;
-        return kTypeInteger;
-    case SQLITE_FLOAT:
-        definedSize = 8;
-        return kTypeDouble;
-    case SQLITE_BLOB:
-        definedSize = 1073741823;
-        return kTypeLongVarBinary;
-    default:
-        definedSize = 255;
-        return kTypeVarWChar;
+        case SQLITE_INTEGER:
+            definedSize = 4;
+            return kTypeInteger;
+        case SQLITE_FLOAT:
+            definedSize = 8;
+            return kTypeDouble;
+        case SQLITE_BLOB:
+            definedSize = 1073741823;
+            return kTypeLongVarBinary;
+        default:
+            definedSize = 255;
+            return kTypeVarWChar;
     }
 }
 
@@ -116,29 +116,29 @@ bool IsFixedSize(int type)
 int Bind(sqlite3_stmt* statement, int index, const Value& value)
 {
     switch (value.GetType()) {
-    case Value::Type::Empty:
-    case Value::Type::Null:
-        return sqlite3_bind_null(statement, index);
-    case Value::Type::Int32:
-    case Value::Type::Bool:
-        return sqlite3_bind_int(statement, index, *value.ToInt32());
-    case Value::Type::Int64:
-        return sqlite3_bind_int64(statement, index, *value.ToInt64());
-    case Value::Type::Double:
-    case Value::Type::Float:
-    case Value::Type::Date:
-        return sqlite3_bind_double(statement, index, *value.ToDouble());
-    case Value::Type::Text: {
-        const std::string utf8 = Utf8Of(value.Text());
-        return sqlite3_bind_text64(statement, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    case Value::Type::Bytes: {
-        const Bytes& bytes = value.ByteArray();
-        if (bytes.empty()) {
-            return sqlite3_bind_zeroblob(statement, index, 0);
+        case Value::Type::Empty:
+        case Value::Type::Null:
+            return sqlite3_bind_null(statement, index);
+        case Value::Type::Int32:
+        case Value::Type::Bool:
+            return sqlite3_bind_int(statement, index, *value.ToInt32());
+        case Value::Type::Int64:
+            return sqlite3_bind_int64(statement, index, *value.ToInt64());
+        case Value::Type::Double:
+        case Value::Type::Float:
+        case Value::Type::Date:
+            return sqlite3_bind_double(statement, index, *value.ToDouble());
+        case Value::Type::Text: {
+            const std::string utf8 = Utf8Of(value.Text());
+            return sqlite3_bind_text64(statement, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
-        return sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
-    }
+        case Value::Type::Bytes: {
+            const Bytes& bytes = value.ByteArray();
+            if (bytes.empty()) {
+                return sqlite3_bind_zeroblob(statement, index, 0);
+            }
+            return sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+        }
     }
     return SQLITE_MISUSE;
 }
@@ -146,37 +146,37 @@ int Bind(sqlite3_stmt* statement, int index, const Value& value)
 Value ReadValue(sqlite3_stmt* statement, int index, int type)
 {
     switch (sqlite3_column_type(statement, index)) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(statement, index);
-        if (type == kTypeBoolean) {
-            return Value(v != 0);
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(statement, index);
+            if (type == kTypeBoolean) {
+                return Value(v != 0);
+            }
+            if (type != kTypeBigInt && v >= INT_MIN && v <= INT_MAX) {
+                return Value(static_cast<std::int32_t>(v));
+            }
+            return Value(static_cast<std::int64_t>(v));
         }
-        if (type != kTypeBigInt && v >= INT_MIN && v <= INT_MAX) {
-            return Value(static_cast<std::int32_t>(v));
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(statement, index);
+            if (type == kTypeDate) {
+                return Value::Date(v);
+            }
+            if (type == kTypeSingle) {
+                return Value(static_cast<float>(v));
+            }
+            return Value(v);
         }
-        return Value(static_cast<std::int64_t>(v));
-    }
-    case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(statement, index);
-        if (type == kTypeDate) {
-            return Value::Date(v);
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+            return Value(GbkOf(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))));
         }
-        if (type == kTypeSingle) {
-            return Value(static_cast<float>(v));
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, index));
+            const int size = sqlite3_column_bytes(statement, index);
+            return Value(Bytes(data, data + size));
         }
-        return Value(v);
-    }
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-        return Value(GbkOf(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))));
-    }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, index));
-        const int size = sqlite3_column_bytes(statement, index);
-        return Value(Bytes(data, data + size));
-    }
-    default:
-        return Value::Null();
+        default:
+            return Value::Null();
     }
 }
 
@@ -388,8 +388,8 @@ StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Va
             for (const Row& row : result.rows) {
                 const Value& v = row[i];
                 if (!v.IsNull()) {
-                    storage = v.GetType() == Value::Type::Text    ? SQLITE_TEXT
-                              : v.GetType() == Value::Type::Bytes ? SQLITE_BLOB
+                    storage = v.GetType() == Value::Type::Text     ? SQLITE_TEXT
+                              : v.GetType() == Value::Type::Bytes  ? SQLITE_BLOB
                               : v.GetType() == Value::Type::Double ? SQLITE_FLOAT
                                                                    : SQLITE_INTEGER;
                     break;
@@ -451,10 +451,11 @@ std::int64_t SqliteSession::LastInsertRowId() const
 StatementResult SqliteSession::TablesSchema()
 {
     // Tables in the order they were created; SQLite's own tables count as system tables.
-    return Run("SELECT name AS TABLE_NAME, CASE WHEN type = 'view' THEN 'VIEW' "
-               "WHEN name LIKE 'sqlite\\_%' ESCAPE '\\' THEN 'SYSTEM TABLE' ELSE 'TABLE' END AS TABLE_TYPE "
-               "FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY rowid",
-               {});
+    return Run(
+        "SELECT name AS TABLE_NAME, CASE WHEN type = 'view' THEN 'VIEW' "
+        "WHEN name LIKE 'sqlite\\_%' ESCAPE '\\' THEN 'SYSTEM TABLE' ELSE 'TABLE' END AS TABLE_TYPE "
+        "FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY rowid",
+        {});
 }
 
 std::string SqliteSession::QuoteIdentifier(std::string_view gbkName) const

@@ -47,8 +47,8 @@ bool IsDigit(unsigned char c)
 // Whether a four-byte code starts at i; its linear number goes to index.
 bool FourByteCodeAt(std::string_view gbk, size_t i, char32_t& index)
 {
-    if (i + 3 >= gbk.size() || !IsLead(ByteAt(gbk, i)) || !IsDigit(ByteAt(gbk, i + 1)) ||
-        !IsLead(ByteAt(gbk, i + 2)) || !IsDigit(ByteAt(gbk, i + 3))) {
+    if (i + 3 >= gbk.size() || !IsLead(ByteAt(gbk, i)) || !IsDigit(ByteAt(gbk, i + 1)) || !IsLead(ByteAt(gbk, i + 2)) ||
+        !IsDigit(ByteAt(gbk, i + 3))) {
         return false;
     }
     index = (((ByteAt(gbk, i) - 0x81u) * 10 + (ByteAt(gbk, i + 1) - 0x30u)) * 126 + (ByteAt(gbk, i + 2) - 0x81u)) * 10 +
@@ -275,7 +275,8 @@ private:
             for (char c : lines[n]) {
                 bytes = bytes << 8 | static_cast<unsigned char>(c);
             }
-            const bool encoded = (lines[n].size() == 1 || lines[n].size() == 2 || lines[n].size() == 4) && lines[n] != "?";
+            const bool encoded =
+                (lines[n].size() == 1 || lines[n].size() == 2 || lines[n].size() == 4) && lines[n] != "?";
             (*encoded_)[0x80 + n] = encoded ? bytes : 0;
         }
         return true;

@@ -60,7 +60,8 @@ DeclaredColumn ColumnOfEntry(const std::string& entry)
     if (!text.empty() && text.front() == '"') {
         const size_t close = text.find('"', 1);
         column.name = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-        const std::string rest(TrimBlanks(std::string_view(text).substr(close == std::string::npos ? text.size() : close + 1)));
+        const std::string rest(
+            TrimBlanks(std::string_view(text).substr(close == std::string::npos ? text.size() : close + 1)));
         const int type = TypeOfWord(rest.substr(0, rest.find(' ')));
         column.type = type != 0 ? type : 200;
         return column;
@@ -136,8 +137,7 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 
 bool IsTextExtension(const std::string& lowerExtension)
 {
-    return lowerExtension == ".asc" || lowerExtension == ".csv" || lowerExtension == ".tab" ||
-           lowerExtension == ".txt";
+    return lowerExtension == ".asc" || lowerExtension == ".csv" || lowerExtension == ".tab" || lowerExtension == ".txt";
 }
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code
@@ -308,8 +308,8 @@ std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::stri
         if (!LoadTable(*session, table, ParseDelimited(utf8, layout.separator), layout.table, error)) {
             return nullptr;
         }
-        const StatementResult view = session->Run(
-            "CREATE VIEW " + QuoteIdentifier(name) + " AS SELECT * FROM " + QuoteIdentifier(table), {});
+        const StatementResult view =
+            session->Run("CREATE VIEW " + QuoteIdentifier(name) + " AS SELECT * FROM " + QuoteIdentifier(table), {});
         if (!view.ok) {
             error = view.error;
             return nullptr;

@@ -210,45 +210,45 @@ const Bytes& Value::ByteArray() const
 bool Value::IsNumber() const
 {
     switch (GetType()) {
-    case Type::Int32:
-    case Type::Int64:
-    case Type::Double:
-    case Type::Float:
-        return true;
-    default:
-        return false;
+        case Type::Int32:
+        case Type::Int64:
+        case Type::Double:
+        case Type::Float:
+            return true;
+        default:
+            return false;
     }
 }
 
 std::optional<std::string> Value::ToText() const
 {
     switch (GetType()) {
-    case Type::Empty:
-    case Type::Null:
-        return std::string();
-    case Type::Int32:
-        return std::to_string(std::get<std::int32_t>(data_));
-    case Type::Int64:
-        return std::to_string(std::get<std::int64_t>(data_));
-    case Type::Double:
-        return NumberText(std::get<double>(data_));
-    case Type::Float: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(std::get<float>(data_)));
-        return std::string(buffer);
-    }
-    case Type::Bool:
-        return std::string(std::get<bool>(data_) ? "-1" : "0");
-    case Type::Date:
-        return DateText(std::get<DateValue>(data_).days);
-    case Type::Text:
-        return std::get<std::string>(data_);
-    case Type::Bytes: {
-        const Bytes& b = std::get<Bytes>(data_);
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.data()),
-                                                static_cast<qsizetype>(b.size() / 2));
-        return QStringToGbk(text);
-    }
+        case Type::Empty:
+        case Type::Null:
+            return std::string();
+        case Type::Int32:
+            return std::to_string(std::get<std::int32_t>(data_));
+        case Type::Int64:
+            return std::to_string(std::get<std::int64_t>(data_));
+        case Type::Double:
+            return NumberText(std::get<double>(data_));
+        case Type::Float: {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(std::get<float>(data_)));
+            return std::string(buffer);
+        }
+        case Type::Bool:
+            return std::string(std::get<bool>(data_) ? "-1" : "0");
+        case Type::Date:
+            return DateText(std::get<DateValue>(data_).days);
+        case Type::Text:
+            return std::get<std::string>(data_);
+        case Type::Bytes: {
+            const Bytes& b = std::get<Bytes>(data_);
+            const QString text =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(b.data()), static_cast<qsizetype>(b.size() / 2));
+            return QStringToGbk(text);
+        }
     }
     return std::nullopt;
 }
@@ -256,25 +256,25 @@ std::optional<std::string> Value::ToText() const
 std::optional<double> Value::ToDouble() const
 {
     switch (GetType()) {
-    case Type::Empty:
-    case Type::Null:
-        return 0.0;
-    case Type::Int32:
-        return static_cast<double>(std::get<std::int32_t>(data_));
-    case Type::Int64:
-        return static_cast<double>(std::get<std::int64_t>(data_));
-    case Type::Double:
-        return std::get<double>(data_);
-    case Type::Float:
-        return static_cast<double>(std::get<float>(data_));
-    case Type::Bool:
-        return std::get<bool>(data_) ? -1.0 : 0.0;
-    case Type::Date:
-        return std::get<DateValue>(data_).days;
-    case Type::Text:
-        return ParseNumber(std::get<std::string>(data_));
-    case Type::Bytes:
-        return std::nullopt;
+        case Type::Empty:
+        case Type::Null:
+            return 0.0;
+        case Type::Int32:
+            return static_cast<double>(std::get<std::int32_t>(data_));
+        case Type::Int64:
+            return static_cast<double>(std::get<std::int64_t>(data_));
+        case Type::Double:
+            return std::get<double>(data_);
+        case Type::Float:
+            return static_cast<double>(std::get<float>(data_));
+        case Type::Bool:
+            return std::get<bool>(data_) ? -1.0 : 0.0;
+        case Type::Date:
+            return std::get<DateValue>(data_).days;
+        case Type::Text:
+            return ParseNumber(std::get<std::string>(data_));
+        case Type::Bytes:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -339,18 +339,18 @@ std::optional<double> Value::ToDate() const
 std::optional<Bytes> Value::ToBytes() const
 {
     switch (GetType()) {
-    case Type::Empty:
-    case Type::Null:
-        return Bytes();
-    case Type::Text: {
-        const QString text = QString::fromStdString(Utf8Of(std::get<std::string>(data_)));
-        const auto* units = reinterpret_cast<const unsigned char*>(text.utf16());
-        return Bytes(units, units + text.size() * 2);
-    }
-    case Type::Bytes:
-        return std::get<Bytes>(data_);
-    default:
-        return std::nullopt;
+        case Type::Empty:
+        case Type::Null:
+            return Bytes();
+        case Type::Text: {
+            const QString text = QString::fromStdString(Utf8Of(std::get<std::string>(data_)));
+            const auto* units = reinterpret_cast<const unsigned char*>(text.utf16());
+            return Bytes(units, units + text.size() * 2);
+        }
+        case Type::Bytes:
+            return std::get<Bytes>(data_);
+        default:
+            return std::nullopt;
     }
 }
 

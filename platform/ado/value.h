@@ -70,8 +70,8 @@ private:
     explicit Value(NullValue v) : data_(v) {}
     explicit Value(DateValue v) : data_(v) {}
 
-    std::variant<std::monostate, NullValue, std::int32_t, std::int64_t, double, float, bool, DateValue,
-                 std::string, Bytes>
+    std::variant<std::monostate, NullValue, std::int32_t, std::int64_t, double, float, bool, DateValue, std::string,
+                 Bytes>
         data_;
 };
 

@@ -47,10 +47,10 @@ Cell NumberCell(unsigned column, double value, std::string_view literal)
     cell.number = value;
     // Below 1e15 the usual 15-digit form already shows every digit.
     if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::trunc(value) == value) {
-        const bool plainInteger = !literal.empty() &&
-                                  literal.find_first_not_of("0123456789", literal[0] == '-' ? 1 : 0) ==
-                                      std::string_view::npos &&
-                                  literal.size() > (literal[0] == '-' ? 1u : 0u);
+        const bool plainInteger =
+            !literal.empty() &&
+            literal.find_first_not_of("0123456789", literal[0] == '-' ? 1 : 0) == std::string_view::npos &&
+            literal.size() > (literal[0] == '-' ? 1u : 0u);
         if (plainInteger) {
             cell.text = std::make_shared<const std::string>(literal);
         } else {

@@ -26,7 +26,7 @@ struct Cell {
 using CellRow = std::vector<Cell>;
 
 struct Sheet {
-    std::string name;  // UTF-8
+    std::string name;           // UTF-8
     std::vector<CellRow> rows;  // from row 1
 };
 

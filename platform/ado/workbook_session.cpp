@@ -3,9 +3,9 @@
 #include "platform/ado/connection_string.h"
 #include "platform/ado/sheet_table.h"
 #include "platform/ado/sqlite_session.h"
+#include "platform/ado/text_codec.h"
 #include "platform/ado/xls_reader.h"
 #include "platform/ado/xlsx_reader.h"
-#include "platform/ado/text_codec.h"
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
 
@@ -24,8 +24,8 @@ std::unique_ptr<Session> OpenWorkbookSession(const std::string& gbkPath, std::st
     std::ifstream file(FsPath(gbkPath), std::ios::binary);
     char magic[4] = {};
     if (gbkPath.empty() || !file.read(magic, sizeof magic)) {
-        error = file.is_open() ? "External table is not in the expected format."
-                               : "Could not find file '" + gbkPath + "'.";
+        error =
+            file.is_open() ? "External table is not in the expected format." : "Could not find file '" + gbkPath + "'.";
         return nullptr;
     }
     file.close();

@@ -27,8 +27,8 @@ using SharedText = std::shared_ptr<const std::string>;
 
 uint16_t U16(std::string_view bytes, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                 static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
 }
 
 uint32_t U32(std::string_view bytes, size_t at)
@@ -216,8 +216,7 @@ struct Globals {
 
 bool IsPart(const Record& record, uint16_t part)
 {
-    return record.id == kBof && record.data.size() >= 4 && U16(record.data, 0) == kBiff8 &&
-           U16(record.data, 2) == part;
+    return record.id == kBof && record.data.size() >= 4 && U16(record.data, 0) == kBiff8 && U16(record.data, 2) == part;
 }
 
 std::vector<SharedText> SharedStrings(std::vector<std::string_view> pieces)
@@ -252,43 +251,43 @@ bool ReadGlobals(std::string_view stream, Globals& globals, std::string& error)
     while (records.Next(record) && record.id != kEof) {
         const std::string_view data = record.data;
         switch (record.id) {
-        case kFilePass:
-            error = "Could not decrypt file.";
-            return false;
-        case kDateMode:
-            globals.date1904 = data.size() >= 2 && U16(data, 0) != 0;
-            break;
-        case kFormat:
-            if (data.size() >= 2) {
-                PieceReader reader({data.substr(2)});
-                const auto code = reader.String(2);
-                if (code && IsDateFormatCode(*code)) {
-                    dateFormats.insert(U16(data, 0));
+            case kFilePass:
+                error = "Could not decrypt file.";
+                return false;
+            case kDateMode:
+                globals.date1904 = data.size() >= 2 && U16(data, 0) != 0;
+                break;
+            case kFormat:
+                if (data.size() >= 2) {
+                    PieceReader reader({data.substr(2)});
+                    const auto code = reader.String(2);
+                    if (code && IsDateFormatCode(*code)) {
+                        dateFormats.insert(U16(data, 0));
+                    }
                 }
-            }
-            break;
-        case kXf:
-            if (data.size() >= 4) {
-                styleFormats.push_back(U16(data, 2));
-            }
-            break;
-        case kSst:
-            globals.strings = SharedStrings(records.Continued(data));
-            break;
-        case kBoundSheet:
-            // Worksheets only: charts, macro and module sheets hold no cells to read.
-            if (data.size() >= 6 && static_cast<unsigned char>(data[5]) == 0) {
-                PieceReader reader({data.substr(6)});
-                const auto name = reader.String(1);
-                if (!name) {
-                    error = kNotAWorkbook;
-                    return false;
+                break;
+            case kXf:
+                if (data.size() >= 4) {
+                    styleFormats.push_back(U16(data, 2));
                 }
-                globals.sheets.push_back({U32(data, 0), *name});
-            }
-            break;
-        default:
-            break;
+                break;
+            case kSst:
+                globals.strings = SharedStrings(records.Continued(data));
+                break;
+            case kBoundSheet:
+                // Worksheets only: charts, macro and module sheets hold no cells to read.
+                if (data.size() >= 6 && static_cast<unsigned char>(data[5]) == 0) {
+                    PieceReader reader({data.substr(6)});
+                    const auto name = reader.String(1);
+                    if (!name) {
+                        error = kNotAWorkbook;
+                        return false;
+                    }
+                    globals.sheets.push_back({U32(data, 0), *name});
+                }
+                break;
+            default:
+                break;
         }
     }
     for (uint16_t format : styleFormats) {
@@ -348,40 +347,40 @@ private:
         }
         const uint16_t style = U16(data, 4);
         switch (record.id) {
-        case kNumber:
-            return data.size() < 14 || Place(data, NumberOrDate(0, style, F64(data, 6)));
-        case kRk:
-            return data.size() < 10 || Place(data, NumberOrDate(0, style, RkValue(U32(data, 6))));
-        case kMulRk:
-            // After the first column, a format and an RK value per column, then the last column.
-            for (size_t i = 0, count = (data.size() - 6) / 6; i < count; ++i) {
-                const size_t at = 4 + i * 6;
-                Cell cell = NumberOrDate(static_cast<unsigned>(U16(data, 2) + i), U16(data, at),
-                                         RkValue(U32(data, at + 2)));
-                if (!PlaceCell(sheet_, U16(data, 0), std::move(cell))) {
-                    return false;
+            case kNumber:
+                return data.size() < 14 || Place(data, NumberOrDate(0, style, F64(data, 6)));
+            case kRk:
+                return data.size() < 10 || Place(data, NumberOrDate(0, style, RkValue(U32(data, 6))));
+            case kMulRk:
+                // After the first column, a format and an RK value per column, then the last column.
+                for (size_t i = 0, count = (data.size() - 6) / 6; i < count; ++i) {
+                    const size_t at = 4 + i * 6;
+                    Cell cell = NumberOrDate(static_cast<unsigned>(U16(data, 2) + i), U16(data, at),
+                                             RkValue(U32(data, at + 2)));
+                    if (!PlaceCell(sheet_, U16(data, 0), std::move(cell))) {
+                        return false;
+                    }
                 }
+                return true;
+            case kLabelSst: {
+                const uint32_t index = data.size() >= 10 ? U32(data, 6) : UINT32_MAX;
+                return index >= globals_.strings.size() || Place(data, TextCell(0, globals_.strings[index]));
             }
-            return true;
-        case kLabelSst: {
-            const uint32_t index = data.size() >= 10 ? U32(data, 6) : UINT32_MAX;
-            return index >= globals_.strings.size() || Place(data, TextCell(0, globals_.strings[index]));
-        }
-        case kLabel:
-        case kRString: {
-            PieceReader reader({data.substr(6)});
-            const auto text = reader.String(2);
-            return !text || Place(data, TextCell(0, std::make_shared<const std::string>(*text)));
-        }
-        case kBoolErr:
-            if (data.size() >= 8 && data[7] == 0) {
-                return Place(data, BooleanCell(data[6] != 0));
+            case kLabel:
+            case kRString: {
+                PieceReader reader({data.substr(6)});
+                const auto text = reader.String(2);
+                return !text || Place(data, TextCell(0, std::make_shared<const std::string>(*text)));
             }
-            return true;  // an error value reads as an empty cell
-        case kFormula:
-            return data.size() < 14 || ReadFormula(data, style);
-        default:
-            return true;
+            case kBoolErr:
+                if (data.size() >= 8 && data[7] == 0) {
+                    return Place(data, BooleanCell(data[6] != 0));
+                }
+                return true;  // an error value reads as an empty cell
+            case kFormula:
+                return data.size() < 14 || ReadFormula(data, style);
+            default:
+                return true;
         }
     }
 
@@ -414,13 +413,13 @@ private:
             return Place(data, NumberOrDate(0, style, F64(data, 6)));
         }
         switch (data[6]) {
-        case 0:  // a text, in the STRING record that follows
-            pendingText_ = data;
-            return true;
-        case 1:
-            return Place(data, BooleanCell(data[8] != 0));
-        default:  // an error or an empty text
-            return true;
+            case 0:  // a text, in the STRING record that follows
+                pendingText_ = data;
+                return true;
+            case 1:
+                return Place(data, BooleanCell(data[8] != 0));
+            default:  // an error or an empty text
+                return true;
         }
     }
 

@@ -2,8 +2,8 @@
 
 #include <QFontMetricsF>
 
-#include <memory>
 #include <zint.h>
+#include <memory>
 
 namespace report::engine {
 
@@ -30,9 +30,10 @@ bool DrawBarcode(QPainter& painter, const QRectF& box, const QString& symbology,
     symbol->symbology = qr ? BARCODE_QRCODE : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = 0;  // the text line is drawn below with the control's font
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), data.size()) >= ZINT_ERROR
-        || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0
-        || symbol->vector->height <= 0) {
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), data.size()) >=
+            ZINT_ERROR ||
+        ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 ||
+        symbol->vector->height <= 0) {
         return false;
     }
     const zint_vector& vector = *symbol->vector;

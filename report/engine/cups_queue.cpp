@@ -25,8 +25,7 @@ bool QueueAcceptsJobs(const std::string& queue, std::string& error)
     char uri[HTTP_MAX_URI];
     // The name is percent-encoded into the queue's address, never spliced raw.
     if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                         queue.c_str())
-        != HTTP_URI_STATUS_OK) {
+                         queue.c_str()) != HTTP_URI_STATUS_OK) {
         error = "not a printer name: " + Quoted(queue);
         return false;
     }

@@ -161,7 +161,8 @@ using Properties = std::vector<Property>;
 
 Property TextProperty(std::string key, std::string& field)
 {
-    return {std::move(key), [&field] { return field; }, [&field](const std::string& v) {
+    return {std::move(key), [&field] { return field; },
+            [&field](const std::string& v) {
                 field = v;
                 return true;
             }};
@@ -176,7 +177,8 @@ Property NumberProperty(std::string key, double& field)
 template <typename Integer>
 Property IntegerProperty(std::string key, Integer& field)
 {
-    return {std::move(key), [&field] { return std::to_string(field); }, [&field](const std::string& v) {
+    return {std::move(key), [&field] { return std::to_string(field); },
+            [&field](const std::string& v) {
                 long long value = 0;
                 if (!ParseInt(v, value) || value < std::numeric_limits<Integer>::min() ||
                     value > std::numeric_limits<Integer>::max()) {
@@ -255,8 +257,8 @@ std::string ToBase64(const std::string& bytes)
 
 bool FromBase64(const std::string& text, std::string& bytes)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         return false;
     }
@@ -288,11 +290,15 @@ void Append(Properties& to, Properties more)
 
 Properties PrinterProperties(PrinterImpl& p)
 {
-    return {TextProperty("PrinterName", p.printerName),   IntegerProperty("PaperSize", p.paperSize),
-            NumberProperty("PaperWidth", p.paperWidth),   NumberProperty("PaperLength", p.paperLength),
+    return {TextProperty("PrinterName", p.printerName),
+            IntegerProperty("PaperSize", p.paperSize),
+            NumberProperty("PaperWidth", p.paperWidth),
+            NumberProperty("PaperLength", p.paperLength),
             EnumProperty("PaperOrientation", p.orientation, {{kPortrait, "Portrait"}, {kLandscape, "Landscape"}}),
-            NumberProperty("LeftMargin", p.leftMargin),   NumberProperty("TopMargin", p.topMargin),
-            NumberProperty("RightMargin", p.rightMargin), NumberProperty("BottomMargin", p.bottomMargin)};
+            NumberProperty("LeftMargin", p.leftMargin),
+            NumberProperty("TopMargin", p.topMargin),
+            NumberProperty("RightMargin", p.rightMargin),
+            NumberProperty("BottomMargin", p.bottomMargin)};
 }
 
 Properties DesignProperties(DesignPaper& d)
@@ -312,9 +318,10 @@ Properties ParameterProperties(ParameterImpl& p)
     return {TextProperty("Name", p.name), TextProperty("Value", p.value)};
 }
 
-const std::vector<std::pair<int, std::string>> kSectionTypeNames = {
-    {kReportHeader, "ReportHeader"}, {kPageHeader, "PageHeader"}, {kPageFooter, "PageFooter"},
-    {kReportFooter, "ReportFooter"}};
+const std::vector<std::pair<int, std::string>> kSectionTypeNames = {{kReportHeader, "ReportHeader"},
+                                                                    {kPageHeader, "PageHeader"},
+                                                                    {kPageFooter, "PageFooter"},
+                                                                    {kReportFooter, "ReportFooter"}};
 
 Properties SectionProperties(SectionImpl& s)
 {
@@ -339,27 +346,22 @@ Properties ControlProperties(ControlImpl& c)
                       TextProperty("Text", c.text),
                       TextProperty("DataField", c.dataField)};
     Append(all, FontProperties(c.font));
-    Append(all, {EnumProperty("TextAlign", c.textAlign, kAlignNames),
-                 BoolProperty("WordWrap", c.wordWrap),
-                 ColourProperty("ForeColor", c.foreColor),
-                 ColourProperty("BackColor", c.backColor),
-                 BoolProperty("Transparent", c.transparent),
-                 IntegerProperty("Rotation", c.rotation),
+    Append(all, {EnumProperty("TextAlign", c.textAlign, kAlignNames), BoolProperty("WordWrap", c.wordWrap),
+                 ColourProperty("ForeColor", c.foreColor), ColourProperty("BackColor", c.backColor),
+                 BoolProperty("Transparent", c.transparent), IntegerProperty("Rotation", c.rotation),
                  EnumProperty("ShapeType", c.shapeType,
                               {{kShapeRectangle, "Rectangle"},
                                {kShapeHorizontalLine, "HorizontalLine"},
                                {kShapeVerticalLine, "VerticalLine"}}),
-                 NumberProperty("LineWidth", c.lineWidth),
-                 IntegerProperty("ImageIndex", c.imageIndex),
-                 TextProperty("BarcodeType", c.barcodeType),
-                 BoolProperty("ShowText", c.showText)});
+                 NumberProperty("LineWidth", c.lineWidth), IntegerProperty("ImageIndex", c.imageIndex),
+                 TextProperty("BarcodeType", c.barcodeType), BoolProperty("ShowText", c.showText)});
     return all;
 }
 
 Properties CellProperties(CellImpl& c)
 {
-    Properties all = {TextProperty("Name", c.name), TextProperty("Text", c.text), TextProperty("DataField", c.dataField),
-                      EnumProperty("TextAlign", c.textAlign, kAlignNames)};
+    Properties all = {TextProperty("Name", c.name), TextProperty("Text", c.text),
+                      TextProperty("DataField", c.dataField), EnumProperty("TextAlign", c.textAlign, kAlignNames)};
     Append(all, FontProperties(c.font));
     return all;
 }
@@ -600,31 +602,31 @@ bool ReadBody(Reader& reader, const Properties& properties, const ChildParser& c
     Reader::Line line;
     while (reader.Next(line)) {
         switch (line.kind) {
-        case Reader::Line::Kind::End:
-            return true;
-        case Reader::Line::Kind::Finished:
-            return reader.Fail("missing \"End\"");
-        case Reader::Line::Kind::Begin:
-            if (!child || !child(line.key)) {
-                return reader.Fail("unexpected object " + line.key);
-            }
-            break;
-        case Reader::Line::Kind::Property: {
-            bool known = false;
-            for (const auto& property : properties) {
-                if (platform::GbkEqualsIgnoreAsciiCase(property.key, line.key)) {
-                    known = true;
-                    if (!property.set(line.value)) {
-                        return reader.Fail("bad value of " + line.key + ": " + line.value);
-                    }
-                    break;
+            case Reader::Line::Kind::End:
+                return true;
+            case Reader::Line::Kind::Finished:
+                return reader.Fail("missing \"End\"");
+            case Reader::Line::Kind::Begin:
+                if (!child || !child(line.key)) {
+                    return reader.Fail("unexpected object " + line.key);
                 }
+                break;
+            case Reader::Line::Kind::Property: {
+                bool known = false;
+                for (const auto& property : properties) {
+                    if (platform::GbkEqualsIgnoreAsciiCase(property.key, line.key)) {
+                        known = true;
+                        if (!property.set(line.value)) {
+                            return reader.Fail("bad value of " + line.key + ": " + line.value);
+                        }
+                        break;
+                    }
+                }
+                if (!known && !(extra && extra(line))) {
+                    return reader.Fail("unknown key " + line.key);
+                }
+                break;
             }
-            if (!known && !(extra && extra(line))) {
-                return reader.Fail("unknown key " + line.key);
-            }
-            break;
-        }
         }
     }
     return false;
@@ -665,45 +667,48 @@ ChildParser Children(std::function<bool(const std::string& kind, bool& ok)> read
 
 bool ReadCell(Reader& reader, CellImpl& cell)
 {
-    return ReadBody(reader, CellProperties(cell),
-                    Children([&](const std::string& kind, bool& ok) { return ReadControls(reader, kind, cell.controls, ok); }));
+    return ReadBody(reader, CellProperties(cell), Children([&](const std::string& kind, bool& ok) {
+                        return ReadControls(reader, kind, cell.controls, ok);
+                    }));
 }
 
 bool ReadGrid(Reader& reader, GridImpl& grid)
 {
-    return ReadBody(reader, {}, Children([&](const std::string& kind, bool& ok) {
-                        if (kind == "Recordset") {
-                            ok = ReadBody(reader, RecordsetProperties(grid.recordset),
-                                          Children([&](const std::string& fieldKind, bool& fieldOk) {
-                                              if (fieldKind != "Field") {
-                                                  return false;
-                                              }
-                                              grid.recordset.declared.emplace_back();
-                                              fieldOk = ReadBody(reader, FieldProperties(grid.recordset.declared.back()), nullptr);
-                                              return true;
-                                          }));
-                        } else if (kind == "ColumnTitle") {
-                            ok = ReadBody(reader, TitleRowProperties(grid.title), nullptr);
-                        } else if (kind == "ColumnContent") {
-                            ok = ReadBody(reader, ContentRowProperties(grid.content), nullptr);
-                        } else if (kind == "Column") {
-                            grid.columns.items.push_back(std::make_unique<ColumnImpl>());
-                            ColumnImpl& column = *grid.columns.items.back();
-                            ok = ReadBody(reader, ColumnProperties(column), Children([&](const std::string& cellKind, bool& cellOk) {
-                                              if (cellKind == "TitleCell") {
-                                                  cellOk = ReadCell(reader, column.title);
-                                              } else if (cellKind == "ContentCell") {
-                                                  cellOk = ReadCell(reader, column.content);
-                                              } else {
-                                                  return false;
-                                              }
-                                              return true;
-                                          }));
-                        } else {
-                            return false;
-                        }
-                        return true;
-                    }));
+    return ReadBody(
+        reader, {}, Children([&](const std::string& kind, bool& ok) {
+            if (kind == "Recordset") {
+                ok = ReadBody(reader, RecordsetProperties(grid.recordset),
+                              Children([&](const std::string& fieldKind, bool& fieldOk) {
+                                  if (fieldKind != "Field") {
+                                      return false;
+                                  }
+                                  grid.recordset.declared.emplace_back();
+                                  fieldOk = ReadBody(reader, FieldProperties(grid.recordset.declared.back()), nullptr);
+                                  return true;
+                              }));
+            } else if (kind == "ColumnTitle") {
+                ok = ReadBody(reader, TitleRowProperties(grid.title), nullptr);
+            } else if (kind == "ColumnContent") {
+                ok = ReadBody(reader, ContentRowProperties(grid.content), nullptr);
+            } else if (kind == "Column") {
+                grid.columns.items.push_back(std::make_unique<ColumnImpl>());
+                ColumnImpl& column = *grid.columns.items.back();
+                ok =
+                    ReadBody(reader, ColumnProperties(column), Children([&](const std::string& cellKind, bool& cellOk) {
+                                 if (cellKind == "TitleCell") {
+                                     cellOk = ReadCell(reader, column.title);
+                                 } else if (cellKind == "ContentCell") {
+                                     cellOk = ReadCell(reader, column.content);
+                                 } else {
+                                     return false;
+                                 }
+                                 return true;
+                             }));
+            } else {
+                return false;
+            }
+            return true;
+        }));
 }
 
 bool ReadReport(Reader& reader, ReportContent& content)
@@ -719,7 +724,8 @@ bool ReadReport(Reader& reader, ReportContent& content)
                         } else if (kind == "Section") {
                             content.sections.push_back(std::make_unique<SectionImpl>());
                             SectionImpl& section = *content.sections.back();
-                            ok = ReadBody(reader, SectionProperties(section), Children([&](const std::string& k, bool& controlOk) {
+                            ok = ReadBody(reader, SectionProperties(section),
+                                          Children([&](const std::string& k, bool& controlOk) {
                                               return ReadControls(reader, k, section.controls, controlOk);
                                           }));
                         } else if (kind == "DetailGrid" && !content.grid) {

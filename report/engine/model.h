@@ -124,7 +124,11 @@ public:
 
 class ColumnImpl final : public Column {
 public:
-    ColumnImpl() { title.column = this; content.column = this; }
+    ColumnImpl()
+    {
+        title.column = this;
+        content.column = this;
+    }
     ColumnImpl(const ColumnImpl&) = delete;
     ColumnImpl& operator=(const ColumnImpl&) = delete;
 
@@ -197,7 +201,10 @@ class RecordsetImpl;
 
 class FieldImpl final : public Field {
 public:
-    FieldImpl(RecordsetImpl* owner, int column, std::string name) : owner_(owner), column_(column), name_(std::move(name)) {}
+    FieldImpl(RecordsetImpl* owner, int column, std::string name)
+        : owner_(owner), column_(column), name_(std::move(name))
+    {
+    }
 
     bool IsNull() const override { return owner_ == nullptr; }
     std::string Name() const override { return name_; }
@@ -275,8 +282,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<FieldImpl>> fields_;
-    std::vector<std::unique_ptr<FieldImpl>> retired_;  // dropped fields: callers may still hold them
-    std::unordered_map<std::string, int> byName_;      // ASCII-lower name -> index
+    std::vector<std::unique_ptr<FieldImpl>> retired_;      // dropped fields: callers may still hold them
+    std::unordered_map<std::string, int> byName_;          // ASCII-lower name -> index
     std::vector<std::vector<platform::ado::Value>> rows_;  // the query's columns
     std::vector<platform::ado::Value> extras_;             // declared fields the query lacks, row by row
     size_t queried_ = 0;
@@ -409,7 +416,10 @@ public:
     bool ExportDirect(int format, const std::string& path, bool withTitles, bool showDialog) override;
     int DisplayMode() const override { return displayMode_; }
     void BindBeforeLayout(std::function<void(Report&)> handler) override { beforeLayout_ = std::move(handler); }
-    void BindSectionFormatted(std::function<void(Section&)> handler) override { sectionFormatted_ = std::move(handler); }
+    void BindSectionFormatted(std::function<void(Section&)> handler) override
+    {
+        sectionFormatted_ = std::move(handler);
+    }
 
     // For the engine's viewer and renderers.
     ReportContent& Content() { return *content_; }

@@ -180,16 +180,49 @@ Inert& The()
 
 }  // namespace
 
-Field& NullField() { return The<InertField>(); }
-report::Fields& NullFields() { return The<InertFields>(); }
-Control& NullControl() { return The<InertControl>(); }
-PictureBox& NullPictureBox() { return The<InertPictureBox>(); }
-Barcode& NullBarcode() { return The<InertBarcode>(); }
-report::Controls& NullControls() { return The<InertControls>(); }
-Section& NullSection() { return The<InertRow>(); }
-Cell& NullCell() { return The<InertCell>(); }
-Column& NullColumn() { return The<InertColumn>(); }
-Parameter& NullParameter() { return The<InertParameter>(); }
-report::DetailGrid& NullDetailGrid() { return The<InertDetailGrid>(); }
+Field& NullField()
+{
+    return The<InertField>();
+}
+report::Fields& NullFields()
+{
+    return The<InertFields>();
+}
+Control& NullControl()
+{
+    return The<InertControl>();
+}
+PictureBox& NullPictureBox()
+{
+    return The<InertPictureBox>();
+}
+Barcode& NullBarcode()
+{
+    return The<InertBarcode>();
+}
+report::Controls& NullControls()
+{
+    return The<InertControls>();
+}
+Section& NullSection()
+{
+    return The<InertRow>();
+}
+Cell& NullCell()
+{
+    return The<InertCell>();
+}
+Column& NullColumn()
+{
+    return The<InertColumn>();
+}
+Parameter& NullParameter()
+{
+    return The<InertParameter>();
+}
+report::DetailGrid& NullDetailGrid()
+{
+    return The<InertDetailGrid>();
+}
 
 }  // namespace report::engine

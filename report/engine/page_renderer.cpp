@@ -35,9 +35,8 @@ public:
     void Background(const ReportContent& content)
     {
         QImage picture;
-        if (content.backImage.empty()
-            || !picture.loadFromData(reinterpret_cast<const uchar*>(content.backImage.data()),
-                                     static_cast<int>(content.backImage.size()))) {
+        if (content.backImage.empty() || !picture.loadFromData(reinterpret_cast<const uchar*>(content.backImage.data()),
+                                                               static_cast<int>(content.backImage.size()))) {
             return;
         }
         const PrinterImpl& printer = content.printer;
@@ -48,8 +47,8 @@ public:
     void Control(const ControlImpl& control, double sectionTop)
     {
         const PrinterImpl& printer = report_.Content().printer;
-        const QRectF box =
-            Rect(printer.leftMargin + control.left, printer.topMargin + sectionTop + control.top, control.width, control.height);
+        const QRectF box = Rect(printer.leftMargin + control.left, printer.topMargin + sectionTop + control.top,
+                                control.width, control.height);
         painter_.save();
         // Rotated content is laid out in a box turned about the control's centre.
         QRectF inner = box;
@@ -64,29 +63,29 @@ public:
             painter_.fillRect(inner, ColourOf(control.backColor));
         }
         switch (control.type) {
-        case kStaticBox:
-            Text(control, inner, control.text);
-            break;
-        case kMemoBox: {
-            Parameter& parameter = report_.ParameterByName(control.name);
-            Text(control, inner, parameter.IsNull() ? control.text : parameter.AsString());
-            break;
-        }
-        case kFieldBox:
-            Text(control, inner, report_.FieldByName(control.dataField).AsString());
-            break;
-        case kShapeBox:
-            Shape(control, inner);
-            break;
-        case kPictureBox:
-            Picture(control, inner);
-            break;
-        case kBarcode:
-            DrawBarcode(painter_, inner, QString::fromStdString(control.barcodeType), platform::GbkToQString(control.text),
-                        control.showText, FontOf(control));
-            break;
-        default:
-            break;
+            case kStaticBox:
+                Text(control, inner, control.text);
+                break;
+            case kMemoBox: {
+                Parameter& parameter = report_.ParameterByName(control.name);
+                Text(control, inner, parameter.IsNull() ? control.text : parameter.AsString());
+                break;
+            }
+            case kFieldBox:
+                Text(control, inner, report_.FieldByName(control.dataField).AsString());
+                break;
+            case kShapeBox:
+                Shape(control, inner);
+                break;
+            case kPictureBox:
+                Picture(control, inner);
+                break;
+            case kBarcode:
+                DrawBarcode(painter_, inner, QString::fromStdString(control.barcodeType),
+                            platform::GbkToQString(control.text), control.showText, FontOf(control));
+                break;
+            default:
+                break;
         }
         Borders(control, inner);
         painter_.restore();
@@ -102,9 +101,9 @@ private:
 
     void Text(const ControlImpl& control, const QRectF& box, const std::string& gbk)
     {
-        int flags = control.textAlign == kAlignCenter ? Qt::AlignHCenter
+        int flags = control.textAlign == kAlignCenter  ? Qt::AlignHCenter
                     : control.textAlign == kAlignRight ? Qt::AlignRight
-                                                        : Qt::AlignLeft;
+                                                       : Qt::AlignLeft;
         flags |= control.wordWrap ? (Qt::AlignTop | Qt::TextWordWrap) : Qt::AlignVCenter;
         painter_.setFont(QFont(FontOf(control), painter_.device()));
         painter_.setPen(ColourOf(control.foreColor));
@@ -123,15 +122,15 @@ private:
         painter_.setPen(LinePen(control));
         painter_.setBrush(Qt::NoBrush);
         switch (control.shapeType) {
-        case kShapeHorizontalLine:
-            painter_.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
-            break;
-        case kShapeVerticalLine:
-            painter_.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
-            break;
-        default:
-            painter_.drawRect(box);
-            break;
+            case kShapeHorizontalLine:
+                painter_.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+                break;
+            case kShapeVerticalLine:
+                painter_.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
+                break;
+            default:
+                painter_.drawRect(box);
+                break;
         }
     }
 
@@ -139,8 +138,8 @@ private:
     {
         const std::string bytes = control.Image(control.imageIndex);
         QImage picture;
-        if (!bytes.empty()
-            && picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+        if (!bytes.empty() &&
+            picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
             painter_.drawImage(box, picture);
         }
     }
@@ -177,8 +176,7 @@ QPageLayout PageLayoutOf(const PrinterSettings& printer)
 {
     const QPageSize size(QSizeF(printer.PaperWidth() * 10, printer.PaperLength() * 10), QPageSize::Millimeter,
                          QString(), QPageSize::ExactMatch);
-    QPageLayout layout(size,
-                       printer.PaperOrientation() == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    QPageLayout layout(size, printer.PaperOrientation() == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
     return layout;

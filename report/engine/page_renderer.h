@@ -5,8 +5,8 @@
 
 #include "report/engine/model.h"
 
-#include <QPainter>
 #include <QPageLayout>
+#include <QPainter>
 
 namespace report::engine {
 

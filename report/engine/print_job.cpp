@@ -71,8 +71,8 @@ bool PrintJob::AddPage(ReportImpl& report, std::string& error)
 
 bool PrintJob::Finish(std::string& error)
 {
-    if ((pages_ > 0 && !painter_.end()) || printer_.printerState() == QPrinter::Error
-        || printer_.printerState() == QPrinter::Aborted) {
+    if ((pages_ > 0 && !painter_.end()) || printer_.printerState() == QPrinter::Error ||
+        printer_.printerState() == QPrinter::Aborted) {
         error = "the print job's pages could not be completed";
         return false;
     }

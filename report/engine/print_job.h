@@ -36,10 +36,10 @@ private:
     QPrinter printer_;
     QPainter painter_;
     int pages_ = 0;
-    QString queue_;          // empty for a file job
+    QString queue_;  // empty for a file job
     QString title_;
-    QString media_;          // the first page's paper, as the queue is told
-    QTemporaryFile spool_;   // a queue job's pages until they are handed over
+    QString media_;         // the first page's paper, as the queue is told
+    QTemporaryFile spool_;  // a queue job's pages until they are handed over
 };
 
 }  // namespace report::engine

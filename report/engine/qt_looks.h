@@ -15,7 +15,8 @@ namespace report::engine {
 // A colour kept as 0x00BBGGRR.
 inline QColor ColourOf(uint32_t bgr)
 {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 // base with the font's family and size where they are given, and its bold and italic.

@@ -11,9 +11,9 @@
 namespace report::engine {
 
 struct QueryResult {
-    std::vector<std::string> names;               // GBK column names
+    std::vector<std::string> names;  // GBK column names
     std::vector<platform::ado::Row> rows;
-    std::string error;                            // GBK, when the query failed
+    std::string error;  // GBK, when the query failed
 };
 
 bool RunQuery(const std::string& connectionString, const std::string& sql, const std::vector<std::string>& parameters,

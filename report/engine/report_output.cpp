@@ -125,7 +125,8 @@ bool ReportImpl::ExportDirect(int format, const std::string& path, bool withTitl
     std::vector<Shown> shown;
     for (const auto& column : grid->columns.items) {
         if (column->width > 0 && !column->content.dataField.empty()) {
-            shown.push_back({platform::GbkToQString(column->title.text), ColumnOf(recordset, column->content.dataField)});
+            shown.push_back(
+                {platform::GbkToQString(column->title.text), ColumnOf(recordset, column->content.dataField)});
         }
     }
     std::vector<std::vector<XlsCell>> rows;

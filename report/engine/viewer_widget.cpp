@@ -15,12 +15,12 @@ namespace {
 Qt::Alignment QtAlign(int align)
 {
     switch (align) {
-    case kAlignCenter:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case kAlignRight:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
+        case kAlignCenter:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case kAlignRight:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -81,18 +81,18 @@ void ViewerWidget::SetBorderStyle(int style)
 {
     borderStyle_ = style;
     switch (style) {
-    case 0:
-        setFrameStyle(QFrame::NoFrame);
-        break;
-    case 1:
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        break;
-    case 2:
-        setFrameStyle(QFrame::Panel | QFrame::Raised);
-        break;
-    default:
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        break;
+        case 0:
+            setFrameStyle(QFrame::NoFrame);
+            break;
+        case 1:
+            setFrameStyle(QFrame::Box | QFrame::Plain);
+            break;
+        case 2:
+            setFrameStyle(QFrame::Panel | QFrame::Raised);
+            break;
+        default:
+            setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            break;
     }
 }
 
@@ -250,8 +250,9 @@ ViewerWidget::RowLook ViewerWidget::FormatRow(int row)
     }
     look.backColour = grid.content.cellsBackColor;
     for (const auto& column : grid.columns.items) {
-        look.texts.push_back(column->content.dataField.empty() ? std::string()
-                                                               : records.FieldNamed(column->content.dataField).AsString());
+        look.texts.push_back(column->content.dataField.empty()
+                                 ? std::string()
+                                 : records.FieldNamed(column->content.dataField).AsString());
         std::vector<ControlLook> controls;
         for (const auto& control : column->content.controls.items) {
             controls.push_back({control->imageIndex, control->visible, control->text});
@@ -310,8 +311,8 @@ void ViewerWidget::DrawCell(QPainter& painter, const QRect& rect, const CellImpl
         if (control.type == kPictureBox) {
             if (const QPixmap* picture = Picture(control, look.imageIndex)) {
                 const QSize size = picture->size().scaled(place.size(), Qt::KeepAspectRatio);
-                const QRect target(place.center().x() - size.width() / 2 + 1, place.center().y() - size.height() / 2 + 1,
-                                   size.width(), size.height());
+                const QRect target(place.center().x() - size.width() / 2 + 1,
+                                   place.center().y() - size.height() / 2 + 1, size.width(), size.height());
                 painter.drawPixmap(target, *picture);
             }
         } else if (!look.text.empty()) {

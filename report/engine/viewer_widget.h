@@ -55,7 +55,7 @@ private:
     };
     struct RowLook {
         uint32_t backColour = kWhite;
-        std::vector<std::string> texts;                // per column: the bound field's value
+        std::vector<std::string> texts;                  // per column: the bound field's value
         std::vector<std::vector<ControlLook>> controls;  // per column, per control
     };
 

@@ -98,10 +98,10 @@ std::string Font()
 std::string Xf(bool style)
 {
     Bytes b;
-    b.U16(0);                       // font 0
-    b.U16(0);                       // general number format
-    b.U16(style ? 0xFFF5 : 0x0001); // style: locked, parent none; cell: locked, parent style 0
-    b.U8(0x20);                     // bottom aligned
+    b.U16(0);                        // font 0
+    b.U16(0);                        // general number format
+    b.U16(style ? 0xFFF5 : 0x0001);  // style: locked, parent none; cell: locked, parent style 0
+    b.U8(0x20);                      // bottom aligned
     b.U8(0);
     b.U8(0);
     b.U8(style ? 0xF4 : 0);
@@ -261,7 +261,7 @@ void DirectoryEntry(Bytes& out, const QString& name, uint8_t type, uint32_t chil
     }
     b.U16(name.isEmpty() ? 0 : static_cast<uint32_t>((name.size() + 1) * 2));
     b.U8(type);
-    b.U8(1);  // black
+    b.U8(1);       // black
     b.U32(kFree);  // left sibling
     b.U32(kFree);  // right sibling
     b.U32(child);
@@ -287,7 +287,9 @@ std::string CompoundFile(std::string stream)
     uint32_t fatSectors = 1;
     uint32_t difatSectors = 0;
     for (;;) {
-        difatSectors = fatSectors <= kHeaderFatSlots ? 0 : (fatSectors - kHeaderFatSlots + kEntriesPerSector - 2) / (kEntriesPerSector - 1);
+        difatSectors = fatSectors <= kHeaderFatSlots
+                           ? 0
+                           : (fatSectors - kHeaderFatSlots + kEntriesPerSector - 2) / (kEntriesPerSector - 1);
         const uint32_t needed = fatSectors + difatSectors + 1 + streamSectors;
         if (needed <= fatSectors * kEntriesPerSector) {
             break;

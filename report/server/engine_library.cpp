@@ -12,7 +12,8 @@ LIBRARY_EXPORT int DllRegisterServer();
 LIBRARY_EXPORT int DllRegisterServer()
 {
     const std::string path = platform::LibraryPathOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    const bool registered = !path.empty() && platform::RegisterClass(report::kReportProgId, report::kReportClsid, path) &&
+    const bool registered = !path.empty() &&
+                            platform::RegisterClass(report::kReportProgId, report::kReportClsid, path) &&
                             platform::RegisterClass("", report::kViewerClsid, path);
     return registered ? 0 : -1;
 }

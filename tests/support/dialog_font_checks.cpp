@@ -1,9 +1,9 @@
 #include "tests/support/dialog_font_checks.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <gtest/gtest.h>
 
 namespace testing_support {
 

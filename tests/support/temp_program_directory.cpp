@@ -3,9 +3,9 @@
 #include "platform/gbk.h"
 #include "platform/native_path.h"
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -19,8 +19,8 @@ TempProgramDirectory::TempProgramDirectory(bool copyInstallation)
 {
     if (copyInstallation) {
         std::error_code error;
-        std::filesystem::copy(DistDirectory(), dir_.path().toStdString(),
-                              std::filesystem::copy_options::recursive, error);
+        std::filesystem::copy(DistDirectory(), dir_.path().toStdString(), std::filesystem::copy_options::recursive,
+                              error);
         EXPECT_FALSE(error) << "copying the installation from '" << DistDirectory() << "': " << error.message();
     }
     platform::SetProgramDirectoryOverride(platform::Utf8ToGbk(Path()));  // the override is GBK

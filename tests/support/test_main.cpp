@@ -3,9 +3,9 @@
 // draw pictures have the application they expect.
 #include "tests/support/test_process.h"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 int main(int argc, char* argv[])
 {

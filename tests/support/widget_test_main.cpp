@@ -5,9 +5,9 @@
 #include "platform/message_box.h"
 #include "tests/support/test_process.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 int main(int argc, char* argv[])
 {

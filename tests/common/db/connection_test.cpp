@@ -26,8 +26,9 @@ TEST_F(Connection, OpensByArgumentsAndKeepsStringAndKind)
     const std::string empty = Path("empty.db");
     std::ofstream{empty};
 
-    const std::string jet = "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:DataBase Password=%P;Data Source=%F;"
-                            "Persist Security Info=False";
+    const std::string jet =
+        "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:DataBase Password=%P;Data Source=%F;"
+        "Persist Security Info=False";
     const std::string driver = "Driver={Microsoft Access Driver (*.mdb)};DBQ=%F;Pwd=%P;";
     struct Case {
         const char* name;
@@ -160,15 +161,16 @@ TEST_F(Connection, BoundParametersCarryQuotesAndStackedTextAsPlainValues)
     OpenOrders(connection);
     const std::string hostile = "x'); DELETE FROM [bpt]; --";
     int count = 0;
-    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname, hpnum) VALUES (?, ?)", {common::db::AdoValue(hostile), common::db::AdoValue(3)},
-                                   count))
+    ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname, hpnum) VALUES (?, ?)",
+                                   {common::db::AdoValue(hostile), common::db::AdoValue(3)}, count))
         << connection.LastError();
     EXPECT_EQ(count, 1);
     ASSERT_TRUE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES (" + common::db::SqlQuote(hostile) + ")"));
     EXPECT_EQ(connection.QueryNumber("select count(*) from [bpt] where hbname=" + common::db::SqlQuote(hostile), 0), 2);
     // Too few or too many values fail without running.
     EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", std::vector<common::db::AdoValue>{}));
-    EXPECT_FALSE(connection.Execute("DELETE FROM [bpt] WHERE hid=?", {common::db::AdoValue(1), common::db::AdoValue(2)}));
+    EXPECT_FALSE(
+        connection.Execute("DELETE FROM [bpt] WHERE hid=?", {common::db::AdoValue(1), common::db::AdoValue(2)}));
     EXPECT_EQ(CountRows(connection, "[bpt]"), 2);
 }
 

@@ -6,10 +6,10 @@
 #include "common/db/ado_recordset.h"
 #include "tests/support/temp_program_directory.h"
 
-#include <QTemporaryDir>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QTemporaryDir>
+#include <filesystem>
 #include <string>
 
 namespace db_test {

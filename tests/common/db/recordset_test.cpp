@@ -270,8 +270,9 @@ TEST_F(Recordset, ExecuteCommandBindsItsValues)
 {
     const std::string name = "bob";
     const common::db::AdoBytes nameBytes(name.begin(), name.end());
-    EXPECT_TRUE(rs_.ExecuteCommand("select * from [bpt] where hid=? or hkey=?", std::nullopt, std::nullopt,
-                                   std::nullopt, std::nullopt, std::vector<common::db::AdoValue>{common::db::AdoValue(1), common::db::AdoValue("k-carol")}));
+    EXPECT_TRUE(rs_.ExecuteCommand(
+        "select * from [bpt] where hid=? or hkey=?", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::vector<common::db::AdoValue>{common::db::AdoValue(1), common::db::AdoValue("k-carol")}));
     EXPECT_EQ(rs_.RecordCount(), 2);
     EXPECT_TRUE(rs_.ExecuteCommand("delete from [bpt] where hid=?", 1, std::nullopt, std::nullopt, std::nullopt,
                                    std::vector<common::db::AdoValue>{common::db::AdoValue(3)}));

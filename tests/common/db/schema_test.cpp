@@ -9,9 +9,10 @@ TEST_F(ShippedDatabases, OrderTableKeepsIdsTypesAndCaseRules)
 {
     common::db::AdoConnection orders;
     OpenOrders(orders);
-    const std::string add = "INSERT INTO [bpt] (hbname,hbuyer_nick,hbcom,hbmobile,hbphone,hbzip,hbstate,hbcity,"
-                            "hbdistrict,hbaddress,hgoods,hnote1,hpnum,hkey,hpno) "
-                            "VALUES ('n','b','','1','2','3','s','c','d','a','g','','2','Key1','')";
+    const std::string add =
+        "INSERT INTO [bpt] (hbname,hbuyer_nick,hbcom,hbmobile,hbphone,hbzip,hbstate,hbcity,"
+        "hbdistrict,hbaddress,hgoods,hnote1,hpnum,hkey,hpno) "
+        "VALUES ('n','b','','1','2','3','s','c','d','a','g','','2','Key1','')";
     ASSERT_TRUE(orders.Execute(add)) << orders.LastError();
     ASSERT_TRUE(orders.Execute(add));
     ASSERT_TRUE(orders.Execute("delete from [bpt]"));

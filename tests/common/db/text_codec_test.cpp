@@ -1,8 +1,8 @@
 #include "platform/ado/text_codec.h"
 #include "platform/gbk.h"
 
-#include <QString>
 #include <gtest/gtest.h>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -52,11 +52,19 @@ TEST(TextCodec, MatchesTheGeneralConversionOnEveryCharacter)
 
 TEST(TextCodec, BadInputFallsBackToQuestionMarks)
 {
-    const char* gbk[] = {("a\xFF" "b"), "a\xB6", "\xB6\x20x", "\xA1\xA1", "\x95\x32x", "\x84\x31\xA5\x30", "\xE3\x32\x9A\x36"};
+    const char* gbk[] = {("a\xFF"
+                          "b"),
+                         "a\xB6",
+                         "\xB6\x20x",
+                         "\xA1\xA1",
+                         "\x95\x32x",
+                         "\x84\x31\xA5\x30",
+                         "\xE3\x32\x9A\x36"};
     for (const char* text : gbk) {
         EXPECT_EQ(platform::ado::Utf8Of(text), platform::GbkToUtf8(text)) << text;
     }
-    const char* utf8[] = {"\xE8\xAE", "\xC0\x80", "\xED\xA0\x80", "x\x80y", "\xF0\x9F\x98", "\xF4\x90\x80\x80", "\xF0\x80\x80\x80"};
+    const char* utf8[] = {"\xE8\xAE",     "\xC0\x80",         "\xED\xA0\x80",    "x\x80y",
+                          "\xF0\x9F\x98", "\xF4\x90\x80\x80", "\xF0\x80\x80\x80"};
     for (const char* text : utf8) {
         EXPECT_EQ(platform::ado::GbkOf(text), platform::Utf8ToGbk(text)) << text;
     }

@@ -9,8 +9,8 @@
 
 namespace {
 
-common::db::FieldDefinition Column(const std::string& name, int type, int attributes = 0, int primaryKey = 0, int size = 0,
-                       const std::string& defaultValue = "")
+common::db::FieldDefinition Column(const std::string& name, int type, int attributes = 0, int primaryKey = 0,
+                                   int size = 0, const std::string& defaultValue = "")
 {
     common::db::FieldDefinition column;
     column.name = name;
@@ -28,26 +28,25 @@ protected:
     void OpenKind(common::db::AdoConnection& connection, common::db::DatabaseKind kind)
     {
         switch (kind) {
-        case common::db::DatabaseKind::Access:
-            connection.OpenAccess(MakeDatabase("a.db", "create table x (y)"));
-            break;
-        case common::db::DatabaseKind::Sqlite:
-            connection.OpenSqlite(MakeDatabase("s.db", "create table x (y)"));
-            break;
-        case common::db::DatabaseKind::SqlServer:
-            connection.OpenSqlServer("127.0.0.1,1", "db");
-            break;
-        case common::db::DatabaseKind::MySql:
-            connection.OpenMySql("127.0.0.1", "db");
-            break;
-        case common::db::DatabaseKind::Generic:
-            connection.OpenConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                            MakeDatabase("g.db", "create table x (y)"));
-            break;
+            case common::db::DatabaseKind::Access:
+                connection.OpenAccess(MakeDatabase("a.db", "create table x (y)"));
+                break;
+            case common::db::DatabaseKind::Sqlite:
+                connection.OpenSqlite(MakeDatabase("s.db", "create table x (y)"));
+                break;
+            case common::db::DatabaseKind::SqlServer:
+                connection.OpenSqlServer("127.0.0.1,1", "db");
+                break;
+            case common::db::DatabaseKind::MySql:
+                connection.OpenMySql("127.0.0.1", "db");
+                break;
+            case common::db::DatabaseKind::Generic:
+                connection.OpenConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                                MakeDatabase("g.db", "create table x (y)"));
+                break;
         }
         ASSERT_EQ(connection.Kind(), kind);
     }
-
 };
 
 TEST_F(DefinitionTest, StatementsFollowTheDialectOfTheKind)
@@ -96,7 +95,7 @@ TEST_F(DefinitionTest, StatementsFollowTheDialectOfTheKind)
         common::db::FieldDefinition column;
         const char* type;
     } types[] = {{Column("c", 20), "BigInt"}, {Column("c", 11), "Bit"}, {Column("c", 205), "Blob"},
-                 {Column("c", 5), "Double"}, {Column("c", 202), ""}, {Column("c", 200, 0, 0, -3), "VarChar(100)"}};
+                 {Column("c", 5), "Double"},  {Column("c", 202), ""},   {Column("c", 200, 0, 0, -3), "VarChar(100)"}};
     for (const auto& t : types) {
         EXPECT_EQ(access.ColumnTypeName(t.column), t.type) << t.column.type;
     }
@@ -150,8 +149,9 @@ TEST_F(DefinitionTest, GenericConnectionsRefuseWithoutRunningAndSqliteRunsForRea
 TEST_F(DefinitionTest, ExportWritesDelimitedTextAndRefusesOtherTypes)
 {
     common::db::AdoConnection connection;
-    connection.OpenSqlite(MakeDatabase("e.db", "create table t (a integer, b text, c real);"
-                                               "insert into t values (1, 'x,\"y\"', 1.5), (2, null, null);"));
+    connection.OpenSqlite(MakeDatabase("e.db",
+                                       "create table t (a integer, b text, c real);"
+                                       "insert into t values (1, 'x,\"y\"', 1.5), (2, null, null);"));
     ASSERT_TRUE(connection.IsOpen()) << connection.LastError();
     const std::string csv = Path("out.csv");
     EXPECT_EQ(connection.ExportTable("t", csv, std::nullopt, std::nullopt, std::nullopt, true), 2);
@@ -160,7 +160,8 @@ TEST_F(DefinitionTest, ExportWritesDelimitedTextAndRefusesOtherTypes)
 
     // A condition narrows it; an existing file is never overwritten.
     EXPECT_EQ(connection.ExportTable("t", Path("b.TXT"), std::nullopt, std::string("a"), std::string("a>1")), 1);
-    EXPECT_EQ(common::db::ModuleLastSql, "Select a Into [Text;HDR=NO;Database=" + Path("") + ";].b.TXT From t WHERE a>1");
+    EXPECT_EQ(common::db::ModuleLastSql,
+              "Select a Into [Text;HDR=NO;Database=" + Path("") + ";].b.TXT From t WHERE a>1");
     EXPECT_EQ(platform::ReadWholeFile(Path("b.TXT")).value_or(""), "2\r\n");
     EXPECT_EQ(connection.ExportTable("t", csv), -1);
     EXPECT_EQ(platform::ReadWholeFile(csv).value_or(""), "\"a\",\"b\",\"c\"\r\n1,\"x,\"\"y\"\"\",1.5\r\n2,,\r\n");
@@ -171,17 +172,21 @@ TEST_F(DefinitionTest, ExportWritesDelimitedTextAndRefusesOtherTypes)
     EXPECT_EQ(connection.ExportTable("t", Path("t.dbf")), -1);
     EXPECT_EQ(common::db::ModuleLastSql, "before");
     EXPECT_EQ(connection.ExportTable("t", Path("t.XLS")), -1);
-    EXPECT_EQ(common::db::ModuleLastSql, "Select * Into [Excel 8.0;HDR=NO;DATABASE=" + Path("t.XLS") + ";].Table From t");
-    EXPECT_EQ(connection.ExportTable("t", Path("t.xls"), std::string("S"), std::string("a"), std::string("a>1"), true), -1);
-    EXPECT_EQ(common::db::ModuleLastSql, "Select a Into [Excel 8.0;HDR=NO;DATABASE=" + Path("t.xls") + ";].S From t WHERE a>1");
+    EXPECT_EQ(common::db::ModuleLastSql,
+              "Select * Into [Excel 8.0;HDR=NO;DATABASE=" + Path("t.XLS") + ";].Table From t");
+    EXPECT_EQ(connection.ExportTable("t", Path("t.xls"), std::string("S"), std::string("a"), std::string("a>1"), true),
+              -1);
+    EXPECT_EQ(common::db::ModuleLastSql,
+              "Select a Into [Excel 8.0;HDR=NO;DATABASE=" + Path("t.xls") + ";].S From t WHERE a>1");
     EXPECT_FALSE(std::filesystem::exists(Path("t.XLS")));
 }
 
 TEST_F(DefinitionTest, CompactKeepsTheDataAndLeavesTheFileWholeOnFailure)
 {
-    const std::string file = MakeDatabase("c.db", "create table t (v text); insert into t values ('kept');"
-                                                   "create table big (b blob); insert into big values (zeroblob(200000));"
-                                                   "delete from big;");
+    const std::string file = MakeDatabase("c.db",
+                                          "create table t (v text); insert into t values ('kept');"
+                                          "create table big (b blob); insert into big values (zeroblob(200000));"
+                                          "delete from big;");
     const auto before = std::filesystem::file_size(file);
     common::db::AdoConnection connection;
     EXPECT_EQ(connection.CompactAccess(file), 0);

@@ -1,12 +1,12 @@
 #include "common/http_client.h"
 #include "tests/support/local_http_server.h"
 
+#include <gtest/gtest.h>
+#include <zlib.h>
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <thread>
-#include <zlib.h>
 
 namespace {
 

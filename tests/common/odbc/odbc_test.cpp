@@ -3,9 +3,9 @@
 
 #include "tests/common/workbooks/workbook_fixture.h"
 
+#include <sqlite3.h>
 #include <cstdlib>
 #include <filesystem>
-#include <sqlite3.h>
 
 namespace workbook_test {
 namespace {
@@ -45,13 +45,15 @@ protected:
 
 TEST_F(OdbcTest, DriverStringsRunStatementsWithBoundValuesAndListTables)
 {
-    const std::string file = MakeDatabase("create table t (id integer, name text, price real);"
-                                          "insert into t values (1, 'a', 2.5); create view v as select * from t;");
+    const std::string file = MakeDatabase(
+        "create table t (id integer, name text, price real);"
+        "insert into t values (1, 'a', 2.5); create view v as select * from t;");
     common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenConnectionString("Driver={Embedded Lite};Database=" + file + ";"))
         << connection.LastError();
-    EXPECT_TRUE(connection.Execute("insert into t values (?, ?, ?)",
-                                   {common::db::AdoValue(2), common::db::AdoValue(Gbk("张'三")), common::db::AdoValue::Null()}));
+    EXPECT_TRUE(connection.Execute(
+        "insert into t values (?, ?, ?)",
+        {common::db::AdoValue(2), common::db::AdoValue(Gbk("张'三")), common::db::AdoValue::Null()}));
     EXPECT_EQ(Rows(connection, "select * from t order by id"), (Lines{"id|name|price", "1|a|2.5", Gbk("2|张'三|")}));
     EXPECT_EQ(connection.ListTables(0, 0), "t,");
     EXPECT_EQ(connection.ListTables(1, 0), "t,v,");

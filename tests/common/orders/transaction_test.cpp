@@ -33,8 +33,8 @@ TEST_F(Transaction, CommitsOnlyWhenEveryStepAndTheCommitSucceed)
 
         bool stepsSucceeded = false;
         const bool committed = common::orders::RunInTransaction(connection, [&] {
-            stepsSucceeded = connection.Execute("INSERT INTO child (id, parent) VALUES (1, 1)") &&
-                             connection.Execute(c.secondStep);
+            stepsSucceeded =
+                connection.Execute("INSERT INTO child (id, parent) VALUES (1, 1)") && connection.Execute(c.secondStep);
             return stepsSucceeded;
         });
 

@@ -12,9 +12,9 @@
 #include "report/create.h"
 #include "tests/support/temp_program_directory.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
@@ -140,7 +140,8 @@ TEST_F(Registration, EngineAndDesignerRegisterFromTheProgramDirectory)
 
     // Unregistering takes the classes away again.
     platform::LoadedLibrary engine(program.Path() + "vrpteng.so");
-    auto unregister = reinterpret_cast<platform::RegisterServerFunction>(engine.Export(platform::kUnregisterServerExport));
+    auto unregister =
+        reinterpret_cast<platform::RegisterServerFunction>(engine.Export(platform::kUnregisterServerExport));
     ASSERT_NE(unregister, nullptr);
     EXPECT_EQ(unregister(), 0);
     EXPECT_FALSE(common::ReportEngineAvailable());

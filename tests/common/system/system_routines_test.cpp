@@ -3,6 +3,7 @@
 
 #include "platform/process.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <cctype>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,9 +30,9 @@ TEST(UnixTimeTest, CountsFromTheEpochOfItsFlags)
         {At(1970, 1, 2, 8, 0, 0), true, true, 86400},
         {At(1970, 1, 2, 8, 0, 0), false, true, 86400000},
         {At(1970, 1, 2, 8, 0, 0), true, false, 115200},
-        {At(1970, 1, 1, 8, 0, 0, 999), true, true, 0},       // whole seconds only
-        {At(1970, 1, 1, 8, 0, 1, 500), false, true, 1000},   // milliseconds are whole seconds too
-        {At(1970, 1, 1, 7, 59, 59, 500), true, true, 0},     // truncated toward zero
+        {At(1970, 1, 1, 8, 0, 0, 999), true, true, 0},      // whole seconds only
+        {At(1970, 1, 1, 8, 0, 1, 500), false, true, 1000},  // milliseconds are whole seconds too
+        {At(1970, 1, 1, 7, 59, 59, 500), true, true, 0},    // truncated toward zero
         {At(1969, 12, 31, 8, 0, 0), true, true, -86400},
         {At(2026, 12, 12, 20, 0, 0), true, true, 1797076800},
         {QDateTime(), true, true, 0},
@@ -64,11 +64,8 @@ TEST(RandomTextTest, KindsDrawFromTheirCharacters)
     const auto punct = [](unsigned char c) { return std::ispunct(c) != 0; };
     const auto printable = [](unsigned char c) { return c >= 0x21 && c <= 0x7E; };
     const Case cases[] = {
-        {1, digit, {digit}},
-        {2, alnum, {digit, upper, lower}},
-        {3, printable, {digit, letter, punct}},
-        {7, letter, {upper, lower}},
-        {0, letter, {upper, lower}},
+        {1, digit, {digit}},         {2, alnum, {digit, upper, lower}}, {3, printable, {digit, letter, punct}},
+        {7, letter, {upper, lower}}, {0, letter, {upper, lower}},
     };
     for (const Case& c : cases) {
         const std::string text = common::RandomText(2000, c.kind);

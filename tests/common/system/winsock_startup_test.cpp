@@ -9,7 +9,12 @@ class WinsockStartupTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        common::SetNetworkLibraryCalls([this] { ++initialised; return initResult; }, [this] { ++cleanedUp; });
+        common::SetNetworkLibraryCalls(
+            [this] {
+                ++initialised;
+                return initResult;
+            },
+            [this] { ++cleanedUp; });
     }
     void TearDown() override { common::SetNetworkLibraryCalls({}, {}); }
 

@@ -1,7 +1,7 @@
 #include "common/json_value_text.h"
 
-#include <json-c/json.h>
 #include <gtest/gtest.h>
+#include <json-c/json.h>
 
 #include <memory>
 #include <string>
@@ -19,9 +19,10 @@ TEST(JsonValueText, GivesStringsAsTheyStandAndOtherValuesAsJsonWithoutQuotes)
     ASSERT_NE(document, nullptr);
 
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"n", "12"},           {"f", "2.50"},     {"neg", "-3"},       {"t", "true"},
-        {"no", "false"},       {"z", ""},         {"missing", ""},     {"s", "a\"b"},
-        {"gbk", "\xD6\xD0\xCE\xC4"}, {"e", ""},   {"nulltext", "null"}, {"o", "{ x: y }"},
+        {"n", "12"},       {"f", "2.50"},        {"neg", "-3"},
+        {"t", "true"},     {"no", "false"},      {"z", ""},
+        {"missing", ""},   {"s", "a\"b"},        {"gbk", "\xD6\xD0\xCE\xC4"},
+        {"e", ""},         {"nulltext", "null"}, {"o", "{ x: y }"},
         {"a", "[ 1, b ]"},
     };
     for (const auto& [key, expected] : cases) {

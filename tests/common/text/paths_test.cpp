@@ -3,8 +3,8 @@
 #include "platform/gbk.h"
 #include "platform/native_path.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <fstream>
 #include <string>

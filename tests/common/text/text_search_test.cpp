@@ -46,20 +46,38 @@ TEST(TextFind, WalksCharactersAndFoldsOnlyAsciiLetters)
         {"case matters", "<VER1>1</VER1>", "<ver1>", 1, false, -1},
         {"ignore case, only letters", "xxVeR", "vEr", 1, true, 3},
         {"ignore case, letters after a near miss", "vx Ve vER", "ver", 1, true, 7},
-        {"ignore case, letter after a trail byte", "\x81\x41" "a", "A", 1, true, 3},
+        {"ignore case, letter after a trail byte",
+         "\x81\x41"
+         "a",
+         "A", 1, true, 3},
         {"ignore case, trail bytes compare exactly", "\x81\x41", "\x81\x61", 1, true, -1},
         {"ignore case, trail byte is not a letter", "\x81\x61", "A", 1, true, -1},
-        {"ignore case, Chinese and letters", "x\xCA\xD5" "aB\xCA\xD5" "Ab", "\xCA\xD5" "ab", 1, true, 2},
+        {"ignore case, Chinese and letters",
+         "x\xCA\xD5"
+         "aB\xCA\xD5"
+         "Ab",
+         "\xCA\xD5"
+         "ab",
+         1, true, 2},
         {"ignore case, no letters in needle", "\x81\x5C\\", "\\", 1, true, 3},
         {"ignore case, candidate on a trail byte", "\x81[x[X", "[x", 1, true, 4},
         {"ignore case, from start", "AbAB", "ab", 2, true, 3},
         {"ignore case, at the very end", "xxAB", "ab", 1, true, 3},
         {"four-byte character found whole", "a\x95\x32\x82\x36", "\x95\x32\x82\x36", 1, false, 2},
-        {"digits inside a four-byte character", "\x95\x32\x82\x36" "62", "2", 1, false, 6},
-        {"start on a digit of a four-byte character", "\x95\x32\x82\x36" "6", "6", 4, false, 5},
+        {"digits inside a four-byte character",
+         "\x95\x32\x82\x36"
+         "62",
+         "2", 1, false, 6},
+        {"start on a digit of a four-byte character",
+         "\x95\x32\x82\x36"
+         "6",
+         "6", 4, false, 5},
         {"across the halves of a four-byte character", "\x95\x32\x82\x36", "\x32\x82", 1, false, -1},
         {"marker after a four-byte character", "\x94\x39\xFC\x36\\", "\\", 1, false, 5},
-        {"ignore case, letters after a four-byte character", "\x94\x39\xFC\x36" "aB", "Ab", 1, true, 5},
+        {"ignore case, letters after a four-byte character",
+         "\x94\x39\xFC\x36"
+         "aB",
+         "Ab", 1, true, 5},
     };
     for (const FindCase& c : cases) {
         EXPECT_EQ(common::TextFind(c.text, c.what, c.start, c.ignoreCase), c.expected) << c.name;
@@ -85,7 +103,9 @@ TEST(TextReplace, ReplacesLeftToRightWithoutRescanning)
     EXPECT_EQ(common::TextReplace("aaaa", "aa", "b"), "bb");
     EXPECT_EQ(common::TextReplace("abc", "", "x"), "abc");
     EXPECT_EQ(common::TextReplace("\xB0\xA1\xB0\xA1", "\xA1\xB0", "X"), "\xB0\xA1\xB0\xA1");
-    EXPECT_EQ(common::TextReplace("\x81\x5C\\a\\", "\\", ""), "\x81\x5C" "a");
+    EXPECT_EQ(common::TextReplace("\x81\x5C\\a\\", "\\", ""),
+              "\x81\x5C"
+              "a");
     EXPECT_EQ(common::TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", "", -1, true), "Abc");
     EXPECT_EQ(common::TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", ""), "A&NBSP;bc");
 }
@@ -93,13 +113,18 @@ TEST(TextReplace, ReplacesLeftToRightWithoutRescanning)
 TEST(TextTrim, RemovesOnlySpacesAndFullWidthSpaces)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {" \xA1\xA1" "a b\t\xA1\xA1 ", "a b\t"},
+        {" \xA1\xA1"
+         "a b\t\xA1\xA1 ",
+         "a b\t"},
         {"\tx ", "\tx"},
         {" \r\n ", "\r\n"},
         {"\xA1\xA1\xA1\xA1", ""},
         {"   ", ""},
         {"", ""},
-        {"a\xA1\xA1" "b", "a\xA1\xA1" "b"},
+        {"a\xA1\xA1"
+         "b",
+         "a\xA1\xA1"
+         "b"},
         // 啊 followed by a lone A1: the last two bytes are not a full-width space.
         {"\xB0\xA1\xA1", "\xB0\xA1\xA1"},
         // A full-width space after a trail byte A1.
@@ -121,7 +146,10 @@ TEST(TextSplit, KeepsEmptyFirstAndMiddlePiecesDropsEmptyLast)
     EXPECT_EQ(common::TextSplit("abc", ""), Pieces{"abc"});
     EXPECT_EQ(common::TextSplit("a<tr>b<TR>c<tr>", "<tr>"), (Pieces{"a", "b<TR>c"}));
     EXPECT_EQ(common::TextSplit("\x81\x5C\\x", "\\"), (Pieces{"\x81\x5C", "x"}));
-    EXPECT_EQ(common::TextSplit("\x95\x32\x82\x36" "6x", "6"), (Pieces{"\x95\x32\x82\x36", "x"}));
+    EXPECT_EQ(common::TextSplit("\x95\x32\x82\x36"
+                                "6x",
+                                "6"),
+              (Pieces{"\x95\x32\x82\x36", "x"}));
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ TEST(TextToInteger, LeadingDigitsAfterWhiteSpaceAndSign)
         {"- 3", 0},
         {"x12", 0},
         {"true", 0},
-        {"\xD6\xD0" "12", 0},
+        {"\xD6\xD0"
+         "12",
+         0},
         {"2147483647", INT_MAX},
         {"2147483648", INT_MAX},
         {"99999999999999999999", INT_MAX},

@@ -29,26 +29,30 @@ TEST_F(DelimitedTextTest, SchemaIniDescribesTheFileAndTheConnectionNamesItsFolde
     const std::string file = WriteFile("orders.csv", "1,a\r\n");
     common::db::AdoConnection connection;
     EXPECT_TRUE(connection.OpenDelimitedText(
-        file, std::vector<common::db::FieldDefinition>{Column("hid", 3), Column("hbname", 200), Column("flag", 11),
-                                           Column("w", 200, 40), Column("memo", 201), Column("f", 5), Column("d", 7)},
+        file,
+        std::vector<common::db::FieldDefinition>{Column("hid", 3), Column("hbname", 200), Column("flag", 11),
+                                                 Column("w", 200, 40), Column("memo", 201), Column("f", 5),
+                                                 Column("d", 7)},
         true))
         << connection.LastError();
-    EXPECT_EQ(Schema(), "[orders.csv]\r\nColNameHeader=True\r\nFormat=Delimited(,)\r\nMaxScanRows=3\r\n"
-                        "CharacterSet=ANSI\r\nCol1=hid Integer\r\nCol2=hbname Text Width 255\r\nCol3=\r\n"
-                        "Col4=w Text Width 40\r\nCol5=memo Memo\r\nCol6=f Float\r\nCol7=d DateTime\r\n"
-                        "ModuleVer=1.0.1103.6\r\n");
-    EXPECT_EQ(connection.ConnectionString(),
-              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("") +
-                  ";Extended Properties='text;HDR=No;FMT=Delimited;IMEX=1';");
+    EXPECT_EQ(Schema(),
+              "[orders.csv]\r\nColNameHeader=True\r\nFormat=Delimited(,)\r\nMaxScanRows=3\r\n"
+              "CharacterSet=ANSI\r\nCol1=hid Integer\r\nCol2=hbname Text Width 255\r\nCol3=\r\n"
+              "Col4=w Text Width 40\r\nCol5=memo Memo\r\nCol6=f Float\r\nCol7=d DateTime\r\n"
+              "ModuleVer=1.0.1103.6\r\n");
+    EXPECT_EQ(connection.ConnectionString(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("") +
+                                                 ";Extended Properties='text;HDR=No;FMT=Delimited;IMEX=1';");
     EXPECT_EQ(connection.Kind(), common::db::DatabaseKind::Generic);
 
     // Without columns one text column F1 is described; the header flag defaults to
     // False. The file's section is replaced whole; another file's section stays.
     WriteFile("Schema.ini", "[other.csv]\r\nColNameHeader=True\r\n[ORDERS.CSV]\r\nCol9=old Text\r\n");
-    EXPECT_TRUE(connection.OpenDelimitedText(file, std::nullopt, std::nullopt, std::string(";"), std::string("UTF-8"), 1));
-    EXPECT_EQ(Schema(), "[other.csv]\r\nColNameHeader=True\r\n[orders.csv]\r\nColNameHeader=False\r\n"
-                        "Format=Delimited(;)\r\nMaxScanRows=3\r\nCharacterSet=UTF-8\r\nCol1=F1 Text Width 255\r\n"
-                        "ModuleVer=1.0.1103.6\r\n");
+    EXPECT_TRUE(
+        connection.OpenDelimitedText(file, std::nullopt, std::nullopt, std::string(";"), std::string("UTF-8"), 1));
+    EXPECT_EQ(Schema(),
+              "[other.csv]\r\nColNameHeader=True\r\n[orders.csv]\r\nColNameHeader=False\r\n"
+              "Format=Delimited(;)\r\nMaxScanRows=3\r\nCharacterSet=UTF-8\r\nCol1=F1 Text Width 255\r\n"
+              "ModuleVer=1.0.1103.6\r\n");
     EXPECT_EQ(connection.ConnectionString(), "Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=" + Path("") +
                                                  ";Extensions=asc,csv,tab,txt;HDR=Yes;FMT=Delimited");
 }
@@ -59,16 +63,19 @@ TEST_F(DelimitedTextTest, GbkCsvReadsWithTheDeclaredNamesAndQuotedFields)
     // CR LF line ends, a trailing line break; more fields than declared columns.
     WriteFile("other.csv", "a\r\n");
     const std::string file = WriteFile(
-        "orders.csv", Gbk("姓名,地址,电话\r\n\"张,三\",\"北京\"\"东\"\"路\",010\n李四,\"两\r\n行\",,extra\r\n,,\r\n王五,上海,\r\n"));
+        "orders.csv",
+        Gbk("姓名,地址,电话\r\n\"张,三\",\"北京\"\"东\"\"路\",010\n李四,\"两\r\n行\",,extra\r\n,,\r\n王五,上海,\r\n"));
     common::db::AdoConnection connection;
-    ASSERT_TRUE(connection.OpenDelimitedText(
-        file, std::vector<common::db::FieldDefinition>{Column(Gbk("姓名"), 200), Column(Gbk("地址"), 200), Column(Gbk("电话"), 200)},
-        true))
+    ASSERT_TRUE(
+        connection.OpenDelimitedText(file,
+                                     std::vector<common::db::FieldDefinition>{
+                                         Column(Gbk("姓名"), 200), Column(Gbk("地址"), 200), Column(Gbk("电话"), 200)},
+                                     true))
         << connection.LastError();
     // Other text files of the folder are not loaded.
     EXPECT_EQ(connection.ListTables(0, 0), "orders#csv,");
-    const Lines expected = {Gbk("姓名|地址|电话|F4"), Gbk("张,三|北京\"东\"路|010|"), Gbk("李四|两\r\n行||extra"), "|||",
-                            Gbk("王五|上海||")};
+    const Lines expected = {Gbk("姓名|地址|电话|F4"), Gbk("张,三|北京\"东\"路|010|"), Gbk("李四|两\r\n行||extra"),
+                            "|||", Gbk("王五|上海||")};
     EXPECT_EQ(Rows(connection, "select * from [orders#csv]"), expected);
     EXPECT_EQ(Rows(connection, "select * from [orders.csv]"), expected);
 
@@ -84,8 +91,8 @@ TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
     common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenDelimitedText(
         file,
-        std::vector<common::db::FieldDefinition>{Column("Order ID", 200), Column("Ship Date", 200, 20), Column("Text", 200),
-                                     Column("n", 3)},
+        std::vector<common::db::FieldDefinition>{Column("Order ID", 200), Column("Ship Date", 200, 20),
+                                                 Column("Text", 200), Column("n", 3)},
         true))
         << connection.LastError();
     EXPECT_EQ(Rows(connection, "select [Order ID], [Ship Date], [Text], n + 1 from [o#csv]"),
@@ -93,14 +100,17 @@ TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
 
     // A description file whose name differs only in case does not override it.
     WriteFile("schema.ini", "[o.csv]\r\nColNameHeader=False\r\nCol1=zz Integer\r\n");
-    ASSERT_TRUE(connection.OpenDelimitedText(file, std::vector<common::db::FieldDefinition>{Column("Order ID", 200)}, true));
+    ASSERT_TRUE(
+        connection.OpenDelimitedText(file, std::vector<common::db::FieldDefinition>{Column("Order ID", 200)}, true));
     EXPECT_EQ(Rows(connection, "select [Order ID] from [o#csv]"), (Lines{"Order ID", "A 1"}));
 }
 
 TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
 {
-    WriteFile("a.b.csv", "\xEF\xBB\xBF" "名,n\r\n甲,1\r\n");
-    WriteFile("plain.csv", "名,n\r\n乙,2\r\n");  // UTF-8 without a mark
+    WriteFile("a.b.csv",
+              "\xEF\xBB\xBF"
+              "名,n\r\n甲,1\r\n");
+    WriteFile("plain.csv", "名,n\r\n乙,2\r\n");        // UTF-8 without a mark
     WriteFile("cut.csv", "名,n\r\n丙\xE4\xB8,3\r\n");  // a character cut short: not UTF-8, read as GBK
     WriteFile("notes.txt", "x\ty\n");
     WriteFile("skip.dat", "ignored\n");

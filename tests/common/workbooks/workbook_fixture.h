@@ -6,11 +6,11 @@
 #include "common/db/ado_recordset.h"
 #include "platform/gbk.h"
 
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
 #include <QTemporaryDir>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <map>
-#include <minizip/zip.h>
 #include <string>
 #include <vector>
 
@@ -69,8 +69,9 @@ protected:
             parts["xl/worksheets/sheet" + n + ".xml"] =
                 "<worksheet xmlns=\"" + ns + "\"><sheetData>" + sheets[i].second + "</sheetData></worksheet>";
         }
-        workbook += "</sheets><definedNames><definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" "
-                    "hidden=\"1\">A1:B2</definedName></definedNames></workbook>";
+        workbook +=
+            "</sheets><definedNames><definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" "
+            "hidden=\"1\">A1:B2</definedName></definedNames></workbook>";
         rels += "<Relationship Id=\"rS\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
         rels += "<Relationship Id=\"rT\" Type=\"" + rel + "/styles\" Target=\"/xl/styles.xml\"/></Relationships>";
         parts["xl/workbook.xml"] = workbook;
@@ -80,10 +81,11 @@ protected:
             strings += "<si>" + s + "</si>";
         }
         parts["xl/sharedStrings.xml"] = strings + "</sst>";
-        parts["xl/styles.xml"] = "<styleSheet xmlns=\"" + ns +
-                                 "\"><numFmts count=\"1\"><numFmt numFmtId=\"180\" "
-                                 "formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts><cellXfs count=\"3\">"
-                                 "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"180\"/></cellXfs></styleSheet>";
+        parts["xl/styles.xml"] =
+            "<styleSheet xmlns=\"" + ns +
+            "\"><numFmts count=\"1\"><numFmt numFmtId=\"180\" "
+            "formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts><cellXfs count=\"3\">"
+            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"180\"/></cellXfs></styleSheet>";
         return WriteZip(name, parts);
     }
 

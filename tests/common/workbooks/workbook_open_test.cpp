@@ -22,7 +22,8 @@ protected:
         const char* source = std::getenv("ORDWELL_SOURCE_DIR");
         EXPECT_NE(source, nullptr);
         const std::string copy = Path("订单" + name);
-        std::filesystem::copy_file(std::string(source ? source : "") + "/tests/common/workbooks/fixtures/" + name, copy);
+        std::filesystem::copy_file(std::string(source ? source : "") + "/tests/common/workbooks/fixtures/" + name,
+                                   copy);
         return copy;
     }
 
@@ -40,7 +41,8 @@ protected:
             "<c r=\"H3\"><v>12.5</v></c></row>"
             "<row r=\"5\"><c r=\"B5\" t=\"inlineStr\"><is><r><t>李</t></r><r><t>四</t></r></is></c><c r=\"C5\"><v>2</v></c>"
             "<c r=\"E5\" s=\"2\"><v>45351.5</v></c><c r=\"H5\" t=\"b\"><v>1</v></c><c r=\"I5\" t=\"e\"><v>#N/A</v></c></row>";
-        return WriteXlsx("orders.xlsx", {{"订单", rows}, {"My Sheet", "<row><c t=\"inlineStr\"><is><t>a</t></is></c></row>"}},
+        return WriteXlsx("orders.xlsx",
+                         {{"订单", rows}, {"My Sheet", "<row><c t=\"inlineStr\"><is><t>a</t></is></c></row>"}},
                          {"<t>姓名</t>", "<r><t>日</t></r><r><t>期</t></r><rPh><t>ri</t></rPh>", "<t>张三</t>",
                           "<t xml:space=\"preserve\">x\u00a0</t>"});
     }
@@ -56,24 +58,25 @@ TEST_F(WorkbookOpenTest, XlsxSheetsBecomeTablesWithNamesTypesAndValues)
     // inside the data stays a row of empty cells; dates and numbers keep their kind;
     // an error cell is empty; a no-break space reads as a space.
     EXPECT_EQ(Rows(connection, Gbk("select * from [订单$]")),
-              (Lines{Gbk("姓名|电话|F3|日期|名|名1|混合"), Gbk("张三|13800138000|x |2024/1/5|01234||12.5"),
-                     "||||||", Gbk("李四|2||2024/2/29 12:00:00|||TRUE")}));
+              (Lines{Gbk("姓名|电话|F3|日期|名|名1|混合"), Gbk("张三|13800138000|x |2024/1/5|01234||12.5"), "||||||",
+                     Gbk("李四|2||2024/2/29 12:00:00|||TRUE")}));
 
     common::db::AdoRecordset recordset;
     recordset.SetConnectionObject(connection.ComObject());
     ASSERT_TRUE(recordset.Open(Gbk("select top 1 * from [订单$]")));
     EXPECT_EQ(recordset.RecordCount(), 1);
-    EXPECT_EQ(recordset.FieldType(Gbk("电话")), 5);  // numbers only
-    EXPECT_EQ(recordset.FieldType(Gbk("日期")), 7);  // dates only
-    EXPECT_EQ(recordset.FieldType(Gbk("名")), 202);  // text
+    EXPECT_EQ(recordset.FieldType(Gbk("电话")), 5);    // numbers only
+    EXPECT_EQ(recordset.FieldType(Gbk("日期")), 7);    // dates only
+    EXPECT_EQ(recordset.FieldType(Gbk("名")), 202);    // text
     EXPECT_EQ(recordset.FieldType(Gbk("混合")), 202);  // number and boolean mixed: text
 }
 
 TEST_F(WorkbookOpenTest, WithoutHeaderEveryRowIsDataAndColumnsAreNumbered)
 {
     const std::string file =
-        WriteXlsx("plain.xlsx", {{"S", "<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1</v></c></row>"
-                                       "<row><c t=\"inlineStr\"><is><t>b</t></is></c><c><v>2</v></c></row>"}});
+        WriteXlsx("plain.xlsx", {{"S",
+                                  "<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1</v></c></row>"
+                                  "<row><c t=\"inlineStr\"><is><t>b</t></is></c><c><v>2</v></c></row>"}});
     common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(file)) << connection.LastError();  // header omitted: no header row
     EXPECT_EQ(Rows(connection, "select * from [S$]"), (Lines{"F1|F2", "a|1", "b|2"}));
@@ -81,8 +84,10 @@ TEST_F(WorkbookOpenTest, WithoutHeaderEveryRowIsDataAndColumnsAreNumbered)
 
 TEST_F(WorkbookOpenTest, Date1904WorkbooksGiveTheSameDates)
 {
-    const std::string file = WriteXlsx("d.xlsx", {{"S", "<row><c t=\"inlineStr\"><is><t>d</t></is></c></row>"
-                                                        "<row><c s=\"1\"><v>43834</v></c></row>"}},
+    const std::string file = WriteXlsx("d.xlsx",
+                                       {{"S",
+                                         "<row><c t=\"inlineStr\"><is><t>d</t></is></c></row>"
+                                         "<row><c s=\"1\"><v>43834</v></c></row>"}},
                                        {}, true);
     common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(file, 0, true)) << connection.LastError();
@@ -204,15 +209,18 @@ TEST_F(WorkbookOpenTest, WorkbooksReadWithinLimitsOrFailToOpen)
     EXPECT_EQ(rows[6000], "1");
 
     common::db::AdoConnection wide;
-    EXPECT_FALSE(wide.OpenExcel2007(WriteXlsx("wide.xlsx", {{"S", "<row><c r=\"A1\"><v>1</v></c><c r=\"XFD1\"><v>2</v></c></row>"}})));
+    EXPECT_FALSE(wide.OpenExcel2007(
+        WriteXlsx("wide.xlsx", {{"S", "<row><c r=\"A1\"><v>1</v></c><c r=\"XFD1\"><v>2</v></c></row>"}})));
     EXPECT_NE(wide.LastError().find("Too many fields defined."), std::string::npos) << wide.LastError();
 
     // Within the limits, every cell that shows a long shared string gives all of it.
     const std::string longText(300000, 'x');
-    const std::string file = WriteXlsx(
-        "shared.xlsx", {{"S", "<row><c t=\"inlineStr\"><is><t>t</t></is></c></row><row><c t=\"s\"><v>0</v></c></row>"
-                              "<row><c t=\"s\"><v>0</v></c></row>"}},
-        {"<t>" + longText + "</t>"});
+    const std::string file =
+        WriteXlsx("shared.xlsx",
+                  {{"S",
+                    "<row><c t=\"inlineStr\"><is><t>t</t></is></c></row><row><c t=\"s\"><v>0</v></c></row>"
+                    "<row><c t=\"s\"><v>0</v></c></row>"}},
+                  {"<t>" + longText + "</t>"});
     common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(file, 0, true)) << connection.LastError();
     EXPECT_EQ(Rows(connection, "select t from [S$]"), (Lines{"t", longText, longText}));

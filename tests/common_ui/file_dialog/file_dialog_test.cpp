@@ -1,6 +1,7 @@
 // The open and save dialogs: filters, the chosen names and their joining.
 #include "common/file_dialog.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -8,7 +9,6 @@
 #include <QTimer>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -45,10 +45,8 @@ TEST(FileDialogTest, SavedNamesGetTheDefaultExtension)
         std::string name, extension, expected;
     };
     const Case cases[] = {
-        {"/d/report", "xls", "/d/report.xls"},
-        {"/d/report.csv", "xls", "/d/report.csv"},
-        {"/d.x/report", "xls", "/d.x/report.xls"},
-        {"/d/report", "", "/d/report"},
+        {"/d/report", "xls", "/d/report.xls"},         {"/d/report.csv", "xls", "/d/report.csv"},
+        {"/d.x/report", "xls", "/d.x/report.xls"},     {"/d/report", "", "/d/report"},
         {"/d/v1.2 final", "xls", "/d/v1.2 final.xls"},  // a blank after the dot: no extension
         {"/d/report.", "xls", "/d/report."},
     };
@@ -116,7 +114,8 @@ TEST_F(ShowFileDialogTest, OneChosenFileIsItsFullPath)
             dialog.selectFile(QString::fromStdString(Folder() + "/b.xls"));
             static_cast<QDialog&>(dialog).accept();
         });
-        EXPECT_EQ(common::ChooseFilesJoined("\xCC\xE2", "", 0, "", nullptr, Folder(), false, multiSelect), Folder() + "/b.xls");
+        EXPECT_EQ(common::ChooseFilesJoined("\xCC\xE2", "", 0, "", nullptr, Folder(), false, multiSelect),
+                  Folder() + "/b.xls");
         EXPECT_EQ(driver.title, QString::fromUtf8("题"));
     }
 }

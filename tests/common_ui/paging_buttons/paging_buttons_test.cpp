@@ -1,8 +1,8 @@
 // The paging buttons of a record set's pages, enabled after the page shown.
 #include "common/paging_buttons.h"
 
-#include <QPushButton>
 #include <gtest/gtest.h>
+#include <QPushButton>
 
 namespace {
 
@@ -20,9 +20,9 @@ TEST(PagingButtons, FollowThePage)
     };
     const Case cases[] = {
         {1, 1, {false, false, false, false}}, {1, 3, {false, false, true, true}},
-        {3, 3, {true, true, false, false}},  {2, 3, {true, true, true, true}},
-        {0, 3, {true, true, true, true}},    {4, 3, {true, true, true, true}},  // unchanged
-        {1, 0, {true, true, true, true}},                                       // unchanged
+        {3, 3, {true, true, false, false}},   {2, 3, {true, true, true, true}},
+        {0, 3, {true, true, true, true}},     {4, 3, {true, true, true, true}},  // unchanged
+        {1, 0, {true, true, true, true}},                                        // unchanged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.page << " of " << c.pageCount);

@@ -2,8 +2,8 @@
 // IE entry, the URL protocol in the registry store and as the desktop's handler, the
 // browser look-ups and the programs started. Everything lives in a temporary home and
 // program directory.
-#include "desk/app/main_window.h"
 #include "desk/browser/browser_integration.h"
+#include "desk/app/main_window.h"
 #include "desk/browser/browser_integration_protocol.h"
 #include "desk/browser/browser_integration_script.h"
 #include "desk/browser/browser_menu_window.h"
@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/registry_store.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,7 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
 
@@ -122,8 +122,8 @@ TEST_F(BrowserIntegrationTest, IeInstallWritesThePageScriptAndTheEntry)
     const std::string script = ReadFile(scriptFile);
     const std::string extractor = ProgramDirectoryGbk() + "orderpick";
     // Byte for byte the carried script (GBK, CR LF) with the extractor's path filled in.
-    std::string expected = ReadFile(std::string(std::getenv("ORDWELL_SOURCE_DIR"))
-                                    + "/tests/desk/browser/fixtures/orderpick_template.htm");
+    std::string expected = ReadFile(std::string(std::getenv("ORDWELL_SOURCE_DIR")) +
+                                    "/tests/desk/browser/fixtures/orderpick_template.htm");
     ASSERT_FALSE(expected.empty());
     for (size_t at; (at = expected.find("{orderpick.exe}")) != std::string::npos;) {
         expected.replace(at, 15, extractor);
@@ -146,9 +146,10 @@ TEST_F(BrowserIntegrationTest, IeInstallWritesThePageScriptAndTheEntry)
 TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopHandler)
 {
     // Other programs' defaults, and an older default of our scheme, are in the list.
-    WriteFile(desk::browser::DefaultApplicationsPath(), "[Added Associations]\ntext/html=web.desktop;\n"
-                                         "[Default Applications]\nx-scheme-handler/kestrelprinter=old.desktop;\n"
-                                         "text/plain=edit.desktop;\n");
+    WriteFile(desk::browser::DefaultApplicationsPath(),
+              "[Added Associations]\ntext/html=web.desktop;\n"
+              "[Default Applications]\nx-scheme-handler/kestrelprinter=old.desktop;\n"
+              "text/plain=edit.desktop;\n");
     const std::string extractor = ProgramDirectoryGbk() + "orderpick";
     ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", extractor));
 
@@ -176,8 +177,10 @@ TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopH
 
     EXPECT_EQ(ReadFile(desk::browser::UrlHandlerEntryPath("kestrelprinter")),
               "[Desktop Entry]\nType=Application\nName=kestrelprinter Protocol\n"
-              "Exec=\"" + programDirectory + "orderpick\" %u\nNoDisplay=true\n"
-              "MimeType=x-scheme-handler/kestrelprinter;\n");
+              "Exec=\"" +
+                  programDirectory +
+                  "orderpick\" %u\nNoDisplay=true\n"
+                  "MimeType=x-scheme-handler/kestrelprinter;\n");
     EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Added Associations]\ntext/html=web.desktop;\n"
               "[Default Applications]\nx-scheme-handler/kestrelprinter=kestrelprinter.desktop;\n"
@@ -203,8 +206,9 @@ TEST_F(BrowserIntegrationTest, TheDesktopStartsTheHandlerWithTheWholeUrlAsOneArg
     }
     // A stand-in for the extractor that records its arguments.
     const std::string stub = programDirectory + "orderpick";
-    WriteFile(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
-                    "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+    WriteFile(stub,
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
+              "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
     std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
     ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", platform::Utf8ToGbk(stub)));
 
@@ -268,7 +272,8 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
 TEST_F(BrowserIntegrationTest, RemovingTheProtocolLeavesAnotherProgramsDefault)
 {
     ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", ProgramDirectoryGbk() + "orderpick"));
-    WriteFile(desk::browser::DefaultApplicationsPath(), "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
+    WriteFile(desk::browser::DefaultApplicationsPath(),
+              "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
     desk::browser::RemoveUrlProtocol("kestrelprinter");
     EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
@@ -336,9 +341,8 @@ TEST_F(BrowserIntegrationTest, BrowserButtonsRegisterTheProtocolAndStartTheBrows
         // Not installed: a message, nothing registered or started.
         Click(window, c.button);
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, G("未找到已安装的") + G(c.notFound)
-                                           + G("浏览器注册数据。\r\n请确认") + G(c.notFound)
-                                           + G("浏览器已安装或者手动安装右键扩展。"));
+        EXPECT_EQ(boxes.boxes[0].text, G("未找到已安装的") + G(c.notFound) + G("浏览器注册数据。\r\n请确认") +
+                                           G(c.notFound) + G("浏览器已安装或者手动安装右键扩展。"));
         EXPECT_EQ(boxes.boxes[0].title, G("信息："));
         EXPECT_EQ(boxes.boxes[0].buttons, platform::Buttons::Ok);
         EXPECT_TRUE(starter.starts.empty());
@@ -446,8 +450,8 @@ TEST(PageScript, PutsTheSameClipboardTextAsTheBrowserExtension)
 
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(node, {QString::fromStdString(std::string(std::getenv("ORDWELL_SOURCE_DIR"))
-                                            + "/tests/desk/browser/fixtures/same_clipboard_text.js"),
+    run.start(node, {QString::fromStdString(std::string(std::getenv("ORDWELL_SOURCE_DIR")) +
+                                            "/tests/desk/browser/fixtures/same_clipboard_text.js"),
                      QString::fromStdString(script),
                      QString::fromStdString(std::string(std::getenv("ORDWELL_DIST_DIR")) + "/chrome/background.js")});
     ASSERT_TRUE(run.waitForFinished(30000));

@@ -1,6 +1,6 @@
 // The field mapping window: what it offers, what it shows and what it stores.
-#include "common/db/ado_connection.h"
 #include "desk/import/field_mapping_window.h"
+#include "common/db/ado_connection.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/desk/import/import_fixture.h"

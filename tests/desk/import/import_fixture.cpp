@@ -34,13 +34,15 @@ std::string ImportTest::CopyXlsFixture(const std::string& name) const
 void ImportTest::StoreMapping(const std::map<std::string, std::string>& keys) const
 {
     for (const auto& [key, value] : keys) {
-        EXPECT_TRUE(platform::WriteIniText(common::ProgramFile("inc\\config.ini"), "bulkprint", key, platform::Utf8ToGbk(value)));
+        EXPECT_TRUE(platform::WriteIniText(common::ProgramFile("inc\\config.ini"), "bulkprint", key,
+                                           platform::Utf8ToGbk(value)));
     }
 }
 
 std::string ImportTest::StoredMapping(const std::string& key) const
 {
-    return platform::GbkToUtf8(platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "bulkprint", key, "<none>"));
+    return platform::GbkToUtf8(
+        platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "bulkprint", key, "<none>"));
 }
 
 std::vector<std::string> ImportTest::Messages() const

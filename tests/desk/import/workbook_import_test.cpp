@@ -1,7 +1,7 @@
 // Opening a workbook and importing its rows into [bpt] through the field mapping.
+#include "desk/import/workbook_import.h"
 #include "common/db/ado_connection.h"
 #include "desk/import/field_mapping_window.h"
-#include "desk/import/workbook_import.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/common/workbooks/workbook_fixture.h"
@@ -19,8 +19,8 @@
 namespace {
 
 const std::map<std::string, std::string> kMapping = {
-    {"hbname", "姓名"}, {"hbaddress", "地址"}, {"hpnum", "份数"},
-    {"onlykey", "单号"}, {"hbmobile", "手机"}, {"hpno", "编号"},
+    {"hbname", "姓名"},  {"hbaddress", "地址"}, {"hpnum", "份数"},
+    {"onlykey", "单号"}, {"hbmobile", "手机"},  {"hpno", "编号"},
 };
 const char* const kHeader = "姓名,地址,份数,单号,手机,编号";
 
@@ -78,8 +78,10 @@ TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
         std::vector<std::string> stored;
         bool failed;
     } const cases[] = {
-        {"empty name in the fourth row", {"甲,a,1,,,", "乙,b,1,,,", "丙,c,1,,,", ",d,1,,,", "丁,e,1,,,"},
-         {"甲", "乙", "丙"}, false},
+        {"empty name in the fourth row",
+         {"甲,a,1,,,", "乙,b,1,,,", "丙,c,1,,,", ",d,1,,,", "丁,e,1,,,"},
+         {"甲", "乙", "丙"},
+         false},
         {"blank third line", {"甲,a,1,,,", "乙,b,1,,,", "", "丙,c,1,,,"}, {"甲", "乙"}, false},
         {"empty name in the first row", {",a,1,,,", "乙,b,1,,,"}, {}, true},
         {"copies that are no number", {"甲,a,1,,,", "乙,b,x,,,", "丙,c,1,,,"}, {}, true},
@@ -196,8 +198,13 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
 TEST_F(ImportTest, FormulaResultsLongNumbersAndDatesOfAnXlsImportAsTheFileHoldsThem)
 {
     const std::string copy = CopyXlsFixture("formulas_dates_sheets.xls");
-    StoreMapping({{"hbname", "姓名"}, {"hbaddress", "地址"}, {"hpnum", "份数"}, {"onlykey", "单号"},
-                  {"hnote1", "下单日"}, {"hgoods", "发货时间"}, {"hbmobile", "手机"}});
+    StoreMapping({{"hbname", "姓名"},
+                  {"hbaddress", "地址"},
+                  {"hpnum", "份数"},
+                  {"onlykey", "单号"},
+                  {"hnote1", "下单日"},
+                  {"hgoods", "发货时间"},
+                  {"hbmobile", "手机"}});
     StartDesk();
     desk::import::OpenWorkbook(*window_, copy);
     Click("按钮_刷新显示");
@@ -298,10 +305,11 @@ TEST_F(ImportTest, EveryCharacterOfAWorkbookReachesTheRow)
 // written; mobile and 15-digit numbers keep their form.
 TEST_F(ImportTest, LongNumberCellsOfAnXlsxKeepEveryDigitAndEveryOrder)
 {
-    const char* const keys[] = {"1234567890123456", "12345678901234567", "123456789012345678",
+    const char* const keys[] = {"1234567890123456",    "12345678901234567",   "123456789012345678",
                                 "1234567890123456789", "1234567890123456788", "12345678901234567890"};
-    std::string rows = "<row r=\"1\"><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"inlineStr\"><is><t>单号</t>"
-                       "</is></c><c t=\"inlineStr\"><is><t>手机</t></is></c><c t=\"inlineStr\"><is><t>编号</t></is></c></row>";
+    std::string rows =
+        "<row r=\"1\"><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"inlineStr\"><is><t>单号</t>"
+        "</is></c><c t=\"inlineStr\"><is><t>手机</t></is></c><c t=\"inlineStr\"><is><t>编号</t></is></c></row>";
     for (size_t i = 0; i < std::size(keys); ++i) {
         const std::string r = std::to_string(i + 2);
         rows += "<row r=\"" + r + "\"><c t=\"inlineStr\"><is><t>客" + r + "</t></is></c><c><v>" + keys[i] +

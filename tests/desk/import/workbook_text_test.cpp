@@ -3,9 +3,9 @@
 #include "desk/import/workbook_import.h"
 #include "platform/gbk.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST(CellText, NoBreakSpacesBecomeSpacesAndTheTextBecomesGbk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(desk::import::Utf16ToGbkText(desk::import::ReplaceNoBreakSpaces(Utf16(c.cell))), platform::Utf8ToGbk(c.utf8));
+        EXPECT_EQ(desk::import::Utf16ToGbkText(desk::import::ReplaceNoBreakSpaces(Utf16(c.cell))),
+                  platform::Utf8ToGbk(c.utf8));
     }
     // An odd trailing byte is no code unit.
     EXPECT_EQ(desk::import::Utf16ToGbkText(common::db::AdoBytes{'a', 0, 'b'}), "a");

@@ -5,8 +5,8 @@
 #include "platform/skin.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
-#include <QDateTime>
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <regex>
 #include <thread>
 
@@ -39,8 +39,9 @@ TEST_F(BeaconTest, OneGetWithTheTenFieldsInOrder)
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
-    const std::regex shape(std::string("/hm\\.gif\\?si=") + kSiteId +
-                           "&et=0&nv=0&st=4&lt=(\\d+)&v=wap-0-0\\.2&rnd=1\\d{9}&u=MainUI_92727_&cl=32-bit&ds=1920x1080");
+    const std::regex shape(
+        std::string("/hm\\.gif\\?si=") + kSiteId +
+        "&et=0&nv=0&st=4&lt=(\\d+)&v=wap-0-0\\.2&rnd=1\\d{9}&u=MainUI_92727_&cl=32-bit&ds=1920x1080");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(requests[0].target, match, shape)) << requests[0].target;
     const int64_t lt = std::stoll(match[1]);
@@ -51,8 +52,8 @@ TEST_F(BeaconTest, OneGetWithTheTenFieldsInOrder)
 TEST_F(BeaconTest, NothingIsSentWithoutHostOrSiteId)
 {
     const std::string host = server_.BaseUrl();
-    for (const std::string& beacon : {"host=\r\nsi=" + std::string(kSiteId), "host=" + host + "\r\nsi=",
-                                      "host=" + host, std::string()}) {
+    for (const std::string& beacon :
+         {"host=\r\nsi=" + std::string(kSiteId), "host=" + host + "\r\nsi=", "host=" + host, std::string()}) {
         WriteConfig("[update]\r\nserver=\r\n[beacon]\r\n" + beacon + "\r\n");
         desk::launcher::SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
     }

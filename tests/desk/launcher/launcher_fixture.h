@@ -3,8 +3,8 @@
 // message boxes, process starts and session requests, stand-in report classes, and
 // a local HTTP server for the update description and the beacon.
 
-#include "desk/state/launcher_components.h"
 #include "desk/state/desk_state.h"
+#include "desk/state/launcher_components.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/session_control.h"

@@ -8,8 +8,8 @@
 #include "report/class_ids.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -30,8 +30,8 @@ const ExpectedBox kReboot{"组件冲突",
                           "由于非正常删除或组件冲突需要您重启电脑用以修复组件问题！是否重启？取消重启可能不能正常使用"
                           "Vellum打印。\r\n请先保存正在操作的任务，然后点击\"是\"，立即重启！",
                           Buttons::YesNo};
-const ExpectedBox kUpdate{"升级确认：", "检测到服务器存在更新版本，\r\n点击 确定 立即升级\r\n点击 取消 忽略升级直接进入",
-                          Buttons::OkCancel};
+const ExpectedBox kUpdate{
+    "升级确认：", "检测到服务器存在更新版本，\r\n点击 确定 立即升级\r\n点击 取消 忽略升级直接进入", Buttons::OkCancel};
 
 std::string Description(const std::string& ver1, const std::string& ver2)
 {
@@ -74,35 +74,92 @@ std::vector<Flow> Flows()
     const auto add = [&flows](Flow flow) { flows.push_back(std::move(flow)); };
     // Report classes; the update server would offer an update if it were asked.
     const std::string newer = Description("1", "92728");
-    add({.name = "ClassesPresent", .server = Server::Serving, .body = Description("1", "92727"),
+    add({.name = "ClassesPresent",
+         .server = Server::Serving,
+         .body = Description("1", "92727"),
          .descriptionRequests = 1});
-    add({.name = "EngineMissing", .engine = false, .server = Server::Serving, .body = newer,
-         .registrations = {"engine"}, .boxes = {kRestart}, .quits = true, .versionWritten = false});
-    add({.name = "DesignerMissing", .designer = false, .server = Server::Serving, .body = newer,
-         .registrations = {"designer"}, .boxes = {kRestart}, .quits = true, .versionWritten = false});
-    add({.name = "BothMissing", .engine = false, .designer = false, .registrations = {"engine", "designer"},
-         .boxes = {kRestart}, .quits = true, .versionWritten = false});
-    add({.name = "EngineRegistrationFailsRebootYes", .engine = false, .designer = false, .engineWorks = false,
-         .server = Server::Serving, .body = newer, .answers = {Answer::Yes, Answer::Cancel},
-         .registrations = {"engine"}, .boxes = {kReboot, kUpdate}, .reboot = true, .descriptionRequests = 1});
-    add({.name = "DesignerRegistrationFailsRebootNo", .designer = false, .designerWorks = false,
-         .server = Server::Serving, .body = newer, .answers = {Answer::No}, .registrations = {"designer"},
-         .boxes = {kReboot, kRestart}, .quits = true, .versionWritten = false});
+    add({.name = "EngineMissing",
+         .engine = false,
+         .server = Server::Serving,
+         .body = newer,
+         .registrations = {"engine"},
+         .boxes = {kRestart},
+         .quits = true,
+         .versionWritten = false});
+    add({.name = "DesignerMissing",
+         .designer = false,
+         .server = Server::Serving,
+         .body = newer,
+         .registrations = {"designer"},
+         .boxes = {kRestart},
+         .quits = true,
+         .versionWritten = false});
+    add({.name = "BothMissing",
+         .engine = false,
+         .designer = false,
+         .registrations = {"engine", "designer"},
+         .boxes = {kRestart},
+         .quits = true,
+         .versionWritten = false});
+    add({.name = "EngineRegistrationFailsRebootYes",
+         .engine = false,
+         .designer = false,
+         .engineWorks = false,
+         .server = Server::Serving,
+         .body = newer,
+         .answers = {Answer::Yes, Answer::Cancel},
+         .registrations = {"engine"},
+         .boxes = {kReboot, kUpdate},
+         .reboot = true,
+         .descriptionRequests = 1});
+    add({.name = "DesignerRegistrationFailsRebootNo",
+         .designer = false,
+         .designerWorks = false,
+         .server = Server::Serving,
+         .body = newer,
+         .answers = {Answer::No},
+         .registrations = {"designer"},
+         .boxes = {kReboot, kRestart},
+         .quits = true,
+         .versionWritten = false});
     // Update offers, with both classes present.
-    add({.name = "NewerVer2Ok", .server = Server::Serving, .body = newer, .answers = {Answer::Ok},
-         .boxes = {kUpdate}, .quits = true, .uplifter = true, .descriptionRequests = 1});
-    add({.name = "NewerVer1Cancel", .server = Server::Serving, .body = Description("2", "1"),
-         .answers = {Answer::Cancel}, .boxes = {kUpdate}, .descriptionRequests = 1});
-    add({.name = "UpperCaseTagsOk", .server = Server::Serving, .body = "<VER1>1</VER1><Ver2>92800</Ver2>",
-         .answers = {Answer::Ok}, .boxes = {kUpdate}, .quits = true, .uplifter = true, .descriptionRequests = 1});
+    add({.name = "NewerVer2Ok",
+         .server = Server::Serving,
+         .body = newer,
+         .answers = {Answer::Ok},
+         .boxes = {kUpdate},
+         .quits = true,
+         .uplifter = true,
+         .descriptionRequests = 1});
+    add({.name = "NewerVer1Cancel",
+         .server = Server::Serving,
+         .body = Description("2", "1"),
+         .answers = {Answer::Cancel},
+         .boxes = {kUpdate},
+         .descriptionRequests = 1});
+    add({.name = "UpperCaseTagsOk",
+         .server = Server::Serving,
+         .body = "<VER1>1</VER1><Ver2>92800</Ver2>",
+         .answers = {Answer::Ok},
+         .boxes = {kUpdate},
+         .quits = true,
+         .uplifter = true,
+         .descriptionRequests = 1});
     add({.name = "Equal", .server = Server::Serving, .body = Description("1", "92727"), .descriptionRequests = 1});
     add({.name = "OlderVer2", .server = Server::Serving, .body = Description("1", "92000"), .descriptionRequests = 1});
     // A lower ver1 with a higher ver2 is an older version, not an update.
-    add({.name = "OlderVer1HigherVer2", .server = Server::Serving, .body = Description("0", "99999"),
+    add({.name = "OlderVer1HigherVer2",
+         .server = Server::Serving,
+         .body = Description("0", "99999"),
          .descriptionRequests = 1});
-    add({.name = "WithoutTags", .server = Server::Serving, .body = "<html><body>moved</body></html>",
+    add({.name = "WithoutTags",
+         .server = Server::Serving,
+         .body = "<html><body>moved</body></html>",
          .descriptionRequests = 1});
-    add({.name = "ErrorStatus", .server = Server::Serving, .status = 404, .body = Description("9", "9"),
+    add({.name = "ErrorStatus",
+         .server = Server::Serving,
+         .status = 404,
+         .body = Description("9", "9"),
          .descriptionRequests = 1});
     add({.name = "Unreachable", .server = Server::Unreachable});
     add({.name = "NoServerSet", .server = Server::None});
@@ -157,10 +214,10 @@ TEST_P(LauncherFlow, ShowsItsBoxesAndDecides)
         EXPECT_EQ(starter_.starts[0].arguments, std::vector<std::string>{dir_.Path() + "uplifter"});
         EXPECT_FALSE(starter_.starts[0].wait);
     }
-    const std::string expectedConfig =
-        flow.versionWritten ? "[update]\r\nserver=" + serverSetting + "\r\nver1=1\r\nver2=92727" +
-                                  config.substr(config.find("\r\n[beacon]"))
-                            : config;
+    const std::string expectedConfig = flow.versionWritten
+                                           ? "[update]\r\nserver=" + serverSetting + "\r\nver1=1\r\nver2=92727" +
+                                                 config.substr(config.find("\r\n[beacon]"))
+                                           : config;
     EXPECT_EQ(ReadProgramFile("inc\\config.ini"), expectedConfig);
     EXPECT_EQ(server_.Requests().size(), static_cast<size_t>(flow.descriptionRequests));
     EXPECT_EQ(pairAtRequest, std::vector<std::string>(flow.descriptionRequests, "1/92727"));
@@ -174,7 +231,8 @@ TEST_F(LauncherTest, BatchFilesAreRewrittenAtEveryStart)
     WriteConfig(Config(""));
     ASSERT_TRUE(platform::ReplaceFileAtomically(dir_.File("install.bat"), "old\r\n"));
     const std::string folder = dir_.Path();
-    const std::string install = "regsvr32 \"" + folder + "vrpteng.so\"\r\nregsvr32 \"" + folder + "vrptdes.so\"\r\npause";
+    const std::string install =
+        "regsvr32 \"" + folder + "vrpteng.so\"\r\nregsvr32 \"" + folder + "vrptdes.so\"\r\npause";
     const std::string uninstall =
         "regsvr32 /u \"" + folder + "vrpteng.so\"\r\nregsvr32 /u \"" + folder + "vrptdes.so\"\r\npause";
 

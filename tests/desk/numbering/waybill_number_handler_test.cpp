@@ -1,7 +1,7 @@
+#include "desk/numbering/waybill_number_handler.h"
 #include "common/db/ado_connection.h"
 #include "common/report_registration.h"
 #include "desk/app/main_window.h"
-#include "desk/numbering/waybill_number_handler.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -28,7 +28,8 @@ protected:
     void SetUp() override { PrepareOrders(0); }
     void TearDown() override { orders_.Close(); }
 
-    void PrepareOrders(int failingHid) {
+    void PrepareOrders(int failingHid)
+    {
         orders_.Close();
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
@@ -46,7 +47,8 @@ protected:
 
     std::string DbPath() const { return dir_.File("data\\rebptmp.db"); }
 
-    std::map<int, std::string> WaybillNumbers() const {
+    std::map<int, std::string> WaybillNumbers() const
+    {
         std::map<int, std::string> numbers;
         sqlite3* db = nullptr;
         sqlite3_open(DbPath().c_str(), &db);
@@ -77,7 +79,8 @@ class WaybillRunCaseTest : public WaybillNumberRunTest, public testing::WithPara
 
 // Orders ticked 12, 5, 9 are numbered in ascending id order and the tick list stays
 // sorted; a short or uncountable start changes nothing; the reverse rule stops at zero.
-TEST_P(WaybillRunCaseTest, NumbersTheTickedOrdersInIdOrder) {
+TEST_P(WaybillRunCaseTest, NumbersTheTickedOrdersInIdOrder)
+{
     const RunCase& c = GetParam();
     std::vector<int> ticks{12, 5, 9};
     EXPECT_EQ(desk::numbering::NumberTickedOrders(orders_, c.rule, c.start, ticks), c.outcome);
@@ -89,30 +92,46 @@ const std::vector<int> kUnsorted{12, 5, 9};
 const std::vector<int> kSorted{5, 9, 12};
 const std::map<int, std::string> kUntouched{{5, "old"}, {9, "old"}, {12, "old"}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WaybillRunCaseTest,
-    testing::Values(
-        RunCase{desk::numbering::NumberingRule::Sequential, "000998", desk::numbering::WaybillRunOutcome::Numbered,
-                {{5, "000998"}, {9, "000999"}, {12, "001000"}}, kSorted},
-        RunCase{desk::numbering::NumberingRule::Ems, "EA123456785CN", desk::numbering::WaybillRunOutcome::Numbered,
-                {{5, "EA123456785CN"}, {9, "EA123456799CN"}, {12, "EA123456808CN"}}, kSorted},
-        RunCase{desk::numbering::NumberingRule::Sequential, "12345", desk::numbering::WaybillRunOutcome::Numbered,
-                {{5, "12345"}, {9, "12346"}, {12, "12347"}}, kSorted},
-        RunCase{desk::numbering::NumberingRule::Sequential, "1234", desk::numbering::WaybillRunOutcome::TooShort, kUntouched, kUnsorted},
-        RunCase{desk::numbering::NumberingRule::Sequential, "AB12345", desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
-        RunCase{desk::numbering::NumberingRule::Zjs, "12345679", desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
-        RunCase{desk::numbering::NumberingRule::Reverse, "00001", desk::numbering::WaybillRunOutcome::StoppedAtZero,
-                {{5, "00001"}, {9, "00000"}, {12, "old"}}, kSorted}));
+INSTANTIATE_TEST_SUITE_P(Cases, WaybillRunCaseTest,
+                         testing::Values(RunCase{desk::numbering::NumberingRule::Sequential,
+                                                 "000998",
+                                                 desk::numbering::WaybillRunOutcome::Numbered,
+                                                 {{5, "000998"}, {9, "000999"}, {12, "001000"}},
+                                                 kSorted},
+                                         RunCase{desk::numbering::NumberingRule::Ems,
+                                                 "EA123456785CN",
+                                                 desk::numbering::WaybillRunOutcome::Numbered,
+                                                 {{5, "EA123456785CN"}, {9, "EA123456799CN"}, {12, "EA123456808CN"}},
+                                                 kSorted},
+                                         RunCase{desk::numbering::NumberingRule::Sequential,
+                                                 "12345",
+                                                 desk::numbering::WaybillRunOutcome::Numbered,
+                                                 {{5, "12345"}, {9, "12346"}, {12, "12347"}},
+                                                 kSorted},
+                                         RunCase{desk::numbering::NumberingRule::Sequential, "1234",
+                                                 desk::numbering::WaybillRunOutcome::TooShort, kUntouched, kUnsorted},
+                                         RunCase{desk::numbering::NumberingRule::Sequential, "AB12345",
+                                                 desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
+                                         RunCase{desk::numbering::NumberingRule::Zjs, "12345679",
+                                                 desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
+                                         RunCase{desk::numbering::NumberingRule::Reverse,
+                                                 "00001",
+                                                 desk::numbering::WaybillRunOutcome::StoppedAtZero,
+                                                 {{5, "00001"}, {9, "00000"}, {12, "old"}},
+                                                 kSorted}));
 
-TEST_F(WaybillNumberRunTest, AFailedStoreDoesNotStopTheRun) {
+TEST_F(WaybillNumberRunTest, AFailedStoreDoesNotStopTheRun)
+{
     PrepareOrders(9);
     std::vector<int> ticks{12, 5, 9};
-    EXPECT_EQ(desk::numbering::NumberTickedOrders(orders_, desk::numbering::NumberingRule::Sequential, "000998", ticks), desk::numbering::WaybillRunOutcome::Numbered);
+    EXPECT_EQ(desk::numbering::NumberTickedOrders(orders_, desk::numbering::NumberingRule::Sequential, "000998", ticks),
+              desk::numbering::WaybillRunOutcome::Numbered);
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "000998"}, {9, "old"}, {12, "001000"}}));
 }
 
 // The number is a bound value: a quote is stored as typed, an empty number clears.
-TEST_F(WaybillNumberRunTest, StoresANumberAsTyped) {
+TEST_F(WaybillNumberRunTest, StoresANumberAsTyped)
+{
     desk::numbering::StoreWaybillNumber(orders_, 5, "12'34");
     desk::numbering::StoreWaybillNumber(orders_, 9, "");
     EXPECT_EQ(WaybillNumbers(), (std::map<int, std::string>{{5, "12'34"}, {9, ""}, {12, "old"}}));
@@ -120,7 +139,8 @@ TEST_F(WaybillNumberRunTest, StoresANumberAsTyped) {
 
 // The button on the main window: the trimmed start goes back into the box, the chosen
 // rule numbers the ticked orders, and an uncountable start gets a message.
-TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
+TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule)
+{
     orders_.Close();
     platform::RecordingMessageBoxes boxes;
     platform::ScopedMessageBoxes scoped(boxes);
@@ -160,7 +180,8 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule) {
 
 // The single-order rule on the started desk: the typed number, also an empty one, goes
 // into the selected order only; without a selected order nothing is stored.
-TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly) {
+TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly)
+{
     orders_.Close();
     ASSERT_TRUE(common::RegisterReportEngine());
     ASSERT_TRUE(common::RegisterReportDesigner());

@@ -6,13 +6,13 @@
 #include "report/report.h"
 #include "report/viewer.h"
 
+#include <sqlite3.h>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -97,10 +97,11 @@ void DeskTest::InsertOrders(const std::vector<std::string>& names) const
 std::vector<StoredOrder> DeskTest::Orders() const
 {
     std::vector<StoredOrder> orders;
-    for (const auto& row : Query(dir_.File("data\\rebptmp.db"),
-                                 "SELECT hid, hbname, hbaddress, hpnum, hprinted, hkey, hexpno FROM bpt ORDER BY hid")) {
-        orders.push_back({std::stoi(*row[0]), row[1].value_or(""), row[2].value_or(""), Number(row[3]),
-                          Number(row[4]), row[5].value_or(""), row[6].value_or("")});
+    for (const auto& row :
+         Query(dir_.File("data\\rebptmp.db"),
+               "SELECT hid, hbname, hbaddress, hpnum, hprinted, hkey, hexpno FROM bpt ORDER BY hid")) {
+        orders.push_back({std::stoi(*row[0]), row[1].value_or(""), row[2].value_or(""), Number(row[3]), Number(row[4]),
+                          row[5].value_or(""), row[6].value_or("")});
     }
     return orders;
 }

@@ -4,8 +4,8 @@
 // must then stay safe, and the actions that do not need the list still reach the
 // databases.
 #include "common/db/ado_connection.h"
-#include "desk/state/launcher_components.h"
 #include "desk/state/desk_state.h"
+#include "desk/state/launcher_components.h"
 #include "platform/class_registry.h"
 #include "platform/replaceable.h"
 #include "platform/session_control.h"

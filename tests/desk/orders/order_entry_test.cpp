@@ -1,7 +1,7 @@
 // Order entry through the main window's buttons: add, save, delete ticked, clear and
 // their effect on data\rebptmp.db.
-#include "common/db/ado_connection.h"
 #include "desk/orders/order_entry.h"
+#include "common/db/ado_connection.h"
 #include "desk/state/desk_state.h"
 #include "report/viewer.h"
 #include "tests/desk/orders/desk_fixture.h"
@@ -20,9 +20,19 @@ TEST(OrderEntryRules, CopiesRule)
         const char* prepared;
         std::optional<int> stored;
     } const cases[] = {
-        {"", "1", 1},      {"0", "1", 1},   {"-2", "1", 1},  {"x", "1", 1},         {"3", "3", 3},
-        {" 3", " 3", 3},   {"+4", "+4", 4}, {"2x", "2x", {}}, {"1 where 1=1 --", "1 where 1=1 --", {}},
-        {"2.5", "2.5", {}}, {"00", "1", 1},        {"\t3 ", "\t3 ", 3},  {"0000000003", "0000000003", 3},
+        {"", "1", 1},
+        {"0", "1", 1},
+        {"-2", "1", 1},
+        {"x", "1", 1},
+        {"3", "3", 3},
+        {" 3", " 3", 3},
+        {"+4", "+4", 4},
+        {"2x", "2x", {}},
+        {"1 where 1=1 --", "1 where 1=1 --", {}},
+        {"2.5", "2.5", {}},
+        {"00", "1", 1},
+        {"\t3 ", "\t3 ", 3},
+        {"0000000003", "0000000003", 3},
         {"99999999999", "99999999999", {}},
     };
     for (const auto& copies : cases) {

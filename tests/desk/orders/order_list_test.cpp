@@ -93,13 +93,20 @@ TEST_F(DeskTest, ClickedRowIsCopiedIntoTheEditBoxes)
     StartDesk();
     ClickCell(1, kNameColumn);
     const std::pair<const char*, const char*> expected[] = {
-        {"编辑框_收件信息_收件人姓名", "乙"}, {"编辑框_收件信息_邮编", "510000"},
-        {"编辑框_收件信息_公司", "某公司"},   {"编辑框_收件信息_买家ID", "买家"},
-        {"编辑框_收件信息_手机", "13800000000"}, {"编辑框_收件信息_座机", "020-1"},
-        {"组合框_收件信息_省", "广东"},        {"组合框_收件信息_市", "广州"},
-        {"组合框_收件信息_区", "天河"},        {"编辑框_收件信息_详细地址", "乙路1号"},
-        {"编辑框_打印份数", "3"},              {"编辑框_收件信息_订单详情", "衬衫 x2"},
-        {"编辑框_收件信息_自定义备注", "备注"}, {"编辑框_打印编号", "P7"},
+        {"编辑框_收件信息_收件人姓名", "乙"},
+        {"编辑框_收件信息_邮编", "510000"},
+        {"编辑框_收件信息_公司", "某公司"},
+        {"编辑框_收件信息_买家ID", "买家"},
+        {"编辑框_收件信息_手机", "13800000000"},
+        {"编辑框_收件信息_座机", "020-1"},
+        {"组合框_收件信息_省", "广东"},
+        {"组合框_收件信息_市", "广州"},
+        {"组合框_收件信息_区", "天河"},
+        {"编辑框_收件信息_详细地址", "乙路1号"},
+        {"编辑框_打印份数", "3"},
+        {"编辑框_收件信息_订单详情", "衬衫 x2"},
+        {"编辑框_收件信息_自定义备注", "备注"},
+        {"编辑框_打印编号", "P7"},
     };
     for (const auto& [control, text] : expected) {
         EXPECT_EQ(Text(control), text) << control;
@@ -185,7 +192,8 @@ TEST_F(DeskTest, RowsAreDrawnInTheirColours)
             right += grid.Columns().Item(c).Width();
         }
         const int x = static_cast<int>(right * dpc) - 4;
-        const int y = static_cast<int>((grid.ColumnTitle().Height() + (row + 0.5) * grid.ColumnContent().Height()) * dpc);
+        const int y =
+            static_cast<int>((grid.ColumnTitle().Height() + (row + 0.5) * grid.ColumnContent().Height()) * dpc);
         const QPoint frame = qobject_cast<QAbstractScrollArea*>(Viewer()->Widget())->viewport()->pos();
         const QColor colour = shot.pixelColor(frame + QPoint(x, y));
         return static_cast<std::uint32_t>(colour.blue() << 16 | colour.green() << 8 | colour.red());

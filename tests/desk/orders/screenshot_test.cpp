@@ -37,7 +37,8 @@ TEST_F(DeskTest, ScreenshotOfTheMainWindowWithOrders)
     EXPECT_EQ(shot.size(), QSize(1018, 731));
     EXPECT_TRUE(shot.save(file));
     // The other two pages of the tab control.
-    for (const auto& [page, name] : {std::pair{0, "main_window_sender_page.png"}, std::pair{2, "main_window_detail_page.png"}}) {
+    for (const auto& [page, name] :
+         {std::pair{0, "main_window_sender_page.png"}, std::pair{2, "main_window_detail_page.png"}}) {
         window_->Find<QTabWidget>("高级选择夹_订单修改")->setCurrentIndex(page);
         QCoreApplication::processEvents();
         EXPECT_TRUE(window_->grab().toImage().save(QString::fromStdString((folder / name).string())));

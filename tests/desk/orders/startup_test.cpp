@@ -59,8 +59,7 @@ TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, MissingDatabaseTest,
-    testing::Values(MissingCase{"both_present", {}, {}},
-                    MissingCase{"sender_missing", {"data\\db.db"}, {Db::Sender}},
+    testing::Values(MissingCase{"both_present", {}, {}}, MissingCase{"sender_missing", {"data\\db.db"}, {Db::Sender}},
                     MissingCase{"orders_missing", {"data\\rebptmp.db"}, {Db::Orders}},
                     MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {Db::Sender, Db::Orders}}),
     [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
@@ -107,7 +106,8 @@ TEST_F(DeskTest, FailedSkinEngineStopsTheStartAndTheButtonsStaySafe)
 
     boxes_.defaultAnswer = platform::Answer::Yes;
     Type("编辑框_收件信息_收件人姓名", "乙");
-    for (const char* button : {"按钮_查询", "按钮_添加新条目", "按钮_保存修改", "按钮_删除选中", "按钮_清空数据库", "按钮_刷新显示"}) {
+    for (const char* button :
+         {"按钮_查询", "按钮_添加新条目", "按钮_保存修改", "按钮_删除选中", "按钮_清空数据库", "按钮_刷新显示"}) {
         Click(button);
     }
     ASSERT_EQ(Orders().size(), 1u);

@@ -68,7 +68,8 @@ TEST_F(CupsPrintingDeskTest, QueueRemovedDuringTheBatchMarksNothing)
     report::Report& report = *state_.WaybillReport();
     ASSERT_TRUE(desk::printing::LoadWaybillTemplate(state_, dir_.File("templet/t.wmb")));
     report.Printer().SetPrinterName("PDF-TEST");
-    desk::printing::BatchPrintJob job = desk::printing::WaybillPrintJob(state_, report, desk::printing::SenderWaybillValues(*window_));
+    desk::printing::BatchPrintJob job =
+        desk::printing::WaybillPrintJob(state_, report, desk::printing::SenderWaybillValues(*window_));
     int filled = 0;
     job.fill = [this, &filled, fill = job.fill](const common::orders::OrderRecord& texts) {
         fill(texts);
@@ -77,7 +78,8 @@ TEST_F(CupsPrintingDeskTest, QueueRemovedDuringTheBatchMarksNothing)
         }
     };
 
-    EXPECT_EQ(desk::printing::RunPrintBatch(state_.OrdersConnection(), {7, 3, 9}, job), desk::printing::BatchOutcome::JobRefused);
+    EXPECT_EQ(desk::printing::RunPrintBatch(state_.OrdersConnection(), {7, 3, 9}, job),
+              desk::printing::BatchOutcome::JobRefused);
 
     EXPECT_EQ(filled, 3);
     EXPECT_EQ(Marks(), kUnmarked);

@@ -117,8 +117,9 @@ std::vector<Strings> ReadSheet(const std::string& path)
     for (const auto& cells : sheet ? sheet->rows : decltype(sheet->rows)()) {
         Strings& row = rows.emplace_back();
         for (const platform::ado::Cell& cell : cells) {
-            row.push_back(cell.kind == platform::ado::Cell::Kind::Number ? std::to_string(static_cast<long long>(cell.number))
-                                                                         : cell.Text());
+            row.push_back(cell.kind == platform::ado::Cell::Kind::Number
+                              ? std::to_string(static_cast<long long>(cell.number))
+                              : cell.Text());
         }
     }
     return rows;
@@ -149,10 +150,11 @@ TEST_F(ExportTest, WritesTheListAndOpensItOnYes)
         starter_.starts.clear();
         std::filesystem::remove_all(dir_.File("output"));  // the minute may turn between the two rounds
         boxes_.script = {answer};
-        const std::set<std::string> names{platform::GbkToUtf8(desk::printing::ExportFilePath(QDateTime::currentDateTime()))};
+        const std::set<std::string> names{
+            platform::GbkToUtf8(desk::printing::ExportFilePath(QDateTime::currentDateTime()))};
         Click("按钮_导出");
-        const std::set<std::string> expected{*names.begin(),
-                                             platform::GbkToUtf8(desk::printing::ExportFilePath(QDateTime::currentDateTime()))};
+        const std::set<std::string> expected{
+            *names.begin(), platform::GbkToUtf8(desk::printing::ExportFilePath(QDateTime::currentDateTime()))};
 
         const auto files = OutputFiles(dir_);
         ASSERT_EQ(files.size(), 1u);

@@ -101,7 +101,8 @@ protected:
     std::vector<std::string> events_;
 };
 
-const std::map<int, Marks> kUnmarked{{3, {"0", "P3"}}, {5, {"0", std::nullopt}}, {7, {"0", ""}}, {9, {"0", std::nullopt}}};
+const std::map<int, Marks> kUnmarked{
+    {3, {"0", "P3"}}, {5, {"0", std::nullopt}}, {7, {"0", ""}}, {9, {"0", std::nullopt}}};
 
 // Pages follow the tick order and each order's copies (0 gives none); every order is
 // marked printed, an empty print number becomes "", a present one stays.
@@ -169,9 +170,10 @@ TEST_P(PrintBatchFailureTest, RollsBackEveryMark)
 // batch back and leaves the connection outside any transaction.
 TEST_F(PrintBatchRunTest, FailedCommitRollsBack)
 {
-    Prepare("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
-            "CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED);"
-            "CREATE TRIGGER orphan AFTER UPDATE ON bpt WHEN NEW.hid <> 9 BEGIN INSERT INTO child VALUES (NEW.hid); END;");
+    Prepare(
+        "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+        "CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED);"
+        "CREATE TRIGGER orphan AFTER UPDATE ON bpt WHEN NEW.hid <> 9 BEGIN INSERT INTO child VALUES (NEW.hid); END;");
     ASSERT_TRUE(orders_.Execute("PRAGMA foreign_keys = ON"));
 
     EXPECT_EQ(desk::printing::RunPrintBatch(orders_, {7, 3}, Job()), desk::printing::BatchOutcome::RolledBack);
@@ -187,13 +189,25 @@ const std::string kRefuseFive =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintBatchFailureTest,
-    testing::Values(FailureCase{"RefusedUpdate", kRefuseFive, true, 0, true, {"seven", "five"}, desk::printing::BatchOutcome::RolledBack},
-                    FailureCase{"DeletedOrder", "DELETE FROM bpt WHERE hid = 5;", true, 0, true, {"seven"},
-                                desk::printing::BatchOutcome::RolledBack},
-                    FailureCase{"RefusedJob", "", false, 0, true, {}, desk::printing::BatchOutcome::JobRefused},
-                    FailureCase{"FailedPage", "", true, 1, true, {"seven"}, desk::printing::BatchOutcome::RolledBack},
-                    FailureCase{"JobNotTaken", "", true, 0, false, {"seven", "five", "three", "three"},
-                                desk::printing::BatchOutcome::JobRefused}),
+    testing::Values(
+        FailureCase{
+            "RefusedUpdate", kRefuseFive, true, 0, true, {"seven", "five"}, desk::printing::BatchOutcome::RolledBack},
+        FailureCase{"DeletedOrder",
+                    "DELETE FROM bpt WHERE hid = 5;",
+                    true,
+                    0,
+                    true,
+                    {"seven"},
+                    desk::printing::BatchOutcome::RolledBack},
+        FailureCase{"RefusedJob", "", false, 0, true, {}, desk::printing::BatchOutcome::JobRefused},
+        FailureCase{"FailedPage", "", true, 1, true, {"seven"}, desk::printing::BatchOutcome::RolledBack},
+        FailureCase{"JobNotTaken",
+                    "",
+                    true,
+                    0,
+                    false,
+                    {"seven", "five", "three", "three"},
+                    desk::printing::BatchOutcome::JobRefused}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -84,8 +84,8 @@ int PrintingDeskTest::PrintedPages() const
     std::ifstream file(pdf_, std::ios::binary);
     const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const std::regex page(R"(/Type\s*/Page[^s])");
-    return static_cast<int>(std::distance(std::sregex_iterator(content.begin(), content.end(), page),
-                                          std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(content.begin(), content.end(), page), std::sregex_iterator()));
 }
 
 std::vector<std::string> PrintingDeskTest::Marks() const
@@ -103,8 +103,8 @@ std::vector<std::string> PrintingDeskTest::History() const
 {
     std::vector<std::string> entries;
     for (int slot = 1; slot <= 10; ++slot) {
-        entries.push_back(platform::GbkToUtf8(
-            platform::ReadIniText(common::ProgramFile("inc\\cfgtmprec.ini"), "expprint", "tmprec" + std::to_string(slot))));
+        entries.push_back(platform::GbkToUtf8(platform::ReadIniText(common::ProgramFile("inc\\cfgtmprec.ini"),
+                                                                    "expprint", "tmprec" + std::to_string(slot))));
     }
     while (!entries.empty() && entries.back().empty()) {
         entries.pop_back();

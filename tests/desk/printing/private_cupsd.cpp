@@ -80,8 +80,8 @@ PrivateCupsd::PrivateCupsd(const std::string& queue) : queue_(queue)
         return;
     }
     // The filters run as the scheduler's unprivileged user, which must reach the spool.
-    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
-                                           QFile::ExeOther);
+    QFile::setPermissions(dir_.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     const QString root = dir_.path();
     for (const char* folder : {"conf/ppd", "cache", "state", "spool/tmp", "log", "out"}) {
         QDir(root).mkpath(folder);
@@ -99,9 +99,10 @@ PrivateCupsd::PrivateCupsd(const std::string& queue) : queue_(queue)
                                                        "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n"
                                                        "</Limit>\n</Policy>\n")
                                             .arg(server_)) &&
-        WriteText(root + "/conf/printers.conf",
-                  QStringLiteral("<Printer %1>\nDeviceURI file://%2\nState Idle\nAccepting Yes\nShared No\n</Printer>\n")
-                      .arg(q, QString::fromStdString(OutputFile()))) &&
+        WriteText(
+            root + "/conf/printers.conf",
+            QStringLiteral("<Printer %1>\nDeviceURI file://%2\nState Idle\nAccepting Yes\nShared No\n</Printer>\n")
+                .arg(q, QString::fromStdString(OutputFile()))) &&
         QFile::copy(kPdfDriver, root + "/conf/ppd/" + q + ".ppd");
     if (!written) {
         failure_ = "cannot write the scheduler's configuration";

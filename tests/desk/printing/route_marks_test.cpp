@@ -5,8 +5,8 @@
 #include "platform/native_path.h"
 #include "tests/support/temp_program_directory.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -70,8 +70,9 @@ TEST_P(RouteMarkTest, FollowsTheOptions)
     if (c.includeProvince) {
         ASSERT_TRUE(platform::WriteIniText(ini, "expprint", "includeprovince", *c.includeProvince));
     }
-    const std::string mark = desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), platform::Utf8ToGbk(c.province),
-                                             platform::Utf8ToGbk(c.city), platform::Utf8ToGbk(c.district));
+    const std::string mark =
+        desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), platform::Utf8ToGbk(c.province),
+                                  platform::Utf8ToGbk(c.city), platform::Utf8ToGbk(c.district));
     EXPECT_EQ(platform::GbkToUtf8(mark), c.expected);
 }
 
@@ -81,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Options, RouteMarkTest, testing::ValuesIn(kCases),
 TEST(RouteMarkDefaults, MissingFileGivesSimpleMarkWithoutProvince)
 {
     testing_support::TempProgramDirectory dir(false);
-    EXPECT_EQ(platform::GbkToUtf8(desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), platform::Utf8ToGbk("江苏省"),
-                                                  platform::Utf8ToGbk("苏州市"), platform::Utf8ToGbk("昆山市"))),
+    EXPECT_EQ(platform::GbkToUtf8(
+                  desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), platform::Utf8ToGbk("江苏省"),
+                                            platform::Utf8ToGbk("苏州市"), platform::Utf8ToGbk("昆山市"))),
               "昆山");
 }
 
@@ -93,9 +95,13 @@ TEST(RouteMarkDefaults, OptionsAreReadAsTheFileHoldsThemNow)
     const std::string ini = platform::GbkPathOf(dir.File("inc/cfgtmprec.ini"));
     const std::string province = platform::Utf8ToGbk("广东省");
     const std::string city = platform::Utf8ToGbk("广州市");
-    EXPECT_EQ(platform::GbkToUtf8(desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), province, city, "")), "广州");
+    EXPECT_EQ(
+        platform::GbkToUtf8(desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), province, city, "")),
+        "广州");
     ASSERT_TRUE(platform::WriteIniText(ini, "ExpPrint", "IncludeProvince", "1"));
-    EXPECT_EQ(platform::GbkToUtf8(desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), province, city, "")), "广东 广州");
+    EXPECT_EQ(
+        platform::GbkToUtf8(desk::printing::RouteMark(desk::printing::ReadRouteMarkOptions(), province, city, "")),
+        "广东 广州");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "platform/ini_file.h"
 #include "tests/support/temp_program_directory.h"
 
-#include <QComboBox>
 #include <gtest/gtest.h>
+#include <QComboBox>
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // Loading a waybill template into the desk's waybill report and filling its parameter
 // boxes and barcodes for one waybill.
+#include "desk/printing/waybill_filling.h"
 #include "common/report_registration.h"
 #include "desk/app/main_window.h"
-#include "desk/printing/waybill_filling.h"
 #include "desk/senders/region_combos.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -11,9 +11,9 @@
 #include "report/report.h"
 #include "tests/support/temp_program_directory.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,17 +44,18 @@ struct TemplateControl {
 std::string TemplateText(const std::vector<TemplateControl>& controls,
                          const std::vector<std::pair<std::string, std::string>>& parameters)
 {
-    std::string text = "Object Report\r\n    Title = 测试面单\r\n"
-                       "    Object Printer\r\n        PaperSize = 256\r\n        PaperWidth = 23\r\n"
-                       "        PaperLength = 12.7\r\n    End\r\n";
+    std::string text =
+        "Object Report\r\n    Title = 测试面单\r\n"
+        "    Object Printer\r\n        PaperSize = 256\r\n        PaperWidth = 23\r\n"
+        "        PaperLength = 12.7\r\n    End\r\n";
     for (const auto& [name, value] : parameters) {
         text += "    Object Parameter\r\n        Name = " + name + "\r\n        Value = " + value + "\r\n    End\r\n";
     }
     text += "    Object Section\r\n        Type = ReportHeader\r\n        Name = templet_\r\n";
     for (const TemplateControl& c : controls) {
         text += "        Object Control\r\n            Type = " + c.type + "\r\n            Name = " + c.name +
-                "\r\n            Left = " + std::to_string(c.left) + "\r\n            Top = " +
-                std::to_string(c.top) + "\r\n            Width = 2\r\n            Height = 0.6\r\n";
+                "\r\n            Left = " + std::to_string(c.left) + "\r\n            Top = " + std::to_string(c.top) +
+                "\r\n            Width = 2\r\n            Height = 0.6\r\n";
         if (!c.text.empty()) {
             text += "            Text = " + c.text + "\r\n";
         }
@@ -112,8 +113,8 @@ protected:
 
     void Fill(const desk::printing::WaybillValues& values, const desk::printing::WaybillMoment& moment = kMoment)
     {
-        desk::printing::FillWaybillFields(state_.WaybillReport(), state_.WaybillFieldNames, state_.WaybillBarcodeNames, values,
-                                moment);
+        desk::printing::FillWaybillFields(state_.WaybillReport(), state_.WaybillFieldNames, state_.WaybillBarcodeNames,
+                                          values, moment);
     }
 
     std::string Parameter(const std::string& utf8Name) const
@@ -308,8 +309,8 @@ TEST_F(WaybillFillingTest, WithoutAWaybillReportNothingHappens)
 
 TEST_F(WaybillFillingTest, VariantsAreFilledByTheirFullNamesOthersKeepTheirDesign)
 {
-    const std::vector<std::string> names = {"收件人姓名", "收件人姓名_mo_2", "收件人姓名_MO_3", "收件人姓名_mo_0",
-                                            "收件人姓名_mo_x", "收件人姓名_mo_", "收件人姓名_mo_-1"};
+    const std::vector<std::string> names = {"收件人姓名",      "收件人姓名_mo_2", "收件人姓名_MO_3", "收件人姓名_mo_0",
+                                            "收件人姓名_mo_x", "收件人姓名_mo_",  "收件人姓名_mo_-1"};
     std::vector<std::pair<std::string, std::string>> parameters;
     for (const std::string& name : names) {
         parameters.emplace_back(name, "设计");
@@ -331,7 +332,7 @@ TEST_F(WaybillFillingTest, VariantsAreFilledByTheirFullNamesOthersKeepTheirDesig
 TEST_F(WaybillFillingTest, BarcodesGetTheirValuesByFullName)
 {
     const std::vector<TemplateControl> controls = {
-        {"Barcode", "打印编号条码_mo_1", 0, 0, "旧"},   {"Barcode", "会员名条码", 0, 0, "旧"},
+        {"Barcode", "打印编号条码_mo_1", 0, 0, "旧"},  {"Barcode", "会员名条码", 0, 0, "旧"},
         {"Barcode", "会员名条码(二维码)", 0, 0, "旧"}, {"Barcode", "订单号条码", 0, 0, "旧"},
         {"Barcode", "快递单号条码", 0, 0, "旧"},       {"Barcode", "其他条码", 0, 0, "旧"},
         {"Barcode", "打印编号条码_mo_0", 0, 0, "旧"},
@@ -363,9 +364,9 @@ TEST_F(WaybillFillingTest, SheetMarkReplacesOnlyTheKnownMarks)
         const char* expected;
     };
     const Case cases[] = {
-        {"第③联", "1", "第①联"}, {"联", "1", "联"},          {"面单联号", "1", "第①联"},
-        {"第①联", "2", "第②联"}, {"第②联", "3", "第③联"},   {"第④联", "4", "第④联"},
-        {"第③联", "9", "第①联"}, {"", "1", ""},              {"\"第①联 \"", "1", "第①联 "},  // quoted: the blank is kept
+        {"第③联", "1", "第①联"}, {"联", "1", "联"},       {"面单联号", "1", "第①联"},
+        {"第①联", "2", "第②联"}, {"第②联", "3", "第③联"}, {"第④联", "4", "第④联"},
+        {"第③联", "9", "第①联"}, {"", "1", ""},           {"\"第①联 \"", "1", "第①联 "},  // quoted: the blank is kept
     };
     std::vector<std::string> names;
     std::vector<std::pair<std::string, std::string>> parameters;
@@ -417,7 +418,7 @@ TEST_F(WaybillFillingTest, DateAndTimeFieldsShowOneMoment)
 
 TEST_F(WaybillFillingTest, EmptyInputsAsTheCallersGiveThem)
 {
-    const std::vector<std::string> names = {"快递单号", "订单号",     "订单标题",   "订单件数",     "订单笔数",
+    const std::vector<std::string> names = {"快递单号",   "订单号",     "订单标题",     "订单件数",       "订单笔数",
                                             "订单总金额", "订单总运费", "订单物品重量", "发件人详细地址", "大写总金额",
                                             "大写总运费", "大头笔",     "始发站"};
     std::vector<std::pair<std::string, std::string>> parameters;
@@ -479,7 +480,8 @@ TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
     common::orders::OrderRecord order;
     order.hbstate = desk::forms::RegionPlaceholder();
     order.hbcity = G("苏州市");
-    const desk::printing::WaybillValues print = desk::printing::PrintWaybillValues(desk::printing::SenderWaybillValues(window), order);
+    const desk::printing::WaybillValues print =
+        desk::printing::PrintWaybillValues(desk::printing::SenderWaybillValues(window), order);
     for (const std::string* region : {&print.SenderProvince, &print.SenderCity, &print.SenderDistrict}) {
         EXPECT_EQ(*region, "");
     }
@@ -513,18 +515,30 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
 {
     desk::app::MainWindow window;
     const std::pair<const char*, const char*> boxes[] = {
-        {"编辑框_发件信息_发件人姓名", "寄名"},   {"编辑框_发件信息_手机", "寄手机"},
-        {"编辑框_发件信息_座机", "寄座机"},       {"编辑框_发件信息_邮编", "寄邮编"},
-        {"组合框_发件信息_省", "寄省"},           {"组合框_发件信息_市", "寄市"},
-        {"组合框_发件信息_区", "寄区"},           {"编辑框_发件信息_详细地址", "寄街"},
-        {"编辑框_发件信息_卖家ID", "卖家"},       {"编辑框_发件信息_网店名称", "店名"},
-        {"编辑框_发件信息_网店地址", "店址"},     {"编辑框_发件信息_公司", "寄公司"},
-        {"编辑框_收件信息_收件人姓名", "收名"},   {"编辑框_收件信息_手机", "收手机"},
-        {"编辑框_收件信息_邮编", "收邮编"},       {"编辑框_收件信息_买家ID", "买家"},
-        {"编辑框_打印编号", "编号"},              {"编辑框_收件信息_订单详情", "物品"},
-        {"编辑框_收件信息_自定义备注", "备注"},   {"编辑框_收件信息_座机", "收座机"},
-        {"组合框_收件信息_省", "收省"},           {"组合框_收件信息_市", "收市"},
-        {"组合框_收件信息_区", "收区"},           {"编辑框_收件信息_详细地址", "收街"},
+        {"编辑框_发件信息_发件人姓名", "寄名"},
+        {"编辑框_发件信息_手机", "寄手机"},
+        {"编辑框_发件信息_座机", "寄座机"},
+        {"编辑框_发件信息_邮编", "寄邮编"},
+        {"组合框_发件信息_省", "寄省"},
+        {"组合框_发件信息_市", "寄市"},
+        {"组合框_发件信息_区", "寄区"},
+        {"编辑框_发件信息_详细地址", "寄街"},
+        {"编辑框_发件信息_卖家ID", "卖家"},
+        {"编辑框_发件信息_网店名称", "店名"},
+        {"编辑框_发件信息_网店地址", "店址"},
+        {"编辑框_发件信息_公司", "寄公司"},
+        {"编辑框_收件信息_收件人姓名", "收名"},
+        {"编辑框_收件信息_手机", "收手机"},
+        {"编辑框_收件信息_邮编", "收邮编"},
+        {"编辑框_收件信息_买家ID", "买家"},
+        {"编辑框_打印编号", "编号"},
+        {"编辑框_收件信息_订单详情", "物品"},
+        {"编辑框_收件信息_自定义备注", "备注"},
+        {"编辑框_收件信息_座机", "收座机"},
+        {"组合框_收件信息_省", "收省"},
+        {"组合框_收件信息_市", "收市"},
+        {"组合框_收件信息_区", "收区"},
+        {"编辑框_收件信息_详细地址", "收街"},
         {"编辑框_收件信息_公司", "收公司"},
     };
     for (const auto& [name, text] : boxes) {
@@ -545,9 +559,8 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
         EXPECT_EQ(U(v.ShopAddress), "店址");
         EXPECT_EQ(U(v.SenderCompany), "寄公司");
         EXPECT_EQ(v.SheetSelector, "1");
-        for (const std::string* none : {&v.OrderNumber, &v.PieceCount, &v.LineCount, &v.TotalAmount,
-                                        &v.TotalFreight, &v.OrderTitle, &v.GoodsWeight, &v.WaybillNumber,
-                                        &v.RouteMarkOverride}) {
+        for (const std::string* none : {&v.OrderNumber, &v.PieceCount, &v.LineCount, &v.TotalAmount, &v.TotalFreight,
+                                        &v.OrderTitle, &v.GoodsWeight, &v.WaybillNumber, &v.RouteMarkOverride}) {
             EXPECT_EQ(*none, "");
         }
     };
@@ -555,12 +568,12 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
     const desk::printing::WaybillValues preview = desk::printing::PreviewWaybillValues(window);
     senderMatches(preview);
     const std::vector<std::pair<const std::string*, const char*>> previewRecipient = {
-        {&preview.RecipientName, "收名"},     {&preview.RecipientMobile, "收手机"},
-        {&preview.RecipientZip, "收邮编"},    {&preview.BuyerNick, "买家"},
-        {&preview.PrintNumber, "编号"},       {&preview.Goods, "物品"},
-        {&preview.CustomNote, "备注"},        {&preview.RecipientPhone, "收座机"},
-        {&preview.RecipientProvince, "收省"}, {&preview.RecipientCity, "收市"},
-        {&preview.RecipientDistrict, "收区"}, {&preview.RecipientStreet, "收街"},
+        {&preview.RecipientName, "收名"},      {&preview.RecipientMobile, "收手机"},
+        {&preview.RecipientZip, "收邮编"},     {&preview.BuyerNick, "买家"},
+        {&preview.PrintNumber, "编号"},        {&preview.Goods, "物品"},
+        {&preview.CustomNote, "备注"},         {&preview.RecipientPhone, "收座机"},
+        {&preview.RecipientProvince, "收省"},  {&preview.RecipientCity, "收市"},
+        {&preview.RecipientDistrict, "收区"},  {&preview.RecipientStreet, "收街"},
         {&preview.RecipientCompany, "收公司"}, {&preview.SellerMemo, ""},
         {&preview.BuyerMessage, ""},
     };
@@ -584,14 +597,15 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
     order.hseller_memo = "sm";
     order.hbuyer_message = "bm";
     order.hpno = "pn";
-    const desk::printing::WaybillValues print = desk::printing::PrintWaybillValues(desk::printing::SenderWaybillValues(window), order);
+    const desk::printing::WaybillValues print =
+        desk::printing::PrintWaybillValues(desk::printing::SenderWaybillValues(window), order);
     senderMatches(print);
     const std::vector<std::pair<const std::string*, const char*>> printRecipient = {
-        {&print.RecipientName, "n"},      {&print.BuyerNick, "nick"},      {&print.RecipientCompany, "com"},
-        {&print.RecipientMobile, "mob"},  {&print.RecipientPhone, "tel"},  {&print.RecipientZip, "zip"},
-        {&print.RecipientProvince, "st"}, {&print.RecipientCity, "ci"},    {&print.RecipientDistrict, "di"},
-        {&print.RecipientStreet, "ad"},   {&print.Goods, "go"},            {&print.CustomNote, "no"},
-        {&print.SellerMemo, "sm"},        {&print.BuyerMessage, "bm"},     {&print.PrintNumber, "pn"},
+        {&print.RecipientName, "n"},      {&print.BuyerNick, "nick"},     {&print.RecipientCompany, "com"},
+        {&print.RecipientMobile, "mob"},  {&print.RecipientPhone, "tel"}, {&print.RecipientZip, "zip"},
+        {&print.RecipientProvince, "st"}, {&print.RecipientCity, "ci"},   {&print.RecipientDistrict, "di"},
+        {&print.RecipientStreet, "ad"},   {&print.Goods, "go"},           {&print.CustomNote, "no"},
+        {&print.SellerMemo, "sm"},        {&print.BuyerMessage, "bm"},    {&print.PrintNumber, "pn"},
     };
     for (const auto& [value, expected] : printRecipient) {
         EXPECT_EQ(*value, expected);
@@ -655,7 +669,9 @@ TEST(SplitVariantName, FindsTheMarkerAndANumberAboveZero)
     // character whose second byte is "_".
     std::string base;
     int number = 0;
-    const std::string name = "\xDF" "_mo_2";
+    const std::string name =
+        "\xDF"
+        "_mo_2";
     EXPECT_FALSE(desk::printing::SplitVariantName(name, base, number));
     EXPECT_EQ(base, name);
 }

@@ -1,5 +1,5 @@
-#include "desk/app/main_window.h"
 #include "desk/senders/region_combos.h"
+#include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
@@ -18,17 +18,23 @@ using Items = std::vector<std::pair<QString, int>>;
 
 const QString kPlaceholder = QStringLiteral("请选择");
 
-Items ItemsOf(const QComboBox& combo) {
+Items ItemsOf(const QComboBox& combo)
+{
     Items items;
-    for (int i = 0; i < combo.count(); ++i) items.emplace_back(combo.itemText(i), combo.itemData(i).toInt());
+    for (int i = 0; i < combo.count(); ++i)
+        items.emplace_back(combo.itemText(i), combo.itemData(i).toInt());
     return items;
 }
 
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8); }
+std::string Gbk(const char* utf8)
+{
+    return platform::Utf8ToGbk(utf8);
+}
 
 // Provinces and cities are added only when their id rises through the table; districts
 // whenever their id differs from the one added last.
-std::vector<desk::state::RegionRecord> SmallRegionTable() {
+std::vector<desk::state::RegionRecord> SmallRegionTable()
+{
     return {
         {Gbk("广东"), 44, Gbk("广州"), 4401, Gbk("天河"), 440106},
         {Gbk("广东"), 44, Gbk("广州"), 4401, Gbk("越秀"), 440104},  // falling district id: added
@@ -41,16 +47,19 @@ std::vector<desk::state::RegionRecord> SmallRegionTable() {
 
 class RegionCombosTest : public testing::Test {
 protected:
-    RegionCombosTest() {
+    RegionCombosTest()
+    {
         for (QComboBox* combo : {&province_, &city_, &district_}) {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
         }
     }
 
-    void FillAll() {
-        desk::senders::FillRegionCombos(state_.RegionTable, province_, city_, district_, desk::forms::RegionPlaceholder(),
-                         desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
+    void FillAll()
+    {
+        desk::senders::FillRegionCombos(state_.RegionTable, province_, city_, district_,
+                                        desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder(),
+                                        desk::forms::RegionPlaceholder());
     }
 
     QComboBox province_;
@@ -59,31 +68,34 @@ protected:
     desk::state::DeskState state_;
 };
 
-TEST_F(RegionCombosTest, EmptyTableLeavesOnlyThePlaceholders) {
+TEST_F(RegionCombosTest, EmptyTableLeavesOnlyThePlaceholders)
+{
     city_.setEditText(QStringLiteral("typed"));
     FillAll();
-    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::forms::RegionPlaceholder(),
-                   desk::forms::RegionPlaceholder());
+    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_,
+                                  desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
     for (const QComboBox* combo : {&province_, &city_, &district_}) {
         EXPECT_EQ(ItemsOf(*combo), (Items{{kPlaceholder, 0}}));
         EXPECT_EQ(combo->currentText(), kPlaceholder);
     }
 }
 
-TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules) {
+TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules)
+{
     state_.RegionTable = SmallRegionTable();
     FillAll();
     EXPECT_EQ(ItemsOf(province_), (Items{{kPlaceholder, 0}, {QStringLiteral("广东"), 44}}));
 
     province_.setCurrentIndex(1);
-    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_, desk::forms::RegionPlaceholder(),
-                   desk::forms::RegionPlaceholder());
+    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_,
+                                  desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(city_),
               (Items{{kPlaceholder, 0}, {QStringLiteral("广州"), 4401}, {QStringLiteral("深圳"), 4403}}));
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0}}));
 
     city_.setCurrentIndex(1);
-    desk::senders::FillDistrictCombo(state_.RegionTable, std::nullopt, city_, district_, desk::forms::RegionPlaceholder());
+    desk::senders::FillDistrictCombo(state_.RegionTable, std::nullopt, city_, district_,
+                                     desk::forms::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0},
                                          {QStringLiteral("天河"), 440106},
                                          {QStringLiteral("越秀"), 440104},
@@ -96,16 +108,18 @@ TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules) {
 }
 
 // Choosing an item in one group's combo refills only that group's lower combos.
-TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup) {
+TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup)
+{
     desk::app::MainWindow window;
     desk::state::DeskState& state = window.State();
     state.RegionTable = SmallRegionTable();
     const auto combo = [&window](const char* name) { return window.Find<QComboBox>(name); };
     for (const char* group : {"发件信息", "收件信息"}) {
         const std::string prefix = std::string("组合框_") + group + "_";
-        desk::senders::FillRegionCombos(state.RegionTable, *combo((prefix + "省").c_str()), *combo((prefix + "市").c_str()),
-                         *combo((prefix + "区").c_str()), desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder(),
-                         desk::forms::RegionPlaceholder());
+        desk::senders::FillRegionCombos(state.RegionTable, *combo((prefix + "省").c_str()),
+                                        *combo((prefix + "市").c_str()), *combo((prefix + "区").c_str()),
+                                        desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder(),
+                                        desk::forms::RegionPlaceholder());
     }
     combo("组合框_收件信息_市")->setEditText(QStringLiteral("recipient city"));
     combo("组合框_发件信息_市")->setEditText(QStringLiteral("sender city"));
@@ -134,9 +148,9 @@ TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup) {
     recipientCity->setCurrentIndex(1);
     emit recipientCity->activated(1);
     EXPECT_EQ(ItemsOf(*combo("组合框_收件信息_区")), (Items{{kPlaceholder, 0},
-                                                          {QStringLiteral("天河"), 440106},
-                                                          {QStringLiteral("越秀"), 440104},
-                                                          {QStringLiteral("天河"), 440106}}));
+                                                            {QStringLiteral("天河"), 440106},
+                                                            {QStringLiteral("越秀"), 440104},
+                                                            {QStringLiteral("天河"), 440106}}));
     EXPECT_EQ(ItemsOf(*combo("组合框_发件信息_区")), (Items{{kPlaceholder, 0}, {QStringLiteral("南山"), 440305}}));
 }
 

@@ -1,7 +1,7 @@
+#include "desk/senders/sender_book.h"
 #include "common/db/ado_connection.h"
 #include "desk/app/main_window.h"
 #include "desk/senders/region_combos.h"
-#include "desk/senders/sender_book.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "tests/support/temp_program_directory.h"
@@ -36,15 +36,18 @@ const Row kZhang = {"张三", "13800000000", "020-1234", "广东", "广州", "�
 // the desk's sender connection, and a main window whose sender controls are wired.
 class SenderBookTest : public testing::Test {
 protected:
-    void SetUp() override {
-        RunSql("INSERT INTO fromlist (fsid, fcontact_name, fmobile_phone, fphone, fprovince, fcity, fcountry, "
-               "faddress, fzip_code, fcom) VALUES (7, '李四', '1', '2', '北京', '北京', '东城', 'x', '100000', 'y');");
+    void SetUp() override
+    {
+        RunSql(
+            "INSERT INTO fromlist (fsid, fcontact_name, fmobile_phone, fphone, fprovince, fcity, fcountry, "
+            "faddress, fzip_code, fcom) VALUES (7, '李四', '1', '2', '北京', '北京', '东城', 'x', '100000', 'y');");
         ASSERT_TRUE(state_.SenderConnection().OpenAccess(dir_.File("data\\db.db")));
         list_ = window_->Find<QTreeWidget>("超级列表框_发件人地址信息列表");
         ASSERT_NE(list_, nullptr);
         desk::senders::FillSenderList(*window_);
     }
-    void RunSql(const std::string& sql) {
+    void RunSql(const std::string& sql)
+    {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(dir_.File("data\\db.db").c_str(), &db), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -52,7 +55,8 @@ protected:
     }
 
     // The rows of one owner as stored, in fid order.
-    std::vector<Row> StoredRows(int fsid) {
+    std::vector<Row> StoredRows(int fsid)
+    {
         std::vector<Row> rows;
         sqlite3* db = nullptr;
         sqlite3_open(dir_.File("data\\db.db").c_str(), &db);
@@ -76,7 +80,8 @@ protected:
     }
 
     // The list's rows, columns 1 to 9.
-    std::vector<Row> ListedRows() const {
+    std::vector<Row> ListedRows() const
+    {
         std::vector<Row> rows;
         for (int i = 0; i < list_->topLevelItemCount(); ++i) {
             Row row;
@@ -88,12 +93,16 @@ protected:
         return rows;
     }
 
-    void TypeIntoBoxes(const Row& values) {
-        for (std::size_t i = 0; i < kBoxes.size(); ++i) window_->SetControlText(kBoxes[i], platform::Utf8ToGbk(values[i]));
+    void TypeIntoBoxes(const Row& values)
+    {
+        for (std::size_t i = 0; i < kBoxes.size(); ++i)
+            window_->SetControlText(kBoxes[i], platform::Utf8ToGbk(values[i]));
     }
-    Row BoxTexts() const {
+    Row BoxTexts() const
+    {
         Row texts;
-        for (const char* box : kBoxes) texts.push_back(platform::GbkToUtf8(window_->ControlText(box)));
+        for (const char* box : kBoxes)
+            texts.push_back(platform::GbkToUtf8(window_->ControlText(box)));
         return texts;
     }
     void Click(const char* button) { window_->Find<QPushButton>(button)->click(); }
@@ -104,7 +113,8 @@ protected:
     QTreeWidget* list_ = nullptr;
 };
 
-TEST_F(SenderBookTest, SavingTheSameValuesAgainAddsNoEntry) {
+TEST_F(SenderBookTest, SavingTheSameValuesAgainAddsNoEntry)
+{
     TypeIntoBoxes(kZhang);
     Click("按钮_添加地址到数据库");
     EXPECT_EQ(StoredRows(-2), std::vector<Row>{kZhang});  // the quote is stored as typed
@@ -125,9 +135,11 @@ TEST_F(SenderBookTest, SavingTheSameValuesAgainAddsNoEntry) {
 }
 
 // A save that fails while writing is rolled back, and the book takes the next save.
-TEST_F(SenderBookTest, AFailedSaveAddsNothing) {
-    RunSql("CREATE TRIGGER refuse_save BEFORE INSERT ON fromlist WHEN NEW.fcom = 'refused' "
-           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+TEST_F(SenderBookTest, AFailedSaveAddsNothing)
+{
+    RunSql(
+        "CREATE TRIGGER refuse_save BEFORE INSERT ON fromlist WHEN NEW.fcom = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     Row refused = kZhang;
     refused[8] = "refused";
     TypeIntoBoxes(refused);
@@ -139,7 +151,8 @@ TEST_F(SenderBookTest, AFailedSaveAddsNothing) {
     EXPECT_EQ(StoredRows(-2), std::vector<Row>{kZhang});
 }
 
-TEST_F(SenderBookTest, RowsOfAnotherOwnerAreNeitherListedNorDeleted) {
+TEST_F(SenderBookTest, RowsOfAnotherOwnerAreNeitherListedNorDeleted)
+{
     const std::vector<Row> others = StoredRows(7);
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(list_->topLevelItemCount(), 0);
@@ -168,7 +181,8 @@ TEST_F(SenderBookTest, RowsOfAnotherOwnerAreNeitherListedNorDeleted) {
 }
 
 // With the book closed every query fails: the list keeps its rows and nothing changes.
-TEST_F(SenderBookTest, AClosedBookLeavesListAndRowsAlone) {
+TEST_F(SenderBookTest, AClosedBookLeavesListAndRowsAlone)
+{
     TypeIntoBoxes(kZhang);
     Click("按钮_添加地址到数据库");
     state_.SenderConnection().Close();
@@ -184,7 +198,8 @@ TEST_F(SenderBookTest, AClosedBookLeavesListAndRowsAlone) {
 }
 
 // Choosing an entry sets the box and combo texts; the combos keep their items.
-TEST_F(SenderBookTest, ChoosingAnEntryCopiesItIntoTheSenderBoxes) {
+TEST_F(SenderBookTest, ChoosingAnEntryCopiesItIntoTheSenderBoxes)
+{
     EXPECT_EQ(list_->columnCount(), 10);
     EXPECT_EQ(list_->headerItem()->text(7), QStringLiteral("街道"));
     EXPECT_TRUE(list_->isColumnHidden(0));
@@ -193,8 +208,8 @@ TEST_F(SenderBookTest, ChoosingAnEntryCopiesItIntoTheSenderBoxes) {
     Click("按钮_添加地址到数据库");
     auto* province = window_->Find<QComboBox>("组合框_发件信息_省");
     desk::senders::FillRegionCombos(state_.RegionTable, *province, *window_->Find<QComboBox>("组合框_发件信息_市"),
-                     *window_->Find<QComboBox>("组合框_发件信息_区"), desk::forms::RegionPlaceholder(),
-                     desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
+                                    *window_->Find<QComboBox>("组合框_发件信息_区"), desk::forms::RegionPlaceholder(),
+                                    desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
     TypeIntoBoxes(Row(9, ""));
     desk::senders::FillSenderList(*window_);
     EXPECT_EQ(BoxTexts(), Row(9, ""));  // refilling the list chooses no entry

@@ -3,8 +3,8 @@
 #include "platform/picture_codec.h"
 #include "tests/desk/templates/template_files.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
+#include <QBuffer>
 
 namespace {
 
@@ -64,10 +64,10 @@ TEST(PictureCodecTest, BytesThatAreNoPictureGiveNothing)
     const std::string cases[] = {
         "",
         "plain text",
-        "\xFF\xD8\xFF",               // a JPEG start and nothing more
-        jpeg.substr(0, 200),           // a JPEG cut inside its header data
-        "\x89PNG\r\n\x1A\n garbage",  // a PNG signature without chunks
-        png.substr(0, png.size() / 2), // a PNG cut in its image data
+        "\xFF\xD8\xFF",                 // a JPEG start and nothing more
+        jpeg.substr(0, 200),            // a JPEG cut inside its header data
+        "\x89PNG\r\n\x1A\n garbage",    // a PNG signature without chunks
+        png.substr(0, png.size() / 2),  // a PNG cut in its image data
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.size());

@@ -1,16 +1,16 @@
 // Printer configurations from "prints.cfg", the printer list of the main window and
 // the remembered printer.
+#include "desk/templates/printer_configs.h"
 #include "common/paths.h"
 #include "desk/app/main_window.h"
 #include "desk/state/desk_state.h"
-#include "desk/templates/printer_configs.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "tests/desk/templates/template_files.h"
 #include "tests/support/temp_program_directory.h"
 
-#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <QTreeWidget>
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST(PrinterConfigsTest, ValuesOfTheFirstMatchingEntry)
         {"fractions cut before dividing", One(R"({"printh":2.5,"printv":"2.5"})"), 0.2, 0.2, 1},
         {"no digits", One(R"({"printh":true,"printv":"abc","printdirect":null})"), 0.0, 0.0, 1},
         {"false and null", One(R"({"printh":false,"printv":null})"), 0.0, 0.0, 1},
-        {"huge number clamps", One(R"({"printh":"99999999999","printv":"-99999999999"})"), 214748364.7,
-         -214748364.8, 1},
+        {"huge number clamps", One(R"({"printh":"99999999999","printv":"-99999999999"})"), 214748364.7, -214748364.8,
+         1},
         {"upper-case H", One(R"({"printdirect":"H"})"), 0.0, 0.0, 1},
         {"no offset member", "[" + Entry(R"("prints")", R"("P1")", "1") + "]", 0.0, 0.0, 1},
         {"first of two wins",
@@ -55,8 +55,8 @@ TEST(PrinterConfigsTest, ValuesOfTheFirstMatchingEntry)
          3.0, 0.0, 1},
         {"type is a number", "[" + Entry("1", R"("P1")", R"({"printh":10})") + "]", 0.0, 0.0, 1},
         {"model is a number", R"([{"type":"prints","model":1,"offset":{"printh":10}}])", 0.0, 0.0, 1},
-        {"elements that are no objects", "[1, \"x\", null, " + Entry(R"("prints")", R"("P1")", R"({"printv":40})") + "]",
-         0.0, 4.0, 1},
+        {"elements that are no objects",
+         "[1, \"x\", null, " + Entry(R"("prints")", R"("P1")", R"({"printv":40})") + "]", 0.0, 4.0, 1},
         {"root is an object", Entry(R"("prints")", R"("P1")", R"({"printh":10})"), 0.0, 0.0, 1},
         {"not JSON", "[{", 0.0, 0.0, 1},
         {"text after the document", One(R"({"printh":10})") + " x", 0.0, 0.0, 1},
@@ -65,7 +65,8 @@ TEST(PrinterConfigsTest, ValuesOfTheFirstMatchingEntry)
     };
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<desk::state::PrinterConfig> configs = desk::templates::ParsePrinterConfigs(c.printsCfg, {"P1"});
+        const std::vector<desk::state::PrinterConfig> configs =
+            desk::templates::ParsePrinterConfigs(c.printsCfg, {"P1"});
         ASSERT_EQ(configs.size(), 1u);
         EXPECT_EQ(configs[0].PrinterName, "P1");
         EXPECT_DOUBLE_EQ(configs[0].OffsetH, c.offsetH);
@@ -79,7 +80,8 @@ TEST(PrinterConfigsTest, OnePerNamedPrinterInListOrderAndNamesCompareAsBytes)
     const std::string chinese = platform::Utf8ToGbk("针式打印机");
     const std::string cfg = "[" + Entry(R"("prints")", "\"" + chinese + "\"", R"({"printh":15})") + "," +
                             Entry(R"("prints")", R"("B")", R"({"printdirect":"h"})") + "]";
-    const std::vector<desk::state::PrinterConfig> configs = desk::templates::ParsePrinterConfigs(cfg, {"B", "", chinese, "A"});
+    const std::vector<desk::state::PrinterConfig> configs =
+        desk::templates::ParsePrinterConfigs(cfg, {"B", "", chinese, "A"});
     ASSERT_EQ(configs.size(), 3u);
     EXPECT_EQ(configs[0].PrinterName, "B");
     EXPECT_EQ(configs[0].Portrait, 0);

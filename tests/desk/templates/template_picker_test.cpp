@@ -10,6 +10,7 @@
 #include "tests/desk/templates/template_files.h"
 #include "tests/support/temp_program_directory.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -17,7 +18,6 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 

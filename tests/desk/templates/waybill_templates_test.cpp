@@ -1,19 +1,19 @@
 // The template scan: which files count as templates, what is recorded of them, their
 // preview pictures, and the way from a template's name to its file.
+#include "desk/templates/waybill_templates.h"
 #include "common/paths.h"
 #include "common/report_registration.h"
 #include "desk/state/desk_state.h"
-#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/picture_codec.h"
 #include "report/create.h"
 #include "tests/desk/templates/template_files.h"
 #include "tests/support/temp_program_directory.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,10 +36,7 @@ protected:
         std::ifstream in(dir_.File("cache/img" + name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    bool HasPreview(const std::string& name) const
-    {
-        return std::filesystem::exists(dir_.File("cache/img" + name));
-    }
+    bool HasPreview(const std::string& name) const { return std::filesystem::exists(dir_.File("cache/img" + name)); }
     std::vector<std::string> ListedNames() const
     {
         std::vector<std::string> names;

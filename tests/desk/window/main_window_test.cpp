@@ -4,6 +4,7 @@
 #include "platform/gbk.h"
 #include "tests/support/dialog_look_checks.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "tests/support/dialog_font_checks.h"
 #include "tests/support/round_trip_texts.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QTemporaryDir>
 #include <chrono>
 #include <future>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -163,7 +163,8 @@ TEST_F(ExtractOrderTest, WaitsAndTriesAgainWhileTheDatabaseIsHeld)
     {
         HoldingWriter writer(database, std::chrono::milliseconds(2500));
         // Each attempt waits one second; the third one comes after the writer is done.
-        EXPECT_TRUE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database, extractor::InsertPatience{1, 5, 300}));
+        EXPECT_TRUE(
+            extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database, extractor::InsertPatience{1, 5, 300}));
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
     EXPECT_EQ(ReadOrders(database).size(), 1u);
@@ -174,7 +175,8 @@ TEST_F(ExtractOrderTest, GivesUpWithinItsBoundAndLeavesNoPart)
     {
         HoldingWriter writer(database, std::chrono::milliseconds(4000));
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database, extractor::InsertPatience{1, 2, 100}));
+        EXPECT_FALSE(
+            extractor::ExtractOrder(Fixture("taobao_two_items.htm"), database, extractor::InsertPatience{1, 2, 100}));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
     }
     EXPECT_TRUE(ReadOrders(database).empty());
@@ -190,7 +192,8 @@ TEST_F(ExtractOrderTest, AStatementThatFailsIsNotTriedAgain)
     sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(extractor::ExtractOrder(Fixture("taobao_two_items.htm"), other, extractor::InsertPatience{1, 4, 2000}));
+    EXPECT_FALSE(
+        extractor::ExtractOrder(Fixture("taobao_two_items.htm"), other, extractor::InsertPatience{1, 4, 2000}));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 

@@ -1,10 +1,10 @@
 #include "order_database.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sstream>
 
 namespace order_test {

@@ -8,11 +8,11 @@
 #include "tests/support/temp_program_directory.h"
 #include "virtual_display.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_F(OrderpickProcessTest, TheClipboardsCharactersReachTheRowWhole)
         name += text;
     }
     const std::string page = common::TextReplace(FileBytes(order_test::FixturePath("tmall_address_block.htm")),
-                                         platform::Utf8ToGbk("王强"), platform::Utf8ToGbk(name));
+                                                 platform::Utf8ToGbk("王强"), platform::Utf8ToGbk(name));
     const std::string file = programDirectory.Path() + "page.htm";
     std::ofstream(file, std::ios::binary) << page;
     OwnClipboard(QString::fromStdString(file));

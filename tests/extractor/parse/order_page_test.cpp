@@ -2,9 +2,9 @@
 #include "extractor/order_page.h"
 #include "platform/gbk.h"
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
@@ -63,14 +63,14 @@ common::orders::OrderRecord RecordOf(const ExpectedRow& row)
 const ExpectedRow kRows[] = {
     // Receiver from the page's own cell; items in reverse page order; a row without
     // the item image adds nothing; &nbsp; goes without a blank, &amp; stays.
-    {"taobao_two_items.htm", false, "李丽", "tb_lily88", "13912345678", "0571-86001234", "浙江省", "杭州市",
-     "西湖区", "文三路 90号 东部软件园", "帆布袋 # 2;纯棉T恤 白色 L # 1;", "送赠品",
-     "请周末送货 &amp; 打电话", "3101234567890"},
+    {"taobao_two_items.htm", false, "李丽", "tb_lily88", "13912345678", "0571-86001234", "浙江省", "杭州市", "西湖区",
+     "文三路 90号 东部软件园", "帆布袋 # 2;纯棉T恤 白色 L # 1;", "送赠品", "请周末送货 &amp; 打电话", "3101234567890"},
     // CR LF page with an address block, which wins over the page's cell; a phone in
     // brackets is not a phone and stays in the address; no postcode keeps the address;
     // an item without quantity.
-    {"taobao_address_block.htm", false, "阿依古丽", "ayi_gul", "+86-139-9000-1234", "", "(0991)5551234，新疆维吾尔自治区",
-     "乌鲁木齐市", "天山区", "解放南路 88号", "葡萄干 500g # ;", "", "", "YT0001112223"},
+    {"taobao_address_block.htm", false, "阿依古丽", "ayi_gul", "+86-139-9000-1234", "",
+     "(0991)5551234，新疆维吾尔自治区", "乌鲁木齐市", "天山区", "解放南路 88号", "葡萄干 500g # ;", "", "",
+     "YT0001112223"},
     // Apostrophes kept; a quote of the page is kept as "#"; a "#" in a title does not
     // end it.
     {"taobao_quotes_and_hash.htm", false, "O'Neil 陈", "O'Neil_shop", "13700000000", "", "北京市", "北京市", "朝阳区",
@@ -93,9 +93,9 @@ const ExpectedRow kRows[] = {
 
 void PrintTo(const common::orders::OrderRecord& r, std::ostream* out)
 {
-    for (const std::string* field : {&r.hbname, &r.hbuyer_nick, &r.hbcom, &r.hbmobile, &r.hbphone, &r.hbzip,
-                                     &r.hbstate, &r.hbcity, &r.hbdistrict, &r.hbaddress, &r.hgoods, &r.hnote1,
-                                     &r.hkey, &r.hpno, &r.hseller_memo, &r.hbuyer_message, &r.hexpno}) {
+    for (const std::string* field :
+         {&r.hbname, &r.hbuyer_nick, &r.hbcom, &r.hbmobile, &r.hbphone, &r.hbzip, &r.hbstate, &r.hbcity, &r.hbdistrict,
+          &r.hbaddress, &r.hgoods, &r.hnote1, &r.hkey, &r.hpno, &r.hseller_memo, &r.hbuyer_message, &r.hexpno}) {
         *out << "[" << platform::GbkToUtf8(*field) << "]";
     }
     *out << " hpnum=" << r.hpnum << " hprinted=" << r.hprinted;

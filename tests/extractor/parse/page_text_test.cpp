@@ -27,23 +27,25 @@ TEST(TextBetweenAnchored, CutsAfterTheSecondAnchor)
     const Case cases[] = {
         {"<td>x</td>运单号：<TD>123</td>", "运单号：", "<td>", "<", 1, "123", 26},
         {"a>1<b>2<", "b", ">", "<", 1, "2", 8},
-        {"a>1<b>2<", "", ">", "<", 1, "", 0},          // no first anchor
-        {"a>1<", "a", "b", "<", 1, "", 0},             // second anchor not after the first
-        {"b a>1<", "a", "b", "<", 1, "", 0},           // ... even when it occurs before
-        {"a>1", "a", ">", "<", 1, "", 0},              // right marker missing
-        {"a>1<2", "a", ">", "", 1, "1<2", 0},          // no right marker: to the end
-        {"a=1<a=2<", "a=", "", "<", 1, "1", 4},        // no second anchor: plain cut
-        {"a=1<a=2<", "a=", "", "<", 3, "2", 8},        // from a start position
-        {"A=1<", "a=", "", "<", 1, "1", 4},            // case ignored
+        {"a>1<b>2<", "", ">", "<", 1, "", 0},    // no first anchor
+        {"a>1<", "a", "b", "<", 1, "", 0},       // second anchor not after the first
+        {"b a>1<", "a", "b", "<", 1, "", 0},     // ... even when it occurs before
+        {"a>1", "a", ">", "<", 1, "", 0},        // right marker missing
+        {"a>1<2", "a", ">", "", 1, "1<2", 0},    // no right marker: to the end
+        {"a=1<a=2<", "a=", "", "<", 1, "1", 4},  // no second anchor: plain cut
+        {"a=1<a=2<", "a=", "", "<", 3, "2", 8},  // from a start position
+        {"A=1<", "a=", "", "<", 1, "1", 4},      // case ignored
     };
     for (const Case& c : cases) {
         int end = -1;
-        EXPECT_EQ(extractor::TextBetweenAnchored(G(c.text), G(c.first), G(c.second), G(c.right), c.start, &end), G(c.result))
+        EXPECT_EQ(extractor::TextBetweenAnchored(G(c.text), G(c.first), G(c.second), G(c.right), c.start, &end),
+                  G(c.result))
             << c.text;
         EXPECT_EQ(end, c.end) << c.text;
     }
     EXPECT_EQ(extractor::TextBetweenAnchored("A=1<", "a=", "", "<", 1, nullptr, true), "");
-    EXPECT_EQ(extractor::TextBetweenAnchored(G("id=\"n\">\t 王 \r\n<"), G("id=#引号n"), ">", "<", 1, nullptr, false, true, true),
+    EXPECT_EQ(extractor::TextBetweenAnchored(G("id=\"n\">\t 王 \r\n<"), G("id=#引号n"), ">", "<", 1, nullptr, false,
+                                             true, true),
               G("王"));
 }
 

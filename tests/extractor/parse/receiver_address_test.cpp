@@ -67,8 +67,8 @@ TEST(ParseAddressBlock, SplitsEveryShapeOfBlock)
     for (const BlockCase& c : kBlocks) {
         extractor::ReceiverAddress address;
         extractor::ParseAddressBlock(G(c.block), address);
-        const std::string got[7] = {address.name,     address.mobile,   address.phone, address.province,
-                                    address.city,     address.district, address.street};
+        const std::string got[7] = {address.name, address.mobile,   address.phone, address.province,
+                                    address.city, address.district, address.street};
         for (int i = 0; i < 7; ++i) {
             EXPECT_EQ(platform::GbkToUtf8(got[i]), c.expected[i]) << c.block << " member " << i;
         }

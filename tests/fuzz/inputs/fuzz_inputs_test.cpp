@@ -4,9 +4,9 @@
 #include "fuzz/fuzz_targets.h"
 #include "platform/atomic_file.h"
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -16,10 +16,12 @@ TEST(Gbk, RoundTripsEveryCharacter)
         const char* gbk;
     } cases[] = {
         {"订单", "\xB6\xA9\xB5\xA5"},
-        {"昞\\", "\x95\x5C\\"},            // a second byte that looks like "\"
-        {"𠀀", "\x95\x32\x82\x36"},          // beyond the BMP: four bytes
+        {"昞\\", "\x95\x5C\\"},      // a second byte that looks like "\"
+        {"𠀀", "\x95\x32\x82\x36"},  // beyond the BMP: four bytes
         {"䶮", "\xFE\x9F"},
-        {"a😀b", "a\x94\x39\xFC\x36" "b"},
+        {"a😀b",
+         "a\x94\x39\xFC\x36"
+         "b"},
         {"\u0080\uFFFF", "\x81\x30\x81\x30\x84\x31\xA4\x39"},  // the ends of the four-byte BMP part
         {"\U0010FFFF", "\xE3\x32\x9A\x35"},
         {"€", "\x80"},  // the code page's single byte, not GB18030's A2 E3
@@ -38,7 +40,9 @@ TEST(Gbk, InvalidInputBecomesOneQuestionMarkPerCharacter)
         const char* from;
         const char* to;
     } gbk[] = {
-        {"a\xFF" "b", "a?b"},
+        {"a\xFF"
+         "b",
+         "a?b"},
         {"a\xB6", "a?"},                   // a lead byte cut off at the end
         {"\xB6<b>\xB6\x7F", "?<b>?\x7F"},  // the ASCII character after a broken one stays
         {"\x84\x31\xA5\x30x", "?x"},       // an unassigned four-byte code is one character

@@ -2,10 +2,10 @@
 #include "platform/ini_file.h"
 #include "platform/atomic_file.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,26 +26,30 @@ protected:
         return path;
     }
 
-    static std::string Read(const std::string& path)
-    {
-        return platform::ReadWholeFile(path).value_or("");
-    }
+    static std::string Read(const std::string& path) { return platform::ReadWholeFile(path).value_or(""); }
 
     QTemporaryDir folder;
 };
 
-const std::string kSample = "; settings\r\n"
-                            "[Update]\r\n"
-                            "  ver1 = 1 \r\n"
-                            "Ver2=\"92727\"\r\n"
-                            "\r\n"
-                            "[bulkprint]\r\n"
-                            "name=" + kReceiver + "\r\n"
-                            "[" + kBracketTrail + "]\r\n"
-                            "key" + kUpperTrail + "=upper\r\n"
-                            "[update]\r\n"
-                            "ver1=9\r\n"
-                            "ver3=from the second section\r\n";
+const std::string kSample =
+    "; settings\r\n"
+    "[Update]\r\n"
+    "  ver1 = 1 \r\n"
+    "Ver2=\"92727\"\r\n"
+    "\r\n"
+    "[bulkprint]\r\n"
+    "name=" +
+    kReceiver +
+    "\r\n"
+    "[" +
+    kBracketTrail +
+    "]\r\n"
+    "key" +
+    kUpperTrail +
+    "=upper\r\n"
+    "[update]\r\n"
+    "ver1=9\r\n"
+    "ver3=from the second section\r\n";
 
 TEST_F(IniFileTest, ReadsLikeTheProfileApi)
 {
@@ -54,15 +58,15 @@ TEST_F(IniFileTest, ReadsLikeTheProfileApi)
         std::string section, key, defaultValue, expected;
     };
     const Case cases[] = {
-        {"update", "VER1", "d", "1"},               // any case; name and value trimmed
-        {"UPDATE", "ver2", "", "92727"},            // quotes removed
-        {"update", "ver3", "dflt", "dflt"},         // only the first matching section counts
-        {"nosuch", "ver1", "dflt", "dflt"},         // missing section
-        {"bulkprint", "missing", "-1", "-1"},       // missing key
-        {"BULKPRINT", "NAME", "", kReceiver},        // GBK value
-        {kBracketTrail, "key" + kUpperTrail, "", "upper"},  // "]" as a trail byte
+        {"update", "VER1", "d", "1"},                          // any case; name and value trimmed
+        {"UPDATE", "ver2", "", "92727"},                       // quotes removed
+        {"update", "ver3", "dflt", "dflt"},                    // only the first matching section counts
+        {"nosuch", "ver1", "dflt", "dflt"},                    // missing section
+        {"bulkprint", "missing", "-1", "-1"},                  // missing key
+        {"BULKPRINT", "NAME", "", kReceiver},                  // GBK value
+        {kBracketTrail, "key" + kUpperTrail, "", "upper"},     // "]" as a trail byte
         {kBracketTrail, "key" + kLowerTrail, "none", "none"},  // trail bytes are not folded
-        {"settings", "; settings", "none", "none"},  // comments are no entries
+        {"settings", "; settings", "none", "none"},            // comments are no entries
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::ReadIniText(path, c.section, c.key, c.defaultValue), c.expected)

@@ -2,13 +2,13 @@
 #include "platform/process.h"
 #include "platform/atomic_file.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -41,9 +41,9 @@ TEST(ProcessTest, ArgumentsReachTheProgramUnchanged)
     const std::string out = folder.path().toStdString() + "/out";
     // Shell characters in an argument stay plain text: nothing interprets them.
     const std::string tricky = "a b; touch " + folder.path().toStdString() + "/pwned $(id) '\"";
-    const auto result = StartProgram({"/bin/sh", "-c", "printf '%s|%s' \"$1\" \"$2\" > \"$0\"", out, tricky,
-                                      "\xCA\xD5\xBB\xF5"},  // 收货 in GBK
-                                     true);
+    const auto result = StartProgram(
+        {"/bin/sh", "-c", "printf '%s|%s' \"$1\" \"$2\" > \"$0\"", out, tricky, "\xCA\xD5\xBB\xF5"},  // 收货 in GBK
+        true);
     ASSERT_TRUE(result.started);
     EXPECT_EQ(platform::ReadWholeFile(out).value_or(""), tricky + "|" + "收货");  // GBK arguments arrive as UTF-8
     EXPECT_FALSE(std::filesystem::exists(folder.path().toStdString() + "/pwned"));

@@ -2,15 +2,15 @@
 #include "platform/registry_store.h"
 #include "platform/atomic_file.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -26,10 +26,7 @@ const std::string kBackslashTrail = "\x81\x5C";
 class RegistryStoreTest : public testing::Test {
 protected:
     std::string FileIn(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
-    static std::string Read(const std::string& path)
-    {
-        return platform::ReadWholeFile(path).value_or("");
-    }
+    static std::string Read(const std::string& path) { return platform::ReadWholeFile(path).value_or(""); }
 
     QTemporaryDir folder;
 };
@@ -174,8 +171,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing)
     RegistryStore store(path);
     for (const std::string prefix : {"child", "a", "b"}) {
         for (int i = 0; i < perWriter; ++i) {
-            EXPECT_TRUE(store.GetValue(RegistryRoot::CurrentUser, "shared", prefix + std::to_string(i)))
-                << prefix << i;
+            EXPECT_TRUE(store.GetValue(RegistryRoot::CurrentUser, "shared", prefix + std::to_string(i))) << prefix << i;
         }
     }
 }

@@ -1,12 +1,12 @@
 // Session control: the recording double every test process runs with, the log used
 // by programs started from tests, and the commands of the real control.
+#include "platform/session_control.h"
 #include "platform/atomic_file.h"
 #include "platform/process.h"
-#include "platform/session_control.h"
 
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace {
 

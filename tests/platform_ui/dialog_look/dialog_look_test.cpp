@@ -3,10 +3,10 @@
 #include "platform/dialog_look.h"
 #include "tests/support/dialog_look_checks.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QStyle>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST(DialogLookTest, NarrowCombosShowFourCharactersWhole)
             auto* combo = new QComboBox(&window);
             combo->setObjectName(QStringLiteral("%1 %2").arg(width).arg(editable));
             combo->setEditable(editable);
-            combo->addItems({QString::fromUtf8("浦东新区"), QString::fromUtf8("乌鲁木齐"), QString::fromUtf8("12号楼")});
+            combo->addItems(
+                {QString::fromUtf8("浦东新区"), QString::fromUtf8("乌鲁木齐"), QString::fromUtf8("12号楼")});
             combo->setGeometry(left, 0, width, 20);
             left += width + 4;
         }

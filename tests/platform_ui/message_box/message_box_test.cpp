@@ -1,18 +1,18 @@
 // Message boxes: the default title, the recording double and the real box's answers.
 #include "platform/message_box.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
 using platform::Answer;
 using platform::Buttons;
 
-const std::string kInfo = "\xD0\xC5\xCF\xA2\xA3\xBA";           // 信息：
+const std::string kInfo = "\xD0\xC5\xCF\xA2\xA3\xBA";              // 信息：
 const std::string kQuestion = "\xCA\xC7\xB7\xF1\xD6\xD8\xC6\xF4";  // 是否重启
 
 TEST(MessageBoxTest, RecordsBoxesAndAnswersFromTheScript)

@@ -3,10 +3,10 @@
 // Post change only the held rows.
 
 #include "order_fixture.h"
-#include "report/engine/factory.h"
-#include "report/report.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
+#include "report/engine/factory.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 

@@ -5,17 +5,17 @@
 // control-clicked event.
 
 #include "order_fixture.h"
+#include "platform/gbk.h"
+#include "platform/native_path.h"
 #include "report/engine/factory.h"
 #include "report/report.h"
 #include "report/viewer.h"
-#include "platform/gbk.h"
-#include "platform/native_path.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>

@@ -2,13 +2,13 @@
 // decide whether a file is a layout, and a file that is not read whole changes nothing.
 
 #include "report/engine/layout_format.h"
-#include "report/engine/model.h"
-#include "report/report.h"
 #include "platform/gbk.h"
 #include "platform/native_path.h"
+#include "report/engine/model.h"
+#include "report/report.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <fstream>
 
@@ -153,7 +153,8 @@ TEST(LayoutFormat, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(read.grid->recordset.connectionString, original.grid->recordset.connectionString);
     EXPECT_EQ(read.grid->title.backColor, 0x123456u);
     ASSERT_EQ(read.grid->columns.items.size(), 2u);
-    EXPECT_EQ(read.grid->columns.items[0]->title.controls.items[0]->images, original.grid->columns.items[0]->title.controls.items[0]->images);
+    EXPECT_EQ(read.grid->columns.items[0]->title.controls.items[0]->images,
+              original.grid->columns.items[0]->title.controls.items[0]->images);
     EXPECT_EQ(read.grid->columns.items[1]->width, 0);
     EXPECT_EQ(&read.grid->columns.items[1]->content.Column(), read.grid->columns.items[1].get());
 }
@@ -197,7 +198,8 @@ TEST(LayoutFormat, FilesNotReadWholeAreRefusedAndChangeNothing)
         {"infinite number", WithMagic("Object Printer\r\nPaperWidth = inf\r\nEnd\r\nEnd\r\n")},
         {"not a number", WithMagic("Object DetailGrid\r\nObject Column\r\nWidth = nan\r\nEnd\r\nEnd\r\nEnd\r\n")},
         {"16-bit value out of range", WithMagic("Object Printer\r\nPaperSize = 70000\r\nEnd\r\nEnd\r\n")},
-        {"bad colour", WithMagic("Object DetailGrid\r\nObject ColumnTitle\r\nBackColor = red\r\nEnd\r\nEnd\r\nEnd\r\n")},
+        {"bad colour",
+         WithMagic("Object DetailGrid\r\nObject ColumnTitle\r\nBackColor = red\r\nEnd\r\nEnd\r\nEnd\r\n")},
         {"bad boolean", WithMagic("Object DesignPaper\r\nPrintAsDesignPaper = yes\r\nEnd\r\nEnd\r\n")},
         {"bad picture", WithMagic("BackImage = ***\r\nEnd\r\n")},
         {"unclosed quote", WithMagic("Title = \"abc\r\nEnd\r\n")},

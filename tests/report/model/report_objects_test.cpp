@@ -1,11 +1,11 @@
 // The report's lookups: missing things give inert objects whose reads are 0, false or
 // "" and whose writes do nothing; the control walk; removing a control; Clear.
 
+#include "platform/gbk.h"
+#include "platform/native_path.h"
 #include "report/engine/factory.h"
 #include "report/engine/model.h"
 #include "report/report.h"
-#include "platform/gbk.h"
-#include "platform/native_path.h"
 
 #include <QImage>
 
@@ -32,7 +32,8 @@ std::string LayoutPath()
 std::string SampleTemplatePath()
 {
     const char* source = std::getenv("ORDWELL_SOURCE_DIR");
-    return platform::GbkPathOf(std::filesystem::path(source != nullptr ? source : ".") / "install/templet/示例快递单.wmb");
+    return platform::GbkPathOf(std::filesystem::path(source != nullptr ? source : ".") /
+                               "install/templet/示例快递单.wmb");
 }
 
 // A template: header "templet_" with three controls, a footer with one.

@@ -58,7 +58,8 @@ std::unique_ptr<report::engine::ReportImpl> WaybillReport(const QTemporaryDir& d
 
     return LoadLayout(dir, R"(Object Report
     Title = 测试单
-    BackImage = )" + png.toBase64().toStdString() + R"(
+    BackImage = )" + png.toBase64().toStdString() +
+                               R"(
     Object Printer
         PaperSize = 256
         PaperWidth = 10

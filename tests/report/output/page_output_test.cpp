@@ -149,8 +149,7 @@ TEST_P(BarcodeTest, DrawsWhatTheSymbologyCanEncodeAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbologies, BarcodeTest,
-                         testing::Values(BarcodeCase{"Code128", "A1b2-C3", true},
-                                         BarcodeCase{"Code128", "", false},
+                         testing::Values(BarcodeCase{"Code128", "A1b2-C3", true}, BarcodeCase{"Code128", "", false},
                                          BarcodeCase{"Code128", "张三", false},
                                          BarcodeCase{"QRCode", "张三 tb12345", true},
                                          BarcodeCase{"QRCode", "", false}));
@@ -198,9 +197,10 @@ TEST(PageOutputTest, TextWithoutAnInstalledFontDrawsInTheDialogFamily)
                  "\n            Text = 张三 tb123\n        End\n";
     }
     QTemporaryDir dir;
-    auto report = LoadLayout(dir, "Object Report\n    Object Printer\n        PaperWidth = 5\n        PaperLength = 6\n"
-                                  "    End\n    Object Section\n        Name = templet_\n" +
-                                      boxes + "    End\nEnd\n");
+    auto report = LoadLayout(dir,
+                             "Object Report\n    Object Printer\n        PaperWidth = 5\n        PaperLength = 6\n"
+                             "    End\n    Object Section\n        Name = templet_\n" +
+                                 boxes + "    End\nEnd\n");
     const QImage page = Render(*report, false);
     const auto box = [&](int i) { return page.copy(0, (i + 1) * kDotsPerCm, 4 * kDotsPerCm, kDotsPerCm); };
     EXPECT_GT(CountIn(box(0), box(0).rect(), IsDark), 100);
@@ -225,8 +225,7 @@ PdfFacts ReadPdf(const QString& path)
     }
     const QString text = QString::fromLatin1(file.readAll());
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s])"));
-    static const QRegularExpression box(
-        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
     facts.pages = static_cast<int>(text.count(page));
     for (auto match = box.globalMatch(text); match.hasNext();) {
         const auto m = match.next();

@@ -40,27 +40,27 @@ protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case PdmWidth:
-            return 2000;
-        case PdmHeight:
-            return 500;
-        case PdmWidthMM:
-            return 200;
-        case PdmHeightMM:
-            return 50;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 254;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return QPaintDevice::metric(metric);
+            case PdmWidth:
+                return 2000;
+            case PdmHeight:
+                return 500;
+            case PdmWidthMM:
+                return 200;
+            case PdmHeightMM:
+                return 50;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 254;
+            case PdmDepth:
+                return 32;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            default:
+                return QPaintDevice::metric(metric);
         }
     }
 
@@ -81,7 +81,8 @@ TEST(PageTextTest, TheRecordAndTheParametersReachThePageWithEveryCharacter)
     auto report = LoadLayout(dir, R"(Object Report
     Object DetailGrid
         Object Recordset
-            ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=)" + database + R"(
+            ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=)" +
+                                      database + R"(
             QuerySQL = select * from [bpt] order by hid
         End
     End

@@ -70,7 +70,8 @@ protected:
         list_ = LoadLayout(dir_, R"(Object Report
     Object DetailGrid
         Object Recordset
-            ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=)" + (dir_.path() + "/orders.db").toStdString() + R"(
+            ConnectionString = Provider=Microsoft.Jet.OLEDB.4.0;Data Source=)" +
+                                     (dir_.path() + "/orders.db").toStdString() + R"(
             QuerySQL = select * from [bpt] order by hid desc
             Object Field
                 Name = 选择列
@@ -229,8 +230,8 @@ TEST(XlsWriterTest, BigSheetsAndLongTextsReadBackWhole)
         for (int c = 0; c < 12; ++c) {
             row.push_back({report::engine::XlsCell::Kind::Number, static_cast<double>(r) + c / 4.0, {}});
         }
-        row.push_back({report::engine::XlsCell::Kind::Text, 0,
-                       r == 7 ? longText : QStringLiteral("订单%1").arg(r % 5000)});
+        row.push_back(
+            {report::engine::XlsCell::Kind::Text, 0, r == 7 ? longText : QStringLiteral("订单%1").arg(r % 5000)});
     }
     std::string error;
     const std::optional<std::string> bytes = report::engine::BuildXlsWorkbook(QStringLiteral("Sheet1"), rows, error);

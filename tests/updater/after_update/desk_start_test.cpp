@@ -13,10 +13,10 @@
 #include "tests/updater/core/updater_fixture.h"
 #include "updater/update_installation.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QProcess>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 namespace {
 

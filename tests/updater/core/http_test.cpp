@@ -1,9 +1,9 @@
 #include "tests/updater/core/updater_fixture.h"
 #include "updater/updater_http.h"
 
+#include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -78,8 +78,7 @@ TEST_F(HttpTest, DownloadFailures)
     EXPECT_EQ(Download("/missing.zip"), -1);
     EXPECT_EQ(Download("/error.zip"), -1);
     EXPECT_NE(ReadFile(Target()), "error page");
-    EXPECT_EQ(updater::HttpDownloadToFile(testing_support::UnreachableBaseUrl() + "/a.zip", program_.Path(),
-                                          "tmp.zip"),
+    EXPECT_EQ(updater::HttpDownloadToFile(testing_support::UnreachableBaseUrl() + "/a.zip", program_.Path(), "tmp.zip"),
               -1);
     // Schemes other than http and https are never fetched.
     WriteFile(File("secret"), "local");
@@ -107,8 +106,8 @@ TEST_F(HttpTest, DownloadRefusesABodyBeyondItsLengthOrTheCap)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         server_.ServeRaw("/raw.zip", "HTTP/1.1 200 OK\r\n" + c.answer);
-        const int result = updater::HttpDownloadToFile(server_.BaseUrl() + "/raw.zip", program_.Path(), "tmp.zip",
-                                                       {}, 0, false, "", 2000);
+        const int result = updater::HttpDownloadToFile(server_.BaseUrl() + "/raw.zip", program_.Path(), "tmp.zip", {},
+                                                       0, false, "", 2000);
         EXPECT_EQ(result, c.stored ? 0 : -1);
         EXPECT_LE(ReadFile(Target()).size(), c.kept);
         if (c.stored) {
@@ -161,9 +160,9 @@ TEST_F(HttpTest, RequestSendsTheDefaultHeadersUnlessGiven)
     const std::string url = server_.BaseUrl() + "/d?x=1";
     std::string raw;
     EXPECT_EQ(updater::HttpRequestWithTimeout(url, "", "", "", "", 0, &raw), "body");
-    EXPECT_EQ(updater::HttpRequestWithTimeout(url, "get", "", "accept: x/y\r\nX-Extra: 1", "", 5, nullptr, "", "",
-                                              " c=d "),
-              "body");
+    EXPECT_EQ(
+        updater::HttpRequestWithTimeout(url, "get", "", "accept: x/y\r\nX-Extra: 1", "", 5, nullptr, "", "", " c=d "),
+        "body");
     EXPECT_EQ(updater::HttpRequestWithTimeout(url, "", "", "", "", 5, nullptr, "u", "p"), "body");
 
     const auto requests = server_.Requests();

@@ -12,14 +12,14 @@
 #include "updater/updater_http.h"
 #include "updater/version_check.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -82,13 +82,15 @@ TEST(ManifestPathTest, OnlyPathsInsideTheProgramDirectory)
 
 TEST_F(InstallationTest, FullUpdateReplacesFilesRenamesTheDeskAndRecordsTheVersion)
 {
-    const std::string manifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "," +
-                                 ManifestEntry("sub\\\\deep\\\\", "b.dat", "new b") + "," +
-                                 ManifestEntry("", "main", "desk-v2") + "," +
-                                 ManifestEntry("", "same.txt", "same") + "]";
+    const std::string manifest =
+        "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "," + ManifestEntry("sub\\\\deep\\\\", "b.dat", "new b") +
+        "," + ManifestEntry("", "main", "desk-v2") + "," + ManifestEntry("", "same.txt", "same") + "]";
     WriteFile(File("same.txt"), "same");
     const auto sameBefore = fs::last_write_time(File("same.txt"));
-    Publish({{"update.json", manifest}, {"inc/a.ini", "new a"}, {"sub\\deep\\b.dat", "new b"}, {"main", "desk-v2"},
+    Publish({{"update.json", manifest},
+             {"inc/a.ini", "new a"},
+             {"sub\\deep\\b.dat", "new b"},
+             {"main", "desk-v2"},
              {"same.txt", "same"}});
 
     ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
@@ -122,8 +124,8 @@ TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebo
     // A folder in the file's place cannot be replaced by a file.
     fs::create_directories(File("busy.dat/inside"));
     const std::string gbkName = platform::Utf8ToGbk("淺籠.txt");  // trail bytes 0x5C
-    const std::string manifest = "[" + ManifestEntry("", "busy.dat", "new busy") + "," +
-                                 ManifestEntry("", gbkName, "gbk named") + "]";
+    const std::string manifest =
+        "[" + ManifestEntry("", "busy.dat", "new busy") + "," + ManifestEntry("", gbkName, "gbk named") + "]";
     Publish({{"update.json", manifest}, {"busy.dat", "new busy"}, {gbkName, "gbk named"}});
     platform::RecordingSessionControl session;
     platform::SessionControl* previous = platform::SetSessionControl(&session);
@@ -181,18 +183,26 @@ TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
         {"archive MD5 differs", {{"update.json", goodManifest}, {"inc/a.ini", "new a"}}, true, kDownloadFailed},
         {"no manifest", {{"inc/a.ini", "new a"}}, false, kArchiveInvalid},
         {"manifest not an array", {{"update.json", "{\"mdir\":\"\"}"}, {"inc/a.ini", "new a"}}, false, kArchiveInvalid},
-        {"new file differs from its MD5", {{"update.json", goodManifest}, {"inc/a.ini", "tampered"}}, false,
+        {"new file differs from its MD5",
+         {{"update.json", goodManifest}, {"inc/a.ini", "tampered"}},
+         false,
          kArchiveInvalid},
         {"new file missing", {{"update.json", goodManifest}}, false, kArchiveInvalid},
         {"manifest leaves the folder",
-         {{"update.json", "[" + ManifestEntry("..\\\\", "escaped", "x") + "]"}, {"escaped", "x"}}, false,
+         {{"update.json", "[" + ManifestEntry("..\\\\", "escaped", "x") + "]"}, {"escaped", "x"}},
+         false,
          kArchiveInvalid},
-        {"entry name leaves the folder", {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"../../evil", "x"}},
-         false, kArchiveInvalid},
-        {"absolute entry name", {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"/tmp/evil", "x"}}, false,
+        {"entry name leaves the folder",
+         {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"../../evil", "x"}},
+         false,
+         kArchiveInvalid},
+        {"absolute entry name",
+         {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"/tmp/evil", "x"}},
+         false,
          kArchiveInvalid},
         {"link entry",
-         {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"link", "/etc/passwd", false, true}}, false,
+         {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"link", "/etc/passwd", false, true}},
+         false,
          kArchiveInvalid},
     };
     for (const Case& c : cases) {
@@ -263,8 +273,9 @@ TEST_F(InstallationTest, OnlyAReportLibraryBeingReplacedIsUnregisteredAndItIsReg
 
 TEST_F(InstallationTest, ADownloadBeyondItsLengthOrTheCapEndsInTheDownloadFailedRow)
 {
-    const std::string bytes = BuildZip(File("built.zip"), {{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"},
-                                                           {"inc/a.ini", "new a"}});
+    const std::string bytes =
+        BuildZip(File("built.zip"),
+                 {{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
     fs::remove(File("built.zip"));
     ServeDescription("1", "92728", Md5(bytes), "/a.zip");
     ASSERT_TRUE(updater::CheckServerVersion().updateDue);
@@ -298,9 +309,13 @@ TEST_F(InstallationTest, TemporaryFilesThatAnInterruptedRunLeftAreRemovedByTheNe
     const std::vector<std::string> leftovers = {"main.tmp" + deadWriter + "-1", "inc/a.ini.tmp" + deadWriter + "-0",
                                                 "sub/deep/b.dat.tmp" + self + "-7"};
     // Another process still writing (process 1 always runs), and names of other forms.
-    const std::vector<std::string> kept = {"main.tmp1-1", "notes.tmp", ".tmp" + deadWriter + "-1",
-                                           "a.tmp" + deadWriter + "-", "a.tmp" + deadWriter + "-1x",
-                                           "a.tmp-1", "inc/a.ini.tmp" + deadWriter};
+    const std::vector<std::string> kept = {"main.tmp1-1",
+                                           "notes.tmp",
+                                           ".tmp" + deadWriter + "-1",
+                                           "a.tmp" + deadWriter + "-",
+                                           "a.tmp" + deadWriter + "-1x",
+                                           "a.tmp-1",
+                                           "inc/a.ini.tmp" + deadWriter};
     for (const std::string& name : leftovers) {
         WriteFile(File(name), std::string(33, 'x'));
     }
@@ -402,7 +417,7 @@ TEST_F(InstallationTest, ReplacementsWaitingForTheNextStartAreAppliedOnlyWhenThe
     WriteFile(other.Path() + "x", "old x");
     WriteFile(other.Path() + "new-x", "new x");
     ASSERT_TRUE(common::SchedulePendingReplacement(platform::Utf8ToGbk(other.Path() + "new-x"),
-                                           platform::Utf8ToGbk(other.Path() + "x"), Md5("new x")));
+                                                   platform::Utf8ToGbk(other.Path() + "x"), Md5("new x")));
 
     EXPECT_EQ(common::ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 1);
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");

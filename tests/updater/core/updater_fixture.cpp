@@ -4,12 +4,12 @@
 #include "platform/ini_file.h"
 #include "updater/version_check.h"
 
+#include <sys/stat.h>
+#include <zip.h>
 #include <QCryptographicHash>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <zip.h>
 
 namespace updater_testing {
 
@@ -85,8 +85,8 @@ UpdaterTest::~UpdaterTest() = default;
 
 void UpdaterTest::WriteConfig(const std::string& ver1, const std::string& ver2, const std::string& extra)
 {
-    WriteFile(File("inc/config.ini"), "[update]\r\nver1=" + ver1 + "\r\nver2=" + ver2 + "\r\nserver=" +
-                                          server_.BaseUrl() + "\r\n" + extra);
+    WriteFile(File("inc/config.ini"),
+              "[update]\r\nver1=" + ver1 + "\r\nver2=" + ver2 + "\r\nserver=" + server_.BaseUrl() + "\r\n" + extra);
 }
 
 void UpdaterTest::ServeDescription(const std::string& ver1, const std::string& ver2, const std::string& md5,
@@ -94,9 +94,8 @@ void UpdaterTest::ServeDescription(const std::string& ver1, const std::string& v
 {
     server_.Serve("/update_ordwell.xml",
                   {200,
-                   "<root><ver1>" + ver1 + "</ver1><ver2>" + ver2 + "</ver2><filemd5>" + md5 +
-                       "</filemd5><updatelog>" + updatelog + "</updatelog><alifile>" + server_.BaseUrl() +
-                       archivePath + "</alifile></root>",
+                   "<root><ver1>" + ver1 + "</ver1><ver2>" + ver2 + "</ver2><filemd5>" + md5 + "</filemd5><updatelog>" +
+                       updatelog + "</updatelog><alifile>" + server_.BaseUrl() + archivePath + "</alifile></root>",
                    {},
                    {}});
 }

@@ -13,7 +13,7 @@
 namespace updater_testing {
 
 struct ZipEntry {
-    std::string name;   // as stored (raw bytes)
+    std::string name;  // as stored (raw bytes)
     std::string bytes;
     bool utf8Flag = false;
     bool symlink = false;

@@ -1,10 +1,10 @@
+#include "updater/version_check.h"
 #include "common/usage_beacon_url.h"
 #include "platform/gbk.h"
 #include "tests/updater/core/updater_fixture.h"
-#include "updater/version_check.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <regex>
 
 namespace {
@@ -72,10 +72,11 @@ TEST_F(VersionCheckTest, NoUpdateWhenEqualOlderOrUnreachable)
         SCOPED_TRACE(c.what);
         WriteConfig("1", "92727");
         if (!c.reachable) {
-            WriteFile(File("inc/config.ini"), "[update]\r\nver1=1\r\nver2=92727\r\nserver=" +
-                                                  testing_support::UnreachableBaseUrl() + "\r\n");
+            WriteFile(File("inc/config.ini"),
+                      "[update]\r\nver1=1\r\nver2=92727\r\nserver=" + testing_support::UnreachableBaseUrl() + "\r\n");
         }
-        server_.Serve("/update_ordwell.xml", {c.status, "<ver1>" + c.ver1 + "</ver1><ver2>" + c.ver2 + "</ver2>", {}, {}});
+        server_.Serve("/update_ordwell.xml",
+                      {c.status, "<ver1>" + c.ver1 + "</ver1><ver2>" + c.ver2 + "</ver2>", {}, {}});
         const updater::VersionCheckResult result = updater::CheckServerVersion();
         EXPECT_FALSE(result.updateDue);
         EXPECT_EQ(result.logRows, std::vector<std::string>{kUpToDate});
@@ -84,7 +85,8 @@ TEST_F(VersionCheckTest, NoUpdateWhenEqualOlderOrUnreachable)
 
 TEST_F(VersionCheckTest, BeaconCarriesTheUpdatersSiteIdAndIntegerCounters)
 {
-    WriteConfig("1", "92727", "[beacon]\r\nhost=" + server_.BaseUrl() + "/\r\nsi=desk\r\nupdatersi=" + kSiteId + "\r\n");
+    WriteConfig("1", "92727",
+                "[beacon]\r\nhost=" + server_.BaseUrl() + "/\r\nsi=desk\r\nupdatersi=" + kSiteId + "\r\n");
     updater::InstalledVersionText = "1.92727";
     updater::ServerVer1 = " 1\r\n";
     updater::ServerVer2 = "92728 <b>";

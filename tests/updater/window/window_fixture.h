@@ -7,11 +7,11 @@
 #include "tests/support/temp_program_directory.h"
 #include "updater/updater_window.h"
 
+#include <gtest/gtest.h>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,7 +52,8 @@ protected:
         std::vector<Row> rows;
         QTreeWidget* list = window_->LogList();
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            rows.emplace_back(list->topLevelItem(i)->text(0).toStdString(), list->topLevelItem(i)->text(1).toStdString());
+            rows.emplace_back(list->topLevelItem(i)->text(0).toStdString(),
+                              list->topLevelItem(i)->text(1).toStdString());
         }
         return rows;
     }

@@ -46,11 +46,9 @@ TEST_F(UpdaterWindowFlowTest, NewerVersionListsTheChangesAndActivatesNext)
     ServeDescription("92728");
     OpenReal();
     ASSERT_TRUE(created_);
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"发现新版本，点击 下一步 开始更新！", ""},
-                                        {"", ""},
-                                        {"修复A", ""},
-                                        {"修复B", ""},
-                                        {"", ""}}));
+    EXPECT_EQ(Rows(),
+              (std::vector<Row>{
+                  {"发现新版本，点击 下一步 开始更新！", ""}, {"", ""}, {"修复A", ""}, {"修复B", ""}, {"", ""}}));
     EXPECT_TRUE(Next()->isEnabled());
 }
 

@@ -4,12 +4,12 @@
 #include "platform/skin.h"
 #include "updater/updater_window.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
-#include <gtest/gtest.h>
 #include <set>
 
 namespace {
@@ -40,10 +40,10 @@ TEST(UpdaterFontChoice, NameAndBalloonSizeFromTheConfiguredFamily)
         {"微软雅黑", false, "宋体", "10pt"},
     };
     for (const Case& c : cases) {
-        const std::set<std::string> installed = c.installed ? std::set<std::string>{Gbk(c.configured)}
-                                                            : std::set<std::string>{};
-        const updater::UiFontChoice choice =
-            updater::ChooseUiFont(Gbk(c.configured), [&](const std::string& family) { return installed.count(family) > 0; });
+        const std::set<std::string> installed =
+            c.installed ? std::set<std::string>{Gbk(c.configured)} : std::set<std::string>{};
+        const updater::UiFontChoice choice = updater::ChooseUiFont(
+            Gbk(c.configured), [&](const std::string& family) { return installed.count(family) > 0; });
         EXPECT_EQ(platform::GbkToUtf8(choice.name), c.name) << c.configured;
         EXPECT_EQ(choice.balloonSize, c.balloonSize) << c.configured;
     }
@@ -66,22 +66,14 @@ TEST(UpdaterProgress, BarValuesOfTheThreePhases)
         std::optional<BarValues> expected;
     };
     const Case cases[] = {
-        {"download", 0, 0, std::nullopt},
-        {"download", 0, 500, std::nullopt},
-        {"download", 3, 0, BarValues{0, 0}},
-        {"download", 3, 1, BarValues{33, 16}},
-        {"download", 3, 2, BarValues{66, 33}},
-        {"download", 3, 3, BarValues{100, 50}},
-        {"download", 3, 7, BarValues{100, 50}},
-        {"download", 2000000000, 1999999999, BarValues{99, 49}},
-        {"unzip", 0, 0, BarValues{0, 50}},
-        {"unzip", 50, 0, BarValues{50, 62}},
-        {"unzip", 99, 0, BarValues{99, 74}},
-        {"unzip", 100, 0, BarValues{100, 75}},
-        {"install", 0, 0, std::nullopt},
-        {"install", 1, 3, BarValues{33, 83}},
-        {"install", 2, 3, BarValues{66, 91}},
-        {"install", 3, 3, BarValues{100, 100}},
+        {"download", 0, 0, std::nullopt},       {"download", 0, 500, std::nullopt},
+        {"download", 3, 0, BarValues{0, 0}},    {"download", 3, 1, BarValues{33, 16}},
+        {"download", 3, 2, BarValues{66, 33}},  {"download", 3, 3, BarValues{100, 50}},
+        {"download", 3, 7, BarValues{100, 50}}, {"download", 2000000000, 1999999999, BarValues{99, 49}},
+        {"unzip", 0, 0, BarValues{0, 50}},      {"unzip", 50, 0, BarValues{50, 62}},
+        {"unzip", 99, 0, BarValues{99, 74}},    {"unzip", 100, 0, BarValues{100, 75}},
+        {"install", 0, 0, std::nullopt},        {"install", 1, 3, BarValues{33, 83}},
+        {"install", 2, 3, BarValues{66, 91}},   {"install", 3, 3, BarValues{100, 100}},
     };
     for (const Case& c : cases) {
         std::optional<BarValues> values;

@@ -69,7 +69,8 @@ TEST_F(UpdaterWindowTest, FoundUpdateFillsTheLogAndActivatesNext)
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(window_->geometry(), QRect(50, 50, 460, 300));
     EXPECT_EQ(window_->windowTitle(), QString::fromUtf8("在线升级 - Kestrel软件"));
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"发现新版本，点击 下一步 开始更新！", ""}, {"", ""}, {"修复A", ""}, {"", ""}}));
+    EXPECT_EQ(Rows(),
+              (std::vector<Row>{{"发现新版本，点击 下一步 开始更新！", ""}, {"", ""}, {"修复A", ""}, {"", ""}}));
 
     auto* banner = window_->findChild<QLabel*>(QString::fromUtf8("标签1"));
     ASSERT_NE(banner, nullptr);
