@@ -21,11 +21,8 @@ Attempt TryInsert(common::db::AdoConnection& connection, const common::orders::O
         connection.RollbackTrans();
         return Attempt::Failed;
     }
-    if (!connection.CommitTrans()) {
-        connection.RollbackTrans();
-        return Attempt::Held;
-    }
-    return Attempt::Stored;
+    // A commit that fails rolls its transaction back itself.
+    return connection.CommitTrans() ? Attempt::Stored : Attempt::Held;
 }
 
 }  // namespace

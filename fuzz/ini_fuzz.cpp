@@ -3,24 +3,16 @@
 // written is read back (trimmed and unquoted, as reading does).
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_targets.h"
+#include "platform/ado/sql_text.h"
 #include "platform/ini_file.h"
 
 namespace fuzz {
 namespace {
 
-std::string_view TrimmedBlanks(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The value as reading gives it back.
 std::string_view ValueAsRead(std::string_view value)
 {
-    value = TrimmedBlanks(value);
+    value = platform::ado::TrimBlanks(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
     }
@@ -48,7 +40,7 @@ bool IsWellFormedGbk(std::string_view text)
 // or a section header, and a section name with "]" ends early.
 bool ReadableAsWritten(std::string_view section, std::string_view key)
 {
-    key = TrimmedBlanks(key);
+    key = platform::ado::TrimBlanks(key);
     return IsWellFormedGbk(section) && IsWellFormedGbk(key) && section.find(']') == std::string_view::npos &&
            key.find('=') == std::string_view::npos && (key.empty() || (key.front() != ';' && key.front() != '['));
 }

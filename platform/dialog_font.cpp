@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -25,13 +26,22 @@ QFont DialogFont()
 
 bool FontFamilyUsable(const std::string& familyGbk)
 {
-    const QString family = GbkToQString(familyGbk);
-    if (family.trimmed().isEmpty()) {
-        return false;
+    // Asked for every text drawn on a page or in the list; the installed families do not
+    // change while the program runs, so each name is looked up once (on the GUI thread).
+    static std::unordered_map<std::string, bool> answers;
+    if (const auto answer = answers.find(familyGbk); answer != answers.end()) {
+        return answer->second;
     }
+    const QString family = GbkToQString(familyGbk);
     const QStringList families = QFontDatabase::families();
-    return std::any_of(families.begin(), families.end(),
-                       [&](const QString& known) { return known.compare(family, Qt::CaseInsensitive) == 0; });
+    const bool usable =
+        !family.trimmed().isEmpty() && std::any_of(families.begin(), families.end(), [&](const QString& known) {
+            return known.compare(family, Qt::CaseInsensitive) == 0;
+        });
+    if (QGuiApplication::instance() != nullptr) {
+        answers.emplace(familyGbk, usable);
+    }
+    return usable;
 }
 
 void UseDialogFontAndTexts()

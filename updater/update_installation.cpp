@@ -306,8 +306,8 @@ bool NamesOwnExecutable(const std::string& target)
 {
     const std::string own = OwnExecutablePath();
     const std::string ownInFolder = common::ProgramDirectory() + common::FileNameOfPath(own);
-    const std::string lowered = GbkAsciiLower(target);
-    return lowered == GbkAsciiLower(own) || lowered == GbkAsciiLower(ownInFolder) || SameFile(target, own);
+    return platform::GbkEqualsIgnoreAsciiCase(target, own) || platform::GbkEqualsIgnoreAsciiCase(target, ownInFolder) ||
+           SameFile(target, own);
 }
 
 // Downloads on a worker while the calling thread keeps processing events (when it is
@@ -335,12 +335,6 @@ int DownloadArchive(const std::string& url, UpdateView& view)
     // Progress posted after the quit.
     QCoreApplication::sendPostedEvents(&loop);
     return result;
-}
-
-bool UnregisterComDll(const std::string& path, std::string& errorText)
-{
-    int ignored = 0;  // the unregistration's own result is not examined
-    return common::RunComServerExport(path, platform::kUnregisterServerExport, ignored, errorText);
 }
 
 // A report library of the program directory: its class, and its registration.
@@ -377,8 +371,10 @@ std::string InstallEntry(const ManifestEntry& entry, const std::string& relative
     const ReportLibrary* library = ReportLibraryAt(relative);
     const bool replacingLibrary = library != nullptr && !Md5Matches(target, entry.mmd5);
     if (replacingLibrary && library->available()) {
-        std::string ignored;
-        UnregisterComDll(target, ignored);
+        // The unregistration's own result is not examined.
+        int result = 0;
+        std::string error;
+        common::RunComServerExport(target, platform::kUnregisterServerExport, result, error);
     }
     std::error_code error;
     fs::create_directories(platform::FsPath(target).parent_path(), error);
@@ -480,7 +476,7 @@ void EndProgramsOfInstallation(const std::string& programDirectory, const std::s
     std::vector<ListedProcess> processes;
     ListProcessesInDirectory(processes, programDirectory, true);
     for (const ListedProcess& process : processes) {
-        if (GbkAsciiLower(common::FileNameOfPath(process.executablePath)) != GbkAsciiLower(ownExecutableName)) {
+        if (!platform::GbkEqualsIgnoreAsciiCase(common::FileNameOfPath(process.executablePath), ownExecutableName)) {
             platform::TerminateProcess(process.id);
         }
     }

@@ -7,14 +7,12 @@ namespace common::orders {
 bool RunInTransaction(db::AdoConnection& connection, const std::function<bool()>& steps)
 {
     const bool began = connection.BeginTrans() > 0;
-    bool ok = steps();
-    if (ok && began) {
-        ok = connection.CommitTrans();
-    }
-    if (!ok) {
+    if (!steps()) {
         connection.RollbackTrans();
+        return false;
     }
-    return ok;
+    // A commit that fails rolls its transaction back itself.
+    return !began || connection.CommitTrans();
 }
 
 }  // namespace common::orders

@@ -56,6 +56,26 @@ bool OpenCsvWorkbook(state::DeskState& state, common::db::AdoConnection& connect
     return connection.OpenDelimitedText(path, header.definitions, true);
 }
 
+bool IsExcelExtension(const std::string& extension)
+{
+    return extension == ".xls" || extension == ".xlsx";
+}
+
+// Opens the workbook by its kind (.xls, .xlsx or .csv; a CSV's header becomes the
+// workbook's columns). Nothing for another kind, else whether the file opened.
+std::optional<bool> OpenWorkbookByKind(state::DeskState& state, common::db::AdoConnection& connection,
+                                       const std::string& path)
+{
+    const std::string extension = common::FileExtension(path);
+    if (IsExcelExtension(extension)) {
+        return OpenExcelWorkbook(connection, extension, path);
+    }
+    if (extension == ".csv") {
+        return OpenCsvWorkbook(state, connection, path);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool OpenExcelWorkbook(common::db::AdoConnection& connection, const std::string& extension, const std::string& path)
@@ -184,17 +204,19 @@ void OpenWorkbook(forms::DeskWindow& window, const std::string& path)
     }
     common::db::AdoConnection& connection = state.WorkbookConnection();
     auto* sheets = window.Find<QComboBox>("组合框_表名");
-    const std::string extension = common::FileExtension(path);
-    if (extension == ".xls" || extension == ".xlsx") {
-        if (!OpenExcelWorkbook(connection, extension, path)) {
-            state.WorkbookPath.clear();
-            ShowConnectionFailed();
-            return;
-        }
-        const std::string tables = connection.ListTables();
+    const std::optional<bool> opened = OpenWorkbookByKind(state, connection, path);
+    if (!opened) {
+        return;
+    }
+    sheets->clear();
+    if (!*opened) {
+        state.WorkbookPath.clear();
+        ShowConnectionFailed();
+        return;
+    }
+    if (IsExcelExtension(common::FileExtension(path))) {
         state.WorkbookColumns.clear();
-        sheets->clear();
-        for (const std::string& piece : common::TextSplit(tables, ",")) {
+        for (const std::string& piece : common::TextSplit(connection.ListTables(), ",")) {
             const std::string name = common::TextTrim(piece);
             if (!name.empty()) {
                 sheets->addItem(platform::GbkToQString(name));
@@ -204,16 +226,6 @@ void OpenWorkbook(forms::DeskWindow& window, const std::string& path)
             sheets->setCurrentIndex(0);
         }
         connection.Close();
-    } else if (extension == ".csv") {
-        state.WorkbookColumns.clear();
-        sheets->clear();
-        if (!OpenCsvWorkbook(state, connection, path)) {
-            state.WorkbookPath.clear();
-            ShowConnectionFailed();
-            return;
-        }
-    } else {
-        return;
     }
     if (!state.WorkbookPath.empty() && ReadAutoApply() == "1") {
         ImportWorkbook(window);
@@ -234,6 +246,9 @@ bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& row
     bool success = true;
     common::db::AdoRecordset keyCheck;
     keyCheck.SetConnection(orders);
+    // The mapped texts come in the order of the imported columns; then the copies, the
+    // key, not printed and the print number.
+    const common::orders::OrderColumns& columns = common::orders::ImportedOrderColumns();
     const int count = rows.RecordCount();
     for (int i = 1; i <= count; ++i, rows.MoveNext()) {
         std::array<std::string, kMappedFieldCount> values;
@@ -263,9 +278,6 @@ bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& row
             success = false;
             break;
         }
-        // The mapped texts come in the order of the imported columns; then the copies,
-        // the key, not printed and the print number.
-        const common::orders::OrderColumns& columns = common::orders::ImportedOrderColumns();
         common::orders::OrderRecord record;
         for (std::size_t f = 0; f < kCopiesFieldIndex; ++f) {
             common::orders::SetOrderText(record, columns[f], values[f]);
@@ -299,24 +311,14 @@ void ImportWorkbook(forms::DeskWindow& window)
     Failure failure = Failure::None;
     common::orders::RunInTransaction(orders, [&] {
         const std::string& path = state.WorkbookPath;
-        const std::string extension = common::FileExtension(path);
-        std::string table;
-        bool opened = false;
-        if (extension == ".xls" || extension == ".xlsx") {
-            opened = OpenExcelWorkbook(workbook, extension, path);
-            table = window.ControlText("组合框_表名");
-        } else if (extension == ".csv") {
-            state.WorkbookColumns.clear();
-            opened = OpenCsvWorkbook(state, workbook, path);
-            table = common::FileNameOfPath(path, false) + "#csv";
-        } else {
-            failure = Failure::UnknownKind;
+        const std::optional<bool> opened = OpenWorkbookByKind(state, workbook, path);
+        if (!opened || !*opened) {
+            failure = opened ? Failure::NotOpened : Failure::UnknownKind;
             return false;
         }
-        if (!opened) {
-            failure = Failure::NotOpened;
-            return false;
-        }
+        const std::string table = IsExcelExtension(common::FileExtension(path))
+                                      ? window.ControlText("组合框_表名")
+                                      : common::FileNameOfPath(path, false) + "#csv";
         // A sheet that does not open leaves the set closed: its count is 0, no rows.
         common::db::AdoRecordset rows;
         rows.SetConnection(workbook);

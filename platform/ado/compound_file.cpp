@@ -12,21 +12,6 @@ constexpr size_t kHeaderSize = 512;
 constexpr size_t kDirectoryEntrySize = 128;
 constexpr size_t kHeaderFatEntries = 109;
 
-uint32_t U32(std::string_view bytes, size_t at)
-{
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
-
-uint16_t U16(std::string_view bytes, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
-                                                                             << 8);
-}
-
 class CompoundFile {
 public:
     explicit CompoundFile(std::string_view file) : file_(file) {}

@@ -68,45 +68,6 @@ std::uint32_t FourByteCode(char32_t index)
     return b0 << 24 | b1 << 16 | b2 << 8 | b3;
 }
 
-// The well-formed UTF-8 character at i: its length, with its code point in cp; 0 for
-// anything else (overlong forms, surrogates, beyond U+10FFFF, cut off).
-size_t Utf8CharacterAt(std::string_view utf8, size_t i, char32_t& cp)
-{
-    const unsigned char c = ByteAt(utf8, i);
-    size_t length = 0;
-    char32_t least = 0;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-        cp = c & 0x1F;
-        length = 2;
-        least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        cp = c & 0x0F;
-        length = 3;
-        least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        cp = c & 0x07;
-        length = 4;
-        least = kSupplementaryStart;
-    } else {
-        return 0;
-    }
-    if (i + length > utf8.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = ByteAt(utf8, i + k);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    return cp < least || cp > kLastCodePoint || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : length;
-}
-
 void AppendUtf8(char32_t cp, std::string& out)
 {
     if (cp < 0x80) {
@@ -312,6 +273,43 @@ std::string Convert(std::string_view input, bool (Gb18030Tables::*fast)(std::str
 }
 
 }  // namespace
+
+size_t Utf8CharacterAt(std::string_view utf8, size_t i, char32_t& cp)
+{
+    const unsigned char c = ByteAt(utf8, i);
+    size_t length = 0;
+    char32_t least = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        cp = c & 0x1F;
+        length = 2;
+        least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        cp = c & 0x0F;
+        length = 3;
+        least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        cp = c & 0x07;
+        length = 4;
+        least = kSupplementaryStart;
+    } else {
+        return 0;
+    }
+    if (i + length > utf8.size()) {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = ByteAt(utf8, i + k);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    return cp < least || cp > kLastCodePoint || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : length;
+}
 
 std::string Utf8Of(std::string_view gbk)
 {

@@ -3,6 +3,7 @@
 // results as platform::GbkToUtf8 / Utf8ToGbk, but ASCII passes through untouched and
 // every other character is converted by table lookups.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,9 @@ namespace platform::ado {
 
 std::string Utf8Of(std::string_view gbk);
 std::string GbkOf(std::string_view utf8);
+
+// The well-formed UTF-8 character at i: its length, with its code point in cp; 0 for
+// anything else (overlong forms, surrogates, beyond U+10FFFF, cut off).
+size_t Utf8CharacterAt(std::string_view utf8, size_t i, char32_t& cp);
 
 }  // namespace platform::ado

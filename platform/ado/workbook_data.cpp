@@ -28,7 +28,7 @@ const std::string& Cell::Text() const
     return text ? *text : kNoText;
 }
 
-Cell TextCell(unsigned column, std::shared_ptr<const std::string> text)
+Cell TextCell(unsigned column, SharedText text)
 {
     Cell cell;
     cell.column = column;

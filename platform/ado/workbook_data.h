@@ -10,6 +10,9 @@
 
 namespace platform::ado {
 
+// A cell's text: one copy shared by every cell that shows it.
+using SharedText = std::shared_ptr<const std::string>;
+
 struct Cell {
     enum class Kind { Empty, Number, Text, Date, Boolean };
     Kind kind = Kind::Empty;
@@ -17,7 +20,7 @@ struct Cell {
     double number = 0;    // Number, Boolean (0 or 1), Date (days since 1899-12-30)
     // Text: the text (UTF-8), one copy shared by every cell that shows it. Number:
     // the digits of a whole number too long for the usual number form, or none.
-    std::shared_ptr<const std::string> text;
+    SharedText text;
 
     const std::string& Text() const;
 };
@@ -35,7 +38,7 @@ struct WorkbookData {
 };
 
 // A text cell; an empty text gives an empty cell.
-Cell TextCell(unsigned column, std::shared_ptr<const std::string> text);
+Cell TextCell(unsigned column, SharedText text);
 
 // A number cell. A whole number of 16 digits or more keeps all its digits: those of
 // literal when it is written as a plain integer, else the exact ones of the value.

@@ -23,19 +23,6 @@ constexpr uint16_t kBiff8 = 0x0600;
 constexpr uint16_t kGlobalsPart = 0x0005;
 constexpr uint16_t kWorksheetPart = 0x0010;
 
-using SharedText = std::shared_ptr<const std::string>;
-
-uint16_t U16(std::string_view bytes, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
-                                                                             << 8);
-}
-
-uint32_t U32(std::string_view bytes, size_t at)
-{
-    return static_cast<uint32_t>(U16(bytes, at)) | static_cast<uint32_t>(U16(bytes, at + 2)) << 16;
-}
-
 double F64(std::string_view bytes, size_t at)
 {
     uint64_t bits = static_cast<uint64_t>(U32(bytes, at)) | static_cast<uint64_t>(U32(bytes, at + 4)) << 32;

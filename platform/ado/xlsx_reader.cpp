@@ -22,8 +22,6 @@ constexpr unsigned long kPartLimit = 512UL * 1024 * 1024;
 const char* const kNotAWorkbook = "External table is not in the expected format.";
 
 // One copy of each shared string, however many cells show it.
-using SharedText = std::shared_ptr<const std::string>;
-
 class Package {
 public:
     explicit Package(const std::string& nativePath) : zip_(unzOpen64(nativePath.c_str())) {}
