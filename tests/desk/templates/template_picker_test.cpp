@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "tests/desk/templates/template_files.h"
+#include "tests/support/oversized_pictures.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,32 @@ TEST_F(TemplatePickerTest, SelectingShowsThePreviewAndChoosingTakesTheLastSelect
     picker.Find<QPushButton>("按钮1")->click();
     EXPECT_EQ(state_.ChosenTemplateName, "b.wmb");
     EXPECT_EQ(picker.result(), QDialog::Accepted);
+}
+
+// Backgrounds and preview files whose pictures declare a huge size give no preview;
+// their templates are listed and chosen as any other.
+TEST_F(TemplatePickerTest, PicturesDeclaringAHugeSizeGiveNoPreviewAndTheTemplateStaysUsable)
+{
+    const std::vector<testing_support::OversizedPicture> pictures = testing_support::OversizedPictures();
+    std::vector<std::string> names{"e.wmb"};
+    WriteFile(dir_.Path(), "templet/e.wmb", TemplateText("e"));
+    WriteFile(dir_.Path(), "cache/imge.wmb", testing_support::PictureDeclaring("JPEG", 65500, 65500));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        names.push_back("huge" + std::to_string(i) + ".wmb");
+        WriteFile(dir_.Path(), "templet/" + names.back(), TemplateText("大图", 20, 10, false, pictures[i].bytes));
+    }
+    desk::templates::TemplatePickerWindow picker(state_);
+    Pick(picker, "全部");
+    ASSERT_EQ(Templates(picker).topLevelItemCount(), static_cast<int>(4 + names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        Templates(picker).setCurrentItem(Templates(picker).topLevelItem(static_cast<int>(4 + i)));
+        EXPECT_EQ(state_.PickedTemplate.FileName, names[i]);
+        EXPECT_TRUE(picker.PreviewPicture().isNull());
+        EXPECT_EQ(std::filesystem::exists(dir_.File("cache/img" + names[i])), i == 0);
+    }
+    picker.Find<QPushButton>("按钮1")->click();
+    EXPECT_EQ(state_.ChosenTemplateName, names.back());
 }
 
 TEST_F(TemplatePickerTest, ChoosingWithoutACurrentRowDoesNothing)
