@@ -399,16 +399,50 @@ TEST_F(BrowserIntegrationTest, BrowserButtonsRegisterTheProtocolAndStartTheBrows
     }
 }
 
+// The extension button registers the protocol and opens the extension folder; when
+// no file manager opens it, one box says where the folder is.
 TEST_F(BrowserIntegrationTest, ExtensionButtonRegistersTheProtocolAndOpensTheFolder)
 {
+    const std::string folder = ProgramDirectoryGbk() + "chrome";
+    const std::string whereItIs = G("未能打开扩展文件夹，请在文件管理器中打开：\r\n") + folder;
+    const struct {
+        platform::StartResult opener;  // how xdg-open ends
+        bool folderExists;
+        bool told;
+    } cases[] = {
+        {{true, 0}, true, false},  {{true, 3}, true, true},  // nothing to open a folder with
+        {{true, 4}, true, true},                             // the file manager found failed
+        {{false, -1}, true, true},                           // no xdg-open
+        {{true, 0}, false, true},                            // no folder to open
+    };
     desk::browser::BrowserMenuWindow window;
-    Click(window, "按钮_安装_其他Chrome右键菜单");
-    ASSERT_EQ(starter.starts.size(), 1u);
-    EXPECT_EQ(starter.starts[0].arguments, (std::vector<std::string>{"xdg-open", ProgramDirectoryGbk() + "chrome"}));
-    EXPECT_FALSE(starter.starts[0].wait);
-    EXPECT_TRUE(Value(RegistryRoot::ClassesRoot, "kestrelprinter", "URL Protocol"));
-    EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
-    EXPECT_TRUE(boxes.boxes.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opener.started << " " << c.opener.exitCode << " " << c.folderExists);
+        if (!c.folderExists) {
+            std::filesystem::remove_all(programDirectory + "chrome");
+        }
+        desk::browser::RemoveUrlProtocol("kestrelprinter");
+        starter.starts.clear();
+        starter.result = c.opener;
+        boxes.boxes.clear();
+        Click(window, "按钮_安装_其他Chrome右键菜单");
+
+        EXPECT_TRUE(Value(RegistryRoot::ClassesRoot, "kestrelprinter", "URL Protocol"));
+        EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
+        if (c.folderExists) {
+            ASSERT_EQ(starter.starts.size(), 1u);
+            EXPECT_EQ(starter.starts[0].arguments, (std::vector<std::string>{"xdg-open", folder}));
+            EXPECT_FALSE(starter.starts[0].wait);
+        } else {
+            EXPECT_TRUE(starter.starts.empty());
+        }
+        ASSERT_EQ(boxes.boxes.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(boxes.boxes[0].text, whereItIs);
+            EXPECT_EQ(boxes.boxes[0].title, G("信息："));
+            EXPECT_EQ(boxes.boxes[0].buttons, platform::Buttons::Ok);
+        }
+    }
 }
 
 TEST_F(BrowserIntegrationTest, WindowHasItsControlsAndOpensModallyFromTheMainWindow)
