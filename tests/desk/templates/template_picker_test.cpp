@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -254,22 +255,44 @@ TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerClos
     EXPECT_EQ(window.ControlText("组合框_模板名称"), "a.wmb");
 }
 
+// The calibration window opens without waiting: empty, with a blank title (an empty
+// one would show the program's name), centred over the main window and inside the
+// screen wherever the main window stands.
 TEST_F(TemplatePickerTest, CalibrationOpensAnEmptyWindowWithoutWaiting)
 {
     desk::app::MainWindow window;
-    window.Find<QPushButton>("按钮_校准模板")->click();
-    std::vector<desk::templates::CalibrationWindow*> windows;
-    for (QObject* child : window.children()) {
-        if (auto* calibration = dynamic_cast<desk::templates::CalibrationWindow*>(child)) {
-            windows.push_back(calibration);
+    window.show();
+    const QRect screen = window.screen()->availableGeometry();
+    const QPoint places[] = {window.pos(), screen.bottomRight() - QPoint(100, 100),
+                             screen.topLeft() - QPoint(600, 400)};
+    for (const QPoint& place : places) {
+        SCOPED_TRACE(testing::Message() << place.x() << "," << place.y());
+        window.move(place);
+        window.Find<QPushButton>("按钮_校准模板")->click();
+        std::vector<desk::templates::CalibrationWindow*> windows;
+        for (QObject* child : window.children()) {
+            if (auto* calibration = dynamic_cast<desk::templates::CalibrationWindow*>(child)) {
+                windows.push_back(calibration);
+            }
         }
+        ASSERT_EQ(windows.size(), 1u);
+        desk::templates::CalibrationWindow& calibration = *windows[0];
+        EXPECT_TRUE(calibration.isVisible());
+        EXPECT_FALSE(calibration.isModal());
+        EXPECT_EQ(calibration.size(), QSize(380, 250));
+        EXPECT_EQ(calibration.windowTitle(), QStringLiteral(" "));
+        EXPECT_TRUE(calibration.children().isEmpty());
+        EXPECT_TRUE(screen.contains(calibration.frameGeometry()))
+            << calibration.frameGeometry().x() << "," << calibration.frameGeometry().y() << " "
+            << calibration.frameGeometry().width() << "x" << calibration.frameGeometry().height() << " screen "
+            << screen.width() << "x" << screen.height() << " geometry " << calibration.geometry().x() << ","
+            << calibration.geometry().y();
+        if (screen.contains(window.frameGeometry().center())) {
+            EXPECT_LE((calibration.frameGeometry().center() - window.frameGeometry().center()).manhattanLength(), 2);
+        }
+        calibration.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_FALSE(windows[0]->isModal());
-    EXPECT_EQ(windows[0]->size(), QSize(380, 250));
-    EXPECT_TRUE(windows[0]->windowTitle().isEmpty());
-    EXPECT_TRUE(windows[0]->children().isEmpty());
-    windows[0]->close();
 }
 
 }  // namespace
