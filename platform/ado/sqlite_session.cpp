@@ -235,8 +235,13 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
         return nullptr;
     }
     if (!readOnly) {
+        // A rollback journal keeps every committed write in the database file itself, so
+        // a copy of that file alone is a backup. A file left in write-ahead mode is turned
+        // back; while another program still holds it so, every commit is checkpointed
+        // into the file instead.
         std::string ignored;
-        session->ExecInternal("PRAGMA journal_mode=WAL", ignored);
+        session->ExecInternal("PRAGMA journal_mode=DELETE", ignored);
+        sqlite3_wal_autocheckpoint(db, 1);
     }
     return session;
 }

@@ -19,8 +19,8 @@ public:
     // An empty database in memory, for sources loaded from other files.
     static std::unique_ptr<SqliteSession> OpenMemory(std::string& error);
     // Opens an existing database file; a missing file is never created, and a file
-    // that is not a database fails here rather than at its first statement. The file
-    // is switched to write-ahead logging so that readers and one writer share it.
+    // that is not a database fails here rather than at its first statement. Opened for
+    // writing, the file keeps a rollback journal: each commit is in the file alone.
     static std::unique_ptr<SqliteSession> OpenFile(const std::string& gbkPath, bool readOnly, int busyMilliseconds,
                                                    std::string& error);
 

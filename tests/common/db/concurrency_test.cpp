@@ -93,6 +93,7 @@ TEST_F(Concurrency, ActionWaitsOnceUntilItsDeadlineAndThenStops)
         bool readBlocked;
     } const cases[] = {
         {"write lock", "BEGIN IMMEDIATE", false},
+        {"exclusive lock", "BEGIN EXCLUSIVE", true},
     };
     const std::string file = Shipped("rebptmp.db");
     for (const auto& c : cases) {
