@@ -13,6 +13,7 @@
 #include "desk/orders/order_entry.h"
 #include "desk/orders/order_list.h"
 #include "desk/orders/ticked_orders.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
@@ -297,6 +298,7 @@ bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& row
 
 void ImportWorkbook(forms::DeskWindow& window)
 {
+    const state::DatabaseAction action;
     state::DeskState& state = window.State();
     if (state.WorkbookPath.empty()) {
         orders::QueryOrderList(window);
@@ -307,9 +309,9 @@ void ImportWorkbook(forms::DeskWindow& window)
 
     common::db::AdoConnection& orders = state.OrdersConnection();
     common::db::AdoConnection& workbook = state.WorkbookConnection();
-    enum class Failure { None, UnknownKind, NotOpened, Rows };
+    enum class Failure { None, UnknownKind, NotOpened, Rows, Database };
     Failure failure = Failure::None;
-    common::orders::RunInTransaction(orders, [&] {
+    const bool imported = common::orders::RunInTransaction(orders, [&] {
         const std::string& path = state.WorkbookPath;
         const std::optional<bool> opened = OpenWorkbookByKind(state, workbook, path);
         if (!opened || !*opened) {
@@ -331,6 +333,10 @@ void ImportWorkbook(forms::DeskWindow& window)
         }
         return success;
     });
+    if (!imported && failure == Failure::None) {
+        // The transaction could not begin or commit: the database is held or not writable.
+        failure = Failure::Database;
+    }
 
     switch (failure) {
         case Failure::UnknownKind:
@@ -343,6 +349,9 @@ void ImportWorkbook(forms::DeskWindow& window)
             Show(
                 "打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
                 "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！");
+            break;
+        case Failure::Database:
+            Show("订单未导入：数据库正忙或无法写入，请稍后再试。");
             break;
         case Failure::None:
             break;

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/orders/order_list.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -77,6 +78,7 @@ void StoreOrderRow(forms::DeskWindow& window, std::optional<int> hid)
 
 void OnAddEntryClicked(forms::DeskWindow& window)
 {
+    const state::DatabaseAction action;
     StoreOrderRow(window, std::nullopt);
     LetPendingMessagesRun();
     RefreshOrderListKeepRow(window.State().OrderListViewer());
@@ -88,6 +90,7 @@ void OnSaveChangesClicked(forms::DeskWindow& window)
     if (hid < 1) {
         return;
     }
+    const state::DatabaseAction action;
     StoreOrderRow(window, hid);
     LetPendingMessagesRun();
     common::WaitWithMessages(500);
@@ -100,6 +103,7 @@ void OnDeleteTickedClicked(forms::DeskWindow& window)
         platform::ShowMessage(platform::Utf8ToGbk("请勾选需要删除的数据！"));
         return;
     }
+    const state::DatabaseAction action;
     common::db::AdoConnection& connection = window.State().OrdersConnection();
     common::orders::RunInTransaction(connection, [&window, &connection] {
         bool deleted = true;
@@ -118,6 +122,7 @@ void OnClearDatabaseClicked(forms::DeskWindow& window)
     const platform::Answer answer =
         platform::ShowMessage(platform::Utf8ToGbk("清空批量自由打印数据库不可恢复，是否继续？"),
                               platform::Utf8ToGbk("提示:"), platform::Buttons::YesNo);
+    const state::DatabaseAction action;
     if (answer == platform::Answer::Yes) {
         common::db::AdoConnection& connection = window.State().OrdersConnection();
         common::orders::RunInTransaction(connection, [&connection] { return connection.Execute("delete from [bpt]"); });

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <sqlite3.h>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,29 @@ TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
         EXPECT_EQ(Names(Orders()), c.stored);
         EXPECT_EQ(Messages(), c.failed ? std::vector<std::string>{kImportFailedText} : std::vector<std::string>{});
     }
+}
+
+// An import whose transaction cannot begin (another program holds the database) adds
+// no row, says so and keeps the workbook for another try.
+TEST_F(ImportTest, AHeldDatabaseImportsNothingAndSaysSo)
+{
+    StoreMapping(kMapping);
+    StartDesk();
+    const std::string path = WriteCsv("orders.csv", {kHeader, "张三,北京路1号,1,K1,,"});
+    desk::import::OpenWorkbook(*window_, path);
+    ASSERT_TRUE(state_.OrdersConnection().SetTimeout(1, true));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.File("data\\rebptmp.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Click("按钮_刷新显示");
+    sqlite3_close(holder);
+    EXPECT_TRUE(Orders().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"订单未导入：数据库正忙或无法写入，请稍后再试。"});
+    EXPECT_EQ(state_.WorkbookPath, path);
+    boxes_.boxes.clear();
+    Click("按钮_刷新显示");
+    EXPECT_EQ(Names(Orders()), std::vector<std::string>{"张三"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ImportTest, AMappedColumnTheFileLacksReadsEmpty)
