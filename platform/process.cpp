@@ -96,6 +96,7 @@ void RealProcessStarter::StartWatched(const std::vector<std::string>& arguments,
     const int descriptor = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     QCoreApplication* application = QCoreApplication::instance();
     if (descriptor < 0 || application == nullptr) {
+        // Nothing can report the end: the child is only reaped.
         if (descriptor >= 0) {
             close(descriptor);
         }
