@@ -147,10 +147,14 @@ std::vector<Flow> Flows()
          .descriptionRequests = 1});
     add({.name = "Equal", .server = Server::Serving, .body = Description("1", "92727"), .descriptionRequests = 1});
     add({.name = "OlderVer2", .server = Server::Serving, .body = Description("1", "92000"), .descriptionRequests = 1});
-    // A lower ver1 with a higher ver2 is an older version, not an update.
-    add({.name = "OlderVer1HigherVer2",
+    // ver2 decides whenever the installed ver1 is not lower.
+    add({.name = "LowerVer1HigherVer2Ok",
          .server = Server::Serving,
          .body = Description("0", "99999"),
+         .answers = {Answer::Ok},
+         .boxes = {kUpdate},
+         .quits = true,
+         .uplifter = true,
          .descriptionRequests = 1});
     add({.name = "WithoutTags",
          .server = Server::Serving,

@@ -53,6 +53,24 @@ TEST_F(VersionCheckTest, DueUpdateKeepsTheServersValues)
     EXPECT_NE(updater::UpdateXmlText.find("<alifile>"), std::string::npos);
 }
 
+TEST_F(VersionCheckTest, SecondCounterDecidesUnlessTheInstalledFirstIsLower)
+{
+    struct Case {
+        std::string installed1, installed2, server1, server2;
+        bool due;
+    };
+    const Case cases[] = {
+        {"1", "92727", "0", "99999", true},  {"2", "5", "1", "9", true},  {"1", "92727", "2", "0", true},
+        {"1", "92727", "1", "92727", false}, {"2", "5", "1", "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed1 + "/" + c.installed2 + " against " + c.server1 + "/" + c.server2);
+        WriteConfig(c.installed1, c.installed2);
+        ServeDescription(c.server1, c.server2, std::string(32, '0'), "/a.zip");
+        EXPECT_EQ(updater::CheckServerVersion().updateDue, c.due);
+    }
+}
+
 TEST_F(VersionCheckTest, NoUpdateWhenEqualOlderOrUnreachable)
 {
     struct Case {
@@ -64,7 +82,7 @@ TEST_F(VersionCheckTest, NoUpdateWhenEqualOlderOrUnreachable)
     };
     const Case cases[] = {
         {"same pair", 200, "1", "92727", true},
-        {"lower first counter", 200, "0", "99999", true},
+        {"higher first counter, same second", 200, "0", "92727", true},
         {"error page", 500, "9", "9", true},
         {"closed port", 200, "9", "9", false},
     };
