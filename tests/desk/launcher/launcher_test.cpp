@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "report/class_ids.h"
+#include "report/create.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
 #include <gtest/gtest.h>
@@ -263,27 +264,42 @@ TEST_F(LauncherTest, TheLauncherWindowClosesAfterItsChecks)
 
 // The real registration: the report libraries of the program directory register
 // their classes on the first start, which then asks for a restart; the next start
-// finds them and goes on.
+// finds them and goes on. So it goes when only one class of a library is missing.
 TEST_F(LauncherTest, MissingClassesAreRegisteredFromTheProgramDirectory)
 {
     WriteConfig(Config(""));
-    platform::UnregisterClass(report::kReportProgId, report::kReportClsid);
-    platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
     state_.SetComponents(nullptr);
-    ASSERT_FALSE(common::ReportEngineAvailable());
+    const struct {
+        const char* what;
+        std::vector<platform::ClassEntry> missing;
+    } cases[] = {
+        {"both libraries",
+         {{report::kReportProgId, report::kReportClsid}, {report::kDesignerProgId, report::kDesignerClsid}}},
+        {"the list viewer", {{"", report::kViewerClsid}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.boxes.clear();
+        ASSERT_TRUE(common::RegisterReportEngine());
+        ASSERT_TRUE(common::RegisterReportDesigner());
+        ASSERT_TRUE(platform::UnregisterClasses(c.missing));
+        ASSERT_FALSE(common::ReportEngineAvailable() && common::ReportDesignerAvailable());
 
-    desk::launcher::RunLauncher(state_);
-    EXPECT_TRUE(common::ReportEngineAvailable());
-    EXPECT_TRUE(common::ReportDesignerAvailable());
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, platform::Utf8ToGbk(kRestart.text));
-    EXPECT_EQ(state_.QuitAfterLauncher, 1);
+        state_.QuitAfterLauncher = 0;
+        desk::launcher::RunLauncher(state_);
+        EXPECT_TRUE(common::ReportEngineAvailable());
+        EXPECT_TRUE(common::ReportDesignerAvailable());
+        EXPECT_NE(report::CreateViewer(), nullptr);
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, platform::Utf8ToGbk(kRestart.text));
+        EXPECT_EQ(state_.QuitAfterLauncher, 1);
 
-    state_.QuitAfterLauncher = 0;
-    desk::launcher::RunLauncher(state_);
-    EXPECT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(state_.QuitAfterLauncher, 0);
-    EXPECT_TRUE(session_.requests.empty());
+        state_.QuitAfterLauncher = 0;
+        desk::launcher::RunLauncher(state_);
+        EXPECT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(state_.QuitAfterLauncher, 0);
+        EXPECT_TRUE(session_.requests.empty());
+    }
 }
 
 }  // namespace

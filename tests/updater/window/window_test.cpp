@@ -302,14 +302,14 @@ TEST_F(UpdaterWindowTest, CancelAndTheCaptionCloseBoxCloseTheWindow)
 
 TEST_F(UpdaterWindowTest, ClosingRegistersOnlyTheMissingReportClass)
 {
-    // The engine's class is served from a copy elsewhere; the designer's is missing.
+    // The engine's classes are served from a copy elsewhere; the designer's is missing.
     namespace fs = std::filesystem;
     const std::string engineName = std::string(report::kEngineLibraryStem) + platform::kLibrarySuffix;
     fs::create_directories(directory_.File("other"));
     fs::copy_file(directory_.File(engineName), directory_.File("other/" + engineName));
     const std::string otherEngine = platform::Utf8ToGbk(directory_.File("other/" + engineName));
-    ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, otherEngine));
-    platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
+    ASSERT_TRUE(platform::RegisterClasses(report::kEngineClasses, otherEngine));
+    platform::UnregisterClasses(report::kDesignerClasses);
     ASSERT_TRUE(common::ReportEngineAvailable());
     ASSERT_FALSE(common::ReportDesignerAvailable());
 
