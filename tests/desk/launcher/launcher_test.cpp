@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <QTimer>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,26 @@ TEST_F(LauncherTest, TheLauncherWindowClosesAfterItsChecks)
     window.RunModal();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A server that keeps sending a byte a second holds the desk's start no longer than
+// 10 s in all; the desk then opens without an offer.
+TEST_F(LauncherTest, TheUpdateCheckEndsWithinTenSeconds)
+{
+    testing_support::CannedResponse trickle{200, Description("1", "92728"), {}, {}};
+    trickle.trickleBytes = 1;
+    trickle.trickleInterval = 1s;
+    server_.Serve("/update_ordwell.xml", trickle);
+    WriteConfig(Config(server_.BaseUrl()));
+
+    const auto started = std::chrono::steady_clock::now();
+    desk::launcher::RunLauncher(state_);
+    const auto waited = std::chrono::steady_clock::now() - started;
+
+    EXPECT_GE(waited, 9s);
+    EXPECT_LT(waited, 15s);
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(state_.QuitAfterLauncher, 0);
 }
 
 // The real registration: the report libraries of the program directory register
