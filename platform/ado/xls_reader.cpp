@@ -395,7 +395,7 @@ private:
                 // A long text goes on in the CONTINUE records that follow.
                 PieceReader reader(records.Continued(data.substr(6)));
                 const auto text = reader.String(2);
-                return !text || Place(data, TextCell(0, std::make_shared<const std::string>(*text)));
+                return text && Place(data, TextCell(0, std::make_shared<const std::string>(*text)));
             }
             case kBoolErr:
                 if (data.size() >= 8 && data[7] == 0) {
@@ -426,7 +426,7 @@ private:
         pendingText_.reset();
         PieceReader reader(std::move(pieces));
         const auto text = reader.String(2);
-        return !text || Place(formula, TextCell(0, std::make_shared<const std::string>(*text)));
+        return text && Place(formula, TextCell(0, std::make_shared<const std::string>(*text)));
     }
 
     // The result the formula had when the file was saved: a number, or a marker

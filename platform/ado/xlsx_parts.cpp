@@ -1,6 +1,7 @@
 #include "platform/ado/xlsx_parts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -325,11 +326,13 @@ bool SheetPart::FinishCell()
             cell.number = SerialOfText(std::string(value).c_str());
         }
     } else if (type_ != "e" && !value.empty()) {
-        const std::string literal(value);
-        char* end = nullptr;
-        const double number = std::strtod(literal.c_str(), &end);
-        if (*end != '\0' || !std::isfinite(number)) {
-            return false;  // a number cell must hold a number
+        // A number cell must hold a number, read without regard to the locale.
+        const std::string_view digits = value[0] == '+' ? value.substr(1) : value;
+        double number = 0;
+        const auto [end, failed] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number, std::chars_format::general);
+        if (failed != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number)) {
+            return false;
         }
         const auto& forms = *context_.styleForms;
         const DateForm form =

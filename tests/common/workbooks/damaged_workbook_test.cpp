@@ -161,6 +161,8 @@ TEST_F(DamagedWorkbookTest, DamagedPartsFailTheWholeOpen)
     BiffWorkbook outOfRange = cut;
     outOfRange.sheetEnds = true;
     outOfRange.sheetRecords += BiffRecord(0x00FD, BiffCell(2, 0) + Le32(2));
+    BiffWorkbook cutText = outOfRange;
+    cutText.sheetRecords = BiffRecord(0x0204, BiffCell(0, 0) + Le16(10) + std::string(1, '\0') + "abc");
 
     const struct {
         const char* name;
@@ -177,6 +179,7 @@ TEST_F(DamagedWorkbookTest, DamagedPartsFailTheWholeOpen)
         {"number.xlsx", ZipBytes(XlsxParts({{"S", "<row><c><v>12abc</v></c></row>"}}))},
         {"cut.xls", cut.File()},
         {"index.xls", outOfRange.File()},
+        {"text.xls", cutText.File()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
