@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -10,8 +11,9 @@ namespace {
 
 // One part may hold at most this much.
 constexpr std::uint64_t kPartLimit = 512ULL * 1024 * 1024;
-// All parts read may expand to this many times the file, and by this much more for
-// small files: real workbooks stay far below, zip bombs far above.
+// A part may expand to this many times what it takes in the file, and all parts read
+// to this many times the file, each by this much more for small ones: real workbooks
+// stay far below, zip bombs far above.
 constexpr std::uint64_t kExpansionRatio = 100;
 constexpr std::uint64_t kExpansionAllowance = 16ULL * 1024 * 1024;
 constexpr size_t kSmallPartLimit = 8 * 1024 * 1024;
@@ -73,8 +75,11 @@ ZipPackage::Result ZipPackage::ReadPart(const std::string& name, const std::func
         info.compressed_size > fileSize_) {
         return Result::Damaged;
     }
+    // Each part, and all of them together, may expand so far beyond what they take in the file.
     const std::uint64_t allowance = kExpansionRatio * fileSize_ + kExpansionAllowance;
-    if (info.uncompressed_size > kPartLimit || inflated_ + info.uncompressed_size > allowance) {
+    const std::uint64_t partAllowance =
+        std::min<std::uint64_t>(kPartLimit, kExpansionRatio * info.compressed_size + kExpansionAllowance);
+    if (info.uncompressed_size > partAllowance || inflated_ + info.uncompressed_size > allowance) {
         return Result::TooLarge;
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
@@ -95,7 +100,7 @@ ZipPackage::Result ZipPackage::ReadPart(const std::string& name, const std::func
             result = Result::Damaged;
             break;
         }
-        if (inflated_ > allowance) {
+        if (got > partAllowance || inflated_ > allowance) {
             result = Result::TooLarge;
             break;
         }

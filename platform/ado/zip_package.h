@@ -25,9 +25,10 @@ public:
 
     // Hands the inflated bytes of a part (name without a leading "/", ASCII letter
     // case aside) to sink, a piece at a time; sink returns false to stop (Damaged).
-    // TooLarge when the part declares or reaches more than one part may hold, or the
-    // parts read so far expand far beyond the size of the file; Damaged when it
-    // inflates to more than it declared, fails its checksum or is cut short.
+    // TooLarge when the part declares or reaches more than one part may hold or far
+    // more than it takes in the file, or the parts read so far expand far beyond the
+    // size of the file; Damaged when it inflates to more than it declared, fails its
+    // checksum or is cut short.
     Result ReadPart(const std::string& name, const std::function<bool(std::string_view)>& sink);
 
     // The whole of a part that describes the package (relationships, the workbook

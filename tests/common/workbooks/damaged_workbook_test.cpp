@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
 
 namespace workbook_test {
 namespace {
@@ -74,6 +75,15 @@ TEST_F(DamagedWorkbookTest, HostileFilesAreRefusedBeforeTheyExpand)
     }
     auto bomb = XlsxParts(kSheet);
     bomb["xl/sharedStrings.xml"] = manyStrings + "</sst>";
+    // The same beside 600 KB that do not compress, which make the file large enough
+    // for what the part expands to.
+    auto padded = bomb;
+    std::mt19937 random(7);
+    std::string noise(600 * 1024, '\0');
+    for (char& c : noise) {
+        c = static_cast<char>(random());
+    }
+    padded["xl/media/noise.bin"] = noise;
 
     // A sheet that inflates to far more than it declares.
     std::string rows;
@@ -124,6 +134,7 @@ TEST_F(DamagedWorkbookTest, HostileFilesAreRefusedBeforeTheyExpand)
         std::string error;  // empty: any message
     } cases[] = {
         {"strings.xlsx", ZipBytes(bomb), kTooLarge},
+        {"padded.xlsx", ZipBytes(padded), kTooLarge},
         {"lying.xlsx", lying, ""},
         {"huge.xlsx", huge, kTooLarge},
         {"laughs.xlsx", ZipBytes(laughs), ""},
