@@ -56,11 +56,23 @@ bool EndsWith(const std::string& text, const char* suffix)
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
-// Relationships of one part: id -> resolved target, of the types asked for.
+// Relationships of one part: id -> type and resolved target, for the parts inside
+// the package.
 class RelationshipsPart : public XmlStream {
 public:
-    RelationshipsPart(std::string folder, const char* typeSuffix) : folder_(std::move(folder)), suffix_(typeSuffix) {}
-    std::map<std::string, std::string> targets;
+    explicit RelationshipsPart(std::string folder) : folder_(std::move(folder)) {}
+
+    // id -> target of the relationships whose type ends in typeSuffix.
+    std::map<std::string, std::string> Targets(const char* typeSuffix) const
+    {
+        std::map<std::string, std::string> targets;
+        for (const auto& [id, relation] : relations_) {
+            if (EndsWith(relation.first, typeSuffix)) {
+                targets.emplace(id, relation.second);
+            }
+        }
+        return targets;
+    }
 
 private:
     void Start(const char* name, const char** attributes) override
@@ -72,14 +84,14 @@ private:
         const char* type = Attribute(attributes, "Type");
         const char* target = Attribute(attributes, "Target");
         const char* mode = Attribute(attributes, "TargetMode");
-        if (id && type && target && EndsWith(type, suffix_) && !(mode && std::strcmp(mode, "External") == 0)) {
-            targets.emplace(id, ResolveTarget(folder_, target));
+        if (id && type && target && !(mode && std::strcmp(mode, "External") == 0)) {
+            relations_.emplace(id, std::make_pair(type, ResolveTarget(folder_, target)));
         }
     }
     void End(const char*) override { --depth_; }
 
     std::string folder_;
-    const char* suffix_;
+    std::map<std::string, std::pair<std::string, std::string>> relations_;
     int depth_ = 0;
 };
 
@@ -124,22 +136,21 @@ public:
     bool Read(WorkbookData& workbook)
     {
         std::string workbookPart = "xl/workbook.xml";
-        std::map<std::string, std::string> found;
-        if (!Relationships("", "/officeDocument", found)) {
+        RelationshipsPart packageRelations("");
+        if (!Relationships("", packageRelations)) {
             return false;
         }
-        if (!found.empty()) {
-            workbookPart = found.begin()->second;
+        for (const auto& [id, target] : packageRelations.Targets("/officeDocument")) {
+            workbookPart = target;
         }
         WorkbookPart book;
-        std::map<std::string, std::string> sheetTargets;
-        std::map<std::string, std::string> strings;
-        std::map<std::string, std::string> styles;
-        if (!ParseSmall(workbookPart, book, true) || !Relationships(workbookPart, "/worksheet", sheetTargets) ||
-            !Relationships(workbookPart, "/sharedStrings", strings) ||
-            !Relationships(workbookPart, "/styles", styles)) {
+        RelationshipsPart relations(FolderOf(workbookPart));
+        if (!ParseSmall(workbookPart, book, true) || !Relationships(workbookPart, relations)) {
             return Fail(kNotAWorkbook);
         }
+        const auto sheetTargets = relations.Targets("/worksheet");
+        const auto strings = relations.Targets("/sharedStrings");
+        const auto styles = relations.Targets("/styles");
 
         // A part named by a relationship must be there and whole.
         SharedStringsPart sharedStrings(budget_, error_);
@@ -169,7 +180,8 @@ public:
                     return false;
                 }
                 const size_t after = sheet.rows.capacity() * sizeof(CellRow);
-                return budget_.Hold(after - before + WorkbookBudget::RowBytes(sheet.rows[row]), error_);
+                const size_t held = row < sheet.rows.size() ? WorkbookBudget::RowBytes(sheet.rows[row]) : 0;
+                return budget_.Hold(after - before + held, error_);
             });
             if (!Parse(target->second, part) || !budget_.Admit(sheet, error_)) {
                 return Fail(kNotAWorkbook);
@@ -214,16 +226,12 @@ private:
         return true;
     }
 
-    // The package's own relationships belong to the empty part name.
-    bool Relationships(const std::string& part, const char* typeSuffix, std::map<std::string, std::string>& targets)
+    // The relationships of a part (the package's own belong to the empty name); a
+    // part without them has none.
+    bool Relationships(const std::string& part, RelationshipsPart& relations)
     {
         const std::string folder = FolderOf(part);
-        RelationshipsPart relationships(folder, typeSuffix);
-        if (!ParseSmall(folder + "_rels/" + part.substr(folder.size()) + ".rels", relationships, false)) {
-            return false;
-        }
-        targets = std::move(relationships.targets);
-        return true;
+        return ParseSmall(folder + "_rels/" + part.substr(folder.size()) + ".rels", relations, false);
     }
 
     ZipPackage& package_;

@@ -39,6 +39,8 @@ TEST_F(CellValuesTest, XlsxTextEscapesReadAsTheirCharacters)
                 c.written + "</t></r></is></c><c t=\"str\"><f>A1</f><v>" + c.written + "</v></c></row>";
         expected.push_back(Gbk(std::string(c.read) + "|" + c.read + "|" + c.read));
     }
+    // A row without cells after the last: nothing to read.
+    rows += "<row r=\"20\" ht=\"15\" customHeight=\"1\"/><row r=\"21\"><c r=\"A21\" t=\"e\"><v>#N/A</v></c></row>";
     common::db::AdoConnection connection;
     ASSERT_TRUE(connection.OpenExcel2007(WriteXlsx("escapes.xlsx", {{"S", rows}}, strings), 0, true))
         << connection.LastError();
