@@ -11,26 +11,35 @@ namespace {
 
 using platform::ado::CellRow;
 
-// The rows of the worksheet as one text, or nothing when the parse fails.
+// The rows of the worksheet as one text; false when the parse fails.
 bool ParseSheet(const platform::ado::SheetContext& context, std::string_view xml, size_t pieceSize, std::string& rows)
 {
     platform::ado::WorkbookBudget budget;
     std::string error;
-    platform::ado::SheetPart sheet(context, budget, error, [&](size_t row, CellRow cells) {
-        rows += std::to_string(row) + ":";
-        for (const platform::ado::Cell& cell : cells) {
+    platform::ado::Sheet sheet;
+    platform::ado::SheetPart part(context, budget, error, [&](size_t row, CellRow cells) {
+        return budget.PlaceRow(sheet, row, std::move(cells), error);
+    });
+    for (size_t at = 0; at < xml.size(); at += pieceSize) {
+        if (!part.Feed(xml.substr(at, pieceSize), false)) {
+            return false;
+        }
+    }
+    if (!part.Feed({}, true)) {
+        return false;
+    }
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        if (sheet.rows[r].empty()) {
+            continue;
+        }
+        rows += std::to_string(r) + ":";
+        for (const platform::ado::Cell& cell : sheet.rows[r]) {
             rows += std::to_string(cell.column) + "=" + std::to_string(static_cast<int>(cell.kind)) + "/" +
                     std::to_string(cell.number) + "/" + cell.Text() + ";";
         }
         rows += "\n";
-        return true;
-    });
-    for (size_t at = 0; at < xml.size(); at += pieceSize) {
-        if (!sheet.Feed(xml.substr(at, pieceSize), false)) {
-            return false;
-        }
     }
-    return sheet.Feed({}, true);
+    return true;
 }
 
 }  // namespace

@@ -250,9 +250,15 @@ bool WorkbookBudget::Hold(size_t bytes, std::string& error)
     return true;
 }
 
-size_t WorkbookBudget::RowBytes(const CellRow& row)
+bool WorkbookBudget::PlaceRow(Sheet& sheet, size_t row, CellRow cells, std::string& error)
 {
-    return sizeof(CellRow) + row.capacity() * sizeof(Cell);
+    const size_t before = sheet.rows.capacity() * sizeof(CellRow);
+    if (!platform::ado::PlaceRow(sheet, row, std::move(cells))) {
+        return false;
+    }
+    const size_t after = sheet.rows.capacity() * sizeof(CellRow);
+    const size_t held = row < sheet.rows.size() ? sheet.rows[row].capacity() * sizeof(Cell) : 0;
+    return Hold(after - before + held, error);
 }
 
 bool WorkbookBudget::Admit(const Sheet& sheet, std::string& error)

@@ -83,8 +83,8 @@ class WorkbookBudget {
 public:
     // False with a message once the bytes held pass the limit.
     bool Hold(size_t bytes, std::string& error);
-    // The bytes a sheet holds for its rows vector and one row of cells.
-    static size_t RowBytes(const CellRow& row);
+    // PlaceRow, holding the room the row takes.
+    bool PlaceRow(Sheet& sheet, size_t row, CellRow cells, std::string& error);
 
     // False with a message when the sheet takes the workbook beyond a limit.
     bool Admit(const Sheet& sheet, std::string& error);

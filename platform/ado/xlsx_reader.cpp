@@ -175,13 +175,7 @@ public:
             Sheet sheet;
             sheet.name = name;
             SheetPart part(context, budget_, error_, [&](size_t row, CellRow cells) {
-                const size_t before = sheet.rows.capacity() * sizeof(CellRow);
-                if (!PlaceRow(sheet, row, std::move(cells))) {
-                    return false;
-                }
-                const size_t after = sheet.rows.capacity() * sizeof(CellRow);
-                const size_t held = row < sheet.rows.size() ? WorkbookBudget::RowBytes(sheet.rows[row]) : 0;
-                return budget_.Hold(after - before + held, error_);
+                return budget_.PlaceRow(sheet, row, std::move(cells), error_);
             });
             if (!Parse(target->second, part) || !budget_.Admit(sheet, error_)) {
                 return Fail(kNotAWorkbook);
