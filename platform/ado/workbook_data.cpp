@@ -284,7 +284,7 @@ bool WorkbookBudget::Admit(const Sheet& sheet, std::string& error)
     return true;
 }
 
-std::string DateCellText(double days)
+std::string DateCellText(double days, bool withTime)
 {
     // The time of day is the fraction's distance from the whole day, also before 1899-12-30.
     double whole = std::trunc(days);
@@ -300,10 +300,16 @@ std::string DateCellText(double days)
         return time;  // a time of day: no date to show
     }
     std::string text = date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    if (seconds != 0) {
+    if (seconds != 0 || withTime) {
         text += std::string(" ") + time;
     }
     return text;
+}
+
+bool HasTimeOnDate(const Cell& cell)
+{
+    const double fraction = std::fabs(cell.number - std::trunc(cell.number));
+    return cell.kind == Cell::Kind::Date && cell.number >= 1 && std::llround(fraction * 86400.0) % 86400 != 0;
 }
 
 double SerialOfDate(int year, int month, int day)

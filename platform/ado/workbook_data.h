@@ -45,7 +45,8 @@ Cell TextCell(unsigned column, SharedText text);
 // read back as the same value, so that digits beyond a double's precision are zeros.
 Cell NumberCell(unsigned column, double value, std::string_view literal = {});
 
-// What a number format shows of a number.
+// What a number format shows of a number: a date (maybe with a time of day), only a
+// time of day, or no date at all.
 enum class DateForm { None, Date, Time };
 DateForm FormOfBuiltInFormat(int id);
 // A custom format by its code: date or time letters outside quotes (first section).
@@ -96,9 +97,12 @@ private:
     size_t text_ = 0;
 };
 
-// "yyyy-mm-dd", with " hh:mm:ss" when there is a time of day, of an automation date;
-// only "hh:mm:ss" for a time of day below one day.
-std::string DateCellText(double days);
+// "yyyy-mm-dd", with " hh:mm:ss" when there is a time of day or withTime asks for
+// it, of an automation date; only "hh:mm:ss" for a time of day below one day.
+std::string DateCellText(double days, bool withTime = false);
+
+// Whether a date cell holds a time of day on a date.
+bool HasTimeOnDate(const Cell& cell);
 
 // Days since 1899-12-30 of a civil date (proleptic Gregorian).
 double SerialOfDate(int year, int month, int day);

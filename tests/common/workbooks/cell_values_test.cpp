@@ -48,33 +48,47 @@ TEST_F(CellValuesTest, XlsxTextEscapesReadAsTheirCharacters)
 }
 
 // A number in a time format below one day is a time of day, in either date system;
-// with a date it stays a date and time.
-TEST_F(CellValuesTest, TimeOnlyCellsReadAsTimesOfDay)
+// with a date it stays a date and time. A column of dates where some have a time of
+// day holds dates with times, in which midnight shows its time too.
+TEST_F(CellValuesTest, TimeOnlyCellsReadAsTimesOfDayAndDateTimesKeepTheirForm)
 {
     const std::string rows =
-        "<row><c t=\"inlineStr\"><is><t>t</t></is></c><c t=\"inlineStr\"><is><t>d</t></is></c></row>"
-        "<row><c s=\"3\"><v>0.604166666666667</v></c><c s=\"1\"><v>45296.5</v></c></row>";
+        "<row><c t=\"inlineStr\"><is><t>t</t></is></c><c t=\"inlineStr\"><is><t>d</t></is></c>"
+        "<c t=\"inlineStr\"><is><t>day</t></is></c></row>"
+        "<row><c s=\"3\"><v>0.604166666666667</v></c><c s=\"1\"><v>45296.5</v></c><c s=\"1\"><v>45296</v></c></row>"
+        "<row><c s=\"3\"><v>0</v></c><c s=\"1\"><v>45297</v></c><c s=\"1\"><v>45297</v></c></row>";
     for (const bool date1904 : {false, true}) {
         SCOPED_TRACE(date1904);
         common::db::AdoConnection connection;
         ASSERT_TRUE(connection.OpenExcel2007(WriteXlsx("time.xlsx", {{"S", rows}}, {}, date1904), 0, true))
             << connection.LastError();
-        EXPECT_EQ(Rows(connection, "select * from [S$]"),
-                  (Lines{"t|d", date1904 ? "14:30:00|2028/1/6 12:00:00" : "14:30:00|2024/1/5 12:00:00"}));
+        EXPECT_EQ(
+            Rows(connection, "select * from [S$]"),
+            (Lines{"t|d|day", date1904 ? "14:30:00|2028/1/6 12:00:00|2028/1/6" : "14:30:00|2024/1/5 12:00:00|2024/1/5",
+                   date1904 ? "1899/12/30|2028/1/7|2028/1/7" : "1899/12/30|2024/1/6|2024/1/6"}));
+        common::db::AdoRecordset recordset;
+        recordset.SetConnectionObject(connection.ComObject());
+        ASSERT_TRUE(recordset.Open("select * from [S$]"));
+        EXPECT_EQ(recordset.FieldType("t"), 7);
+        EXPECT_EQ(recordset.FieldType("d"), 135);
+        EXPECT_EQ(recordset.FieldType("day"), 7);
     }
 
     const struct {
         double days;
+        bool withTime;
         const char* text;
     } texts[] = {
-        {0.604166666666667, "14:30:00"},
-        {0, "00:00:00"},
-        {45296.5, "2024-01-05 12:00:00"},
-        {45296, "2024-01-05"},
-        {1462.604166666667, "1904-01-01 14:30:00"},
+        {0.604166666666667, false, "14:30:00"},
+        {0, false, "00:00:00"},
+        {45296.5, false, "2024-01-05 12:00:00"},
+        {45296, false, "2024-01-05"},
+        {45296, true, "2024-01-05 00:00:00"},
+        {0.5, true, "12:00:00"},
+        {1462.604166666667, false, "1904-01-01 14:30:00"},
     };
     for (const auto& t : texts) {
-        EXPECT_EQ(platform::ado::DateCellText(t.days), t.text) << t.days;
+        EXPECT_EQ(platform::ado::DateCellText(t.days, t.withTime), t.text) << t.days;
     }
 
     const struct {

@@ -66,7 +66,7 @@ TEST_F(WorkbookOpenTest, XlsxSheetsBecomeTablesWithNamesTypesAndValues)
     ASSERT_TRUE(recordset.Open(Gbk("select top 1 * from [订单$]")));
     EXPECT_EQ(recordset.RecordCount(), 1);
     EXPECT_EQ(recordset.FieldType(Gbk("电话")), 5);    // numbers only
-    EXPECT_EQ(recordset.FieldType(Gbk("日期")), 7);    // dates only
+    EXPECT_EQ(recordset.FieldType(Gbk("日期")), 135);  // dates, one with a time of day
     EXPECT_EQ(recordset.FieldType(Gbk("名")), 202);    // text
     EXPECT_EQ(recordset.FieldType(Gbk("混合")), 202);  // number and boolean mixed: text
 }
