@@ -2,6 +2,8 @@
 
 #include <minizip/unzip.h>
 
+#include "platform/gbk_case.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -17,16 +19,6 @@ constexpr std::uint64_t kPartLimit = 512ULL * 1024 * 1024;
 constexpr std::uint64_t kExpansionRatio = 100;
 constexpr std::uint64_t kExpansionAllowance = 16ULL * 1024 * 1024;
 constexpr size_t kSmallPartLimit = 8 * 1024 * 1024;
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + 32);
-        }
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -50,7 +42,7 @@ ZipPackage::ZipPackage(const std::string& nativePath)
             unzGetFilePos64(zip, &place) != UNZ_OK) {
             break;
         }
-        entries_.emplace(AsciiLower(name), std::make_pair(place.pos_in_zip_directory, place.num_of_file));
+        entries_.emplace(GbkAsciiLower(name), std::make_pair(place.pos_in_zip_directory, place.num_of_file));
     }
 }
 
@@ -63,7 +55,7 @@ ZipPackage::~ZipPackage()
 
 ZipPackage::Result ZipPackage::ReadPart(const std::string& name, const std::function<bool(std::string_view)>& sink)
 {
-    const auto entry = entries_.find(AsciiLower(name));
+    const auto entry = entries_.find(GbkAsciiLower(name));
     if (!zip_ || entry == entries_.end()) {
         return Result::Missing;
     }
@@ -75,13 +67,15 @@ ZipPackage::Result ZipPackage::ReadPart(const std::string& name, const std::func
         info.compressed_size > fileSize_) {
         return Result::Damaged;
     }
-    // Each part, and all of them together, may expand so far beyond what they take in the file.
+    // Each part, and all of them together, may expand so far beyond what they take in
+    // the file; as no part may inflate to more than it declares, its declared size decides.
     const std::uint64_t allowance = kExpansionRatio * fileSize_ + kExpansionAllowance;
     const std::uint64_t partAllowance =
         std::min<std::uint64_t>(kPartLimit, kExpansionRatio * info.compressed_size + kExpansionAllowance);
     if (info.uncompressed_size > partAllowance || inflated_ + info.uncompressed_size > allowance) {
         return Result::TooLarge;
     }
+    inflated_ += info.uncompressed_size;
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
         return Result::Damaged;
     }
@@ -95,16 +89,7 @@ ZipPackage::Result ZipPackage::ReadPart(const std::string& name, const std::func
             break;
         }
         got += static_cast<std::uint64_t>(piece);
-        inflated_ += static_cast<std::uint64_t>(piece);
-        if (got > info.uncompressed_size) {
-            result = Result::Damaged;
-            break;
-        }
-        if (got > partAllowance || inflated_ > allowance) {
-            result = Result::TooLarge;
-            break;
-        }
-        if (!sink({buffer.data(), static_cast<size_t>(piece)})) {
+        if (got > info.uncompressed_size || !sink({buffer.data(), static_cast<size_t>(piece)})) {
             result = Result::Damaged;
             break;
         }
