@@ -65,6 +65,10 @@ int TypeOfDeclaration(const char* declaration, int& definedSize)
         definedSize = 4;
         return kTypeInteger;
     }
+    if (has("TIMESTAMP")) {
+        definedSize = 16;
+        return kTypeDbTimeStamp;
+    }
     if (has("DATE") || has("TIME")) {
         definedSize = 8;
         return kTypeDate;
@@ -164,7 +168,7 @@ Value ReadValue(sqlite3_stmt* statement, int index, int type)
         }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(statement, index);
-            if (type == kTypeDate) {
+            if (type == kTypeDate || type == kTypeDbTimeStamp) {
                 return Value::Date(v);
             }
             if (type == kTypeSingle) {
