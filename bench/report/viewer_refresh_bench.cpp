@@ -1,6 +1,7 @@
 // The order list at 100,000 and 1,000,000 orders in a database made from the shipped
-// schema, beside a plain scan of the same rows through sqlite3's C API (every column
-// of every row read as SQLite holds it). Driven through the desk's own routines: the
+// schema, beside a plain scan of the same rows through sqlite3's C API (the file opened
+// read-only with SQLite's default threading, every column of every row read as SQLite
+// holds it). Driven through the desk's own routines: the
 // list query that the refresh button runs (with nothing ticked and with every row
 // ticked), the refresh that keeps the selected row, a click on the header picture that
 // ticks every row, and the memory that the list holds per row beyond SQLite's own.

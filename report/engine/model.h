@@ -6,7 +6,6 @@
 #include "platform/ado/value.h"
 #include "report/report.h"
 
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
