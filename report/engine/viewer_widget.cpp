@@ -1,6 +1,7 @@
 #include "report/engine/viewer_widget.h"
 
 #include "platform/gbk.h"
+#include "platform/picture_codec.h"
 #include "report/engine/qt_looks.h"
 
 #include <QMouseEvent>
@@ -281,10 +282,8 @@ const QPixmap* ViewerWidget::Picture(const ControlImpl& control, int index)
     const auto key = std::make_pair(&control, index);
     auto found = pictures_.find(key);
     if (found == pictures_.end()) {
-        QPixmap pixmap;
-        const std::string& bytes = control.images[static_cast<size_t>(index - 1)];
-        pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
-        found = pictures_.emplace(key, pixmap).first;
+        const QImage picture = platform::DecodePicture(control.images[static_cast<size_t>(index - 1)]);
+        found = pictures_.emplace(key, QPixmap::fromImage(picture)).first;
     }
     return found->second.isNull() ? nullptr : &found->second;
 }
