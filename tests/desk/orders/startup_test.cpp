@@ -7,6 +7,7 @@
 #include "platform/skin.h"
 #include "report/class_ids.h"
 #include "tests/desk/orders/desk_fixture.h"
+#include "tests/support/case_names.h"
 
 #include <filesystem>
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MissingCase{"both_present", {}, {}}, MissingCase{"sender_missing", {"data\\db.db"}, {Db::Sender}},
                     MissingCase{"orders_missing", {"data\\rebptmp.db"}, {Db::Orders}},
                     MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {Db::Sender, Db::Orders}}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(DeskTest, ClosingTheWindowForgetsTheOpenWorkbook)
 {
