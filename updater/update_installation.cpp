@@ -19,12 +19,12 @@
 #include "updater/version_check.h"
 
 #include <json-c/json.h>
-#include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -80,7 +80,7 @@ void ProcessPendingEvents()
 
 std::string OwnExecutablePath()
 {
-    return platform::ProcessExecutablePath(static_cast<int>(getpid()));
+    return platform::ProcessExecutablePath(platform::CurrentProcessId());
 }
 
 // The segments of a GBK path written with "\" or "/"; a trail byte of a double-byte
@@ -328,14 +328,6 @@ EntryResult InstallEntry(const ManifestEntry& entry, const std::string& relative
     return done;
 }
 
-bool SystemFolder(const fs::path& folder)
-{
-    static const char* const kFolders[] = {"/",         "/bin",           "/sbin",           "/usr", "/usr/bin",
-                                           "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/lib", "/usr/lib"};
-    const std::string text = folder.string();
-    return std::any_of(std::begin(kFolders), std::end(kFolders), [&](const char* system) { return text == system; });
-}
-
 fs::path CanonicalFolder(const std::string& gbkFolder)
 {
     std::error_code error;
@@ -364,7 +356,7 @@ int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string
     if (folder.empty()) {
         return 0;
     }
-    const int self = static_cast<int>(getpid());
+    const int self = platform::CurrentProcessId();
     for (const platform::ProcessRecord& process : platform::ListProcesses()) {
         if (process.id == self || process.executablePath.empty()) {
             continue;
@@ -386,7 +378,7 @@ int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string
 
 void EndProgramsOfInstallation(const std::string& programDirectory, const std::string& ownExecutableName)
 {
-    if (SystemFolder(CanonicalFolder(programDirectory))) {
+    if (platform::IsSystemFolder(CanonicalFolder(programDirectory))) {
         return;  // a shared folder: its programs are not the installation's
     }
     std::vector<ListedProcess> processes;
