@@ -34,7 +34,7 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallbackInHome
     return HomeFolder() / fallbackInHome;
 }
 
-bool Set(const char* variable)
+bool InEnvironment(const char* variable)
 {
     return std::getenv(variable) != nullptr;
 }
@@ -69,14 +69,14 @@ void OpenWithDesktop(const std::string& file, const std::function<void()>& faile
 
 bool ChooseWindowSystem()
 {
-    if (Set("QT_QPA_PLATFORM")) {
+    if (InEnvironment("QT_QPA_PLATFORM")) {
         return true;
     }
-    if (Set("DISPLAY")) {
+    if (InEnvironment("DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
         return true;
     }
-    if (Set("WAYLAND_DISPLAY")) {
+    if (InEnvironment("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "wayland;offscreen", 1);
         return true;
     }

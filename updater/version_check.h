@@ -32,9 +32,10 @@ struct VersionCheckResult {
 
 // Runs the check on the calling thread (the application's thread: it keeps processing
 // events while the description is fetched, at most 90 s; setting cancel abandons the
-// request): reads the screen mode, starts the beacon thread, compares the pairs. No server set gives the one row
-// "未设置升级服务器", a server that could not be asked (unreachable, a certificate or redirect failure, an error
-// status, the time-out) the row "无法连接升级服务器，未能检查更新，请稍后再试！"; neither gives an update.
+// request): reads the screen mode, starts the beacon thread, compares the pairs. No
+// server set gives the one row "未设置升级服务器", a server that could not be asked
+// (unreachable, a certificate or redirect failure, an error status, the time-out) the
+// row "无法连接升级服务器，未能检查更新，请稍后再试！"; neither gives an update.
 VersionCheckResult CheckServerVersion(const std::atomic<bool>* cancel = nullptr);
 
 // The log rows for a description that the server sent: when due, "发现新版本，点击
