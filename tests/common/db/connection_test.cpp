@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "platform/ado/connection_string.h"
 
 #include <filesystem>
 #include <fstream>
@@ -89,13 +90,42 @@ TEST_F(Connection, OpensConnectionStringsOfTheReportEngineAndTheSqliteDriver)
     EXPECT_NE(nothing.LastError(), "");
 }
 
-TEST_F(Connection, PathWithSemicolonOpensTheNamedFile)
+// Any folder name opens the file it names: through the opens, and through a connection
+// string that puts the path in as a value (as the order list's does); a plain path
+// stands in that string unchanged.
+TEST_F(Connection, PathsOfAnyFolderNameOpenTheNamedFile)
 {
-    std::filesystem::create_directory(Path("a;Data Source=x"));
-    const std::string file = Path("a;Data Source=x/orders.db");
-    std::filesystem::copy_file(Shipped("rebptmp.db"), file);
-    common::db::AdoConnection connection;
-    EXPECT_TRUE(connection.OpenAccess(file)) << connection.LastError();
+    const char* const folders[] = {"plain", "a;Data Source=x", "{braced}", "b}c", "'quoted", "\"quoted", " blank "};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directory(Path(folder));
+        const std::string file = Path(folder) + "/orders.db";
+        std::filesystem::copy_file(Shipped("rebptmp.db"), file);
+        common::db::AdoConnection connection;
+        EXPECT_TRUE(connection.OpenAccess(file)) << connection.LastError();
+        const std::string value = platform::ado::ConnectionStringValue(file);
+        EXPECT_EQ(value == file, std::string(folder).find_first_of(";{}") == std::string::npos) << value;
+        common::db::AdoConnection list;
+        EXPECT_TRUE(list.OpenConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + value))
+            << list.LastError();
+        EXPECT_EQ(CountRows(list, "[bpt]"), 0);
+    }
+    // Values that a string would cut, trim or read as quoted go in braces.
+    const std::pair<const char*, const char*> values[] = {
+        {"/d/orders.db", "/d/orders.db"},
+        {"a;b", "{a;b}"},
+        {"a}b", "{a}}b}"},
+        {"'q", "{'q}"},
+        {"\"q", "{\"q}"},
+        {" x ", "{ x }"},
+    };
+    for (const auto& [raw, quoted] : values) {
+        EXPECT_EQ(platform::ado::ConnectionStringValue(raw), quoted);
+        EXPECT_EQ(platform::ado::ResolveDataSource(std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                                   quoted + ";Jet OLEDB:Database Password=")
+                      .path,
+                  raw);
+    }
 }
 
 TEST_F(Connection, FailedOpenRetriesWithModeTwoAndCloseKeepsKind)

@@ -4,6 +4,7 @@
 #include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
+#include "platform/native_path.h"
 #include "platform/skin.h"
 #include "report/class_ids.h"
 #include "tests/desk/orders/desk_fixture.h"
@@ -95,6 +96,22 @@ TEST_F(DeskTest, ReadOnlyOrderDataIsListedWithoutAMessage)
         window_.reset();
     }
     EXPECT_EQ(Column(1, "hbname"), "甲");
+}
+
+// A program directory whose path holds ";", braces and a quote: the list reads the
+// orders database that the path names.
+TEST_F(DeskTest, AProgramDirectoryOfAnyNameListsItsOrders)
+{
+    InsertOrders({"甲", "乙"});
+    const std::filesystem::path odd = std::filesystem::path(dir_.Path()) / "'a;Data Source=x;{b}" / "c";
+    std::filesystem::create_directories(odd);
+    for (const char* folder : {"data", "grs", "inc"}) {
+        std::filesystem::copy(dir_.File(folder), odd / folder, std::filesystem::copy_options::recursive);
+    }
+    platform::SetProgramDirectoryOverride(platform::Utf8ToGbk(odd.string() + "/"));
+    StartDesk();
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(ListedIds(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(DeskTest, ClosingTheWindowForgetsTheOpenWorkbook)
