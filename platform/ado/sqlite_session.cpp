@@ -1,6 +1,7 @@
 #include "platform/ado/sqlite_session.h"
 
 #include "platform/ado/busy_deadline.h"
+#include "platform/ado/database_error.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
 #include "platform/native_path.h"
@@ -243,10 +244,11 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
     const std::filesystem::path path = FsPath(gbkPath);
     std::error_code ec;
     if (gbkPath.empty() || !std::filesystem::is_regular_file(path, ec)) {
-        error = "Could not find file '" + gbkPath + "'.";
+        error = DatabaseErrorText(FileFault::Missing, "Could not find file '" + gbkPath + "'.");
         return nullptr;
     }
-    const std::string notADatabase = "Unrecognized database format '" + gbkPath + "'.";
+    const std::string notADatabase =
+        DatabaseErrorText(FileFault::NotADatabase, "Unrecognized database format '" + gbkPath + "'.");
     if (std::filesystem::file_size(path, ec) == 0) {
         error = notADatabase;
         return nullptr;
@@ -289,8 +291,8 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenReadable(const std::string& na
     sqlite3* db = nullptr;
     code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (code != SQLITE_OK) {
-        error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
         code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+        error = db ? DatabaseErrorText(code, GbkOf(sqlite3_errmsg(db))) : std::string("Out of memory.");
         sqlite3_close(db);
         return nullptr;
     }
@@ -317,14 +319,14 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenMemory(std::string& error)
 
 std::string SqliteSession::ErrorText() const
 {
-    return GbkOf(sqlite3_errmsg(db_));
+    return DatabaseErrorText(sqlite3_extended_errcode(db_), GbkOf(sqlite3_errmsg(db_)));
 }
 
 bool SqliteSession::ExecInternal(const char* sql, std::string& error)
 {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message ? GbkOf(message) : ErrorText();
+        error = message ? DatabaseErrorText(sqlite3_extended_errcode(db_), GbkOf(message)) : ErrorText();
         sqlite3_free(message);
         return false;
     }

@@ -45,7 +45,9 @@ TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
     for (std::size_t i = 0; i < start.messages.size(); ++i) {
         const bool sender = start.messages[i] == Db::Sender;
         const std::string lastError = (sender ? state_.SenderConnection() : state_.OrdersConnection()).LastError();
-        EXPECT_FALSE(lastError.empty());
+        // The cause in Chinese first, the engine's own text after it.
+        EXPECT_EQ(lastError.rfind(platform::Utf8ToGbk("找不到数据库文件。\r\nCould not find file"), 0), 0u)
+            << Utf8(lastError);
         EXPECT_EQ(boxes_.boxes[i].text, platform::Utf8ToGbk(sender ? kSenderMessage : kOrdersMessage) + lastError);
         EXPECT_EQ(Utf8(boxes_.boxes[i].title), "信息：");
         EXPECT_EQ(boxes_.boxes[i].buttons, platform::Buttons::Ok);
