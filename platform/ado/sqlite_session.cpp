@@ -253,6 +253,12 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
         error = notADatabase;
         return nullptr;
     }
+    if (!readOnly) {
+        // The shop's data is its owner's alone; the journals that SQLite makes beside the
+        // file take the file's permissions.
+        std::filesystem::permissions(path, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+                                     std::filesystem::perm_options::remove, ec);
+    }
     int code = SQLITE_OK;
     std::unique_ptr<SqliteSession> session = OpenReadable(
         path.string(), readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, busyMilliseconds, code, error);

@@ -4,6 +4,7 @@
 #include "db_fixture.h"
 #include "tests/support/read_only_files.h"
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 
@@ -172,6 +173,33 @@ TEST_F(Journal, ReadOnlyFilesInAReadOnlyFolderAreRead)
             }
         }
     }
+}
+
+// The shop's data is its owner's alone: the shipped files, a file of an earlier
+// installation once it is opened for writing, and the journal of a transaction.
+TEST_F(Journal, DatabaseFilesAndTheirJournalsAreTheOwnersAlone)
+{
+    namespace fs = std::filesystem;
+    for (const char* name : {"rebptmp.db", "db.db"}) {
+        EXPECT_EQ(fs::status(testing_support::DistDirectory() + "/data/" + name).permissions(), fs::perms(0600))
+            << name;
+    }
+    const mode_t umaskBefore = umask(022);
+    const std::string file = Shipped("rebptmp.db");
+    fs::permissions(file, fs::perms(0644));
+    common::db::AdoConnection list;
+    ASSERT_TRUE(list.SetMode(platform::ado::Connection::kModeRead));
+    ASSERT_TRUE(list.OpenAccess(file)) << list.LastError();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644)) << "reading changes nothing";
+    common::db::AdoConnection desk;
+    ASSERT_TRUE(desk.OpenAccess(file)) << desk.LastError();
+    ASSERT_EQ(desk.BeginTrans(), 1);
+    ASSERT_TRUE(desk.Execute("INSERT INTO [bpt] (hbname) VALUES ('new')"));
+    const fs::perms journal = fs::status(file + "-journal").permissions();
+    EXPECT_TRUE(desk.CommitTrans());
+    umask(umaskBefore);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    EXPECT_EQ(journal, fs::perms(0600));
 }
 
 }  // namespace
