@@ -37,6 +37,18 @@ TEST(OrderEntryRules, CopiesRule)
         {"\t3 ", "\t3 ", 3},
         {"0000000003", "0000000003", 3},
         {"99999999999", "99999999999", {}},
+        // A whole number in any notation is that number; a fraction is refused.
+        {"3.0", "3.0", 3},
+        {"1e1", "1e1", 10},
+        {"1.5E1", "1.5E1", 15},
+        {"2.", "2.", 2},
+        {"2.50", "2.50", {}},
+        {"1e-1", "1e-1", {}},
+        {"1e", "1e", {}},
+        {"1e10", "1e10", {}},
+        {"2147483647.0", "2147483647.0", 2147483647},
+        {"2147483648", "2147483648", {}},
+        {"1.0e2x", "1.0e2x", {}},
     };
     for (const auto& copies : cases) {
         SCOPED_TRACE(copies.typed);
@@ -73,7 +85,8 @@ TEST_F(DeskTest, AddStoresTheTextsAsTypedAndCopiesByTheRule)
     struct {
         const char* copies;
         std::optional<int> stored;  // nothing: no order added
-    } const cases[] = {{"", 1}, {"0", 1}, {"-2", 1}, {"x", 1}, {"3", 3}, {"2x", {}}};
+    } const cases[] = {{"", 1},    {"0", 1},   {"-2", 1},   {"x", 1},   {"3", 3},
+                       {"2x", {}}, {"3.0", 3}, {"1e1", 10}, {"2.5", {}}};
     Type("编辑框_收件信息_收件人姓名", "O'Neil");
     Type("编辑框_收件信息_详细地址", "天河路 '1' 号");
     Type("组合框_收件信息_省", "广东");
