@@ -43,10 +43,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
     return bytes;
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes, NewFileAccess access)
 {
-    // A new file made with 0666 gets the usual permissions through the umask; a file
-    // that exists keeps its own.
+    // A new file made with 0666 gets the usual permissions through the umask, one made
+    // with 0600 is its owner's alone; a file that exists keeps its own.
     static std::atomic<unsigned> counter{0};
     std::string temporary;
     int fd = -1;
@@ -54,7 +54,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
         const std::string name =
             std::string(kTemporaryMark) + std::to_string(getpid()) + "-" + std::to_string(counter++);
         temporary = (path.parent_path() / name).string();
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  access == NewFileAccess::OwnerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;
         }
