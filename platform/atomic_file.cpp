@@ -41,10 +41,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
     return bytes;
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes, NewFileAccess access)
 {
-    // A new file made with 0666 gets the usual permissions through the umask; a file
-    // that exists keeps its own.
+    // A new file made with 0666 gets the usual permissions through the umask, one made
+    // with 0600 is its owner's alone; a file that exists keeps its own.
     static std::atomic<unsigned> counter{0};
     std::string temporary;
     WritableFile file;
@@ -52,7 +52,7 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
         const std::string name =
             std::string(kTemporaryMark) + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++);
         temporary = (path.parent_path() / name).string();
-        file = WritableFile::CreateNew(temporary, 0666);
+        file = WritableFile::CreateNew(temporary, access == NewFileAccess::OwnerOnly ? 0600 : 0666);
         if (!file.IsOpen() && errno != EEXIST) {
             return false;
         }

@@ -361,7 +361,7 @@ class FileLock {
 public:
     FileLock(const std::filesystem::path& file, bool exclusive)
     {
-        fd_ = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0 && flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
             close(fd_);
             fd_ = -1;
@@ -399,9 +399,14 @@ static bool WithTree(const std::string& filePath, std::string& lastError, bool c
         Tree empty;
         return use(empty);  // no folder, no registry yet
     }
-    if (!folderExists && !std::filesystem::create_directories(path.parent_path(), error)) {
-        lastError = "cannot create the folder of " + filePath;
-        return false;
+    if (!folderExists) {
+        // The store and its folder are the user's own.
+        if (!std::filesystem::create_directories(path.parent_path(), error)) {
+            lastError = "cannot create the folder of " + filePath;
+            return false;
+        }
+        std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
     }
     FileLock lock(path, change);
     if (!lock.Held()) {
@@ -423,7 +428,7 @@ static bool WithTree(const std::string& filePath, std::string& lastError, bool c
     if (!use(tree)) {
         return false;
     }
-    if (change && !ReplaceFileAtomically(path, Serialise(tree))) {
+    if (change && !ReplaceFileAtomically(path, Serialise(tree), NewFileAccess::OwnerOnly)) {
         lastError = "cannot write " + filePath;
         return false;
     }

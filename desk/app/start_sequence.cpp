@@ -16,6 +16,7 @@
 #include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "desk/templates/printer_configs.h"
+#include "platform/ado/connection_string.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/skin.h"
@@ -90,8 +91,10 @@ void MainWindow::InitialiseMainWindow()
     report::Viewer* viewer = state_->OrderListViewer();
     if (report != nullptr) {
         report->LoadFromFile(common::ProgramFile("grs\\bp1f.grf"));
-        report->DetailGrid().Recordset().SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                                             state_->OrdersDbPath);
+        // Any path that the file system allows stands in the string as one value.
+        report->DetailGrid().Recordset().SetConnectionString(
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+            platform::ado::ConnectionStringValue(state_->OrdersDbPath));
     }
     if (viewer != nullptr) {
         viewer->SetReport(report);

@@ -1,6 +1,7 @@
 #include "platform/ado/sqlite_session.h"
 
 #include "platform/ado/busy_deadline.h"
+#include "platform/ado/database_error.h"
 #include "platform/ado/row_store.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
@@ -9,9 +10,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -97,6 +100,37 @@ int TypeOfDeclaration(const char* declaration, int& definedSize)
     }
     definedSize = 8;
     return kTypeDouble;
+}
+
+// The file's header marks write-ahead mode, and no log with commits lies beside it.
+bool IsWriteAheadFileAlone(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header) || header[18] != 2 || header[19] != 2) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path log = path.string() + "-wal";
+    return !std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0;
+}
+
+// A file path as the path of a "file:" name: every byte but the plain ones escaped.
+std::string UriPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
 }
 
 int TypeOfStorage(int storageClass, int& definedSize)
@@ -239,28 +273,39 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
     const std::filesystem::path path = FsPath(gbkPath);
     std::error_code ec;
     if (gbkPath.empty() || !std::filesystem::is_regular_file(path, ec)) {
-        error = "Could not find file '" + gbkPath + "'.";
+        error = DatabaseErrorText(FileFault::Missing, "Could not find file '" + gbkPath + "'.");
         return nullptr;
     }
-    const std::string notADatabase = "Unrecognized database format '" + gbkPath + "'.";
+    const std::string notADatabase =
+        DatabaseErrorText(FileFault::NotADatabase, "Unrecognized database format '" + gbkPath + "'.");
     if (std::filesystem::file_size(path, ec) == 0) {
         error = notADatabase;
         return nullptr;
     }
-    sqlite3* db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kOneThread;
-    if (sqlite3_open_v2(path.string().c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
-        sqlite3_close(db);
-        return nullptr;
+    if (!readOnly) {
+        // The shop's data is its owner's alone; the journals that SQLite makes beside the
+        // file take the file's permissions.
+        std::filesystem::permissions(path, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+                                     std::filesystem::perm_options::remove, ec);
     }
-    std::unique_ptr<SqliteSession> session(new SqliteSession(db));
-    session->SetBusyTimeout(busyMilliseconds);
-    // Reading the schema makes a file that is not a database fail now.
-    std::string readError;
-    if (!session->ExecInternal("SELECT count(*) FROM sqlite_master", readError)) {
-        const int code = sqlite3_errcode(db) & 0xFF;
-        error = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? notADatabase : readError;
+    int code = SQLITE_OK;
+    std::unique_ptr<SqliteSession> session = OpenReadable(
+        path.string(), readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, busyMilliseconds, code, error);
+    if (!session && ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_CANTOPEN) &&
+        IsWriteAheadFileAlone(path)) {
+        // A file left in write-ahead mode needs a shared-memory file beside it even to be
+        // read. Where none can be made (a read-only folder) and no log with commits lies
+        // beside it, the file alone holds every commit: it is read as it stands.
+        int ignoredCode = SQLITE_OK;
+        std::string ignoredError;
+        session = OpenReadable("file:" + UriPath(path.string()) + "?immutable=1",
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, busyMilliseconds, ignoredCode, ignoredError);
+        readOnly = true;
+    }
+    if (!session) {
+        if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT) {
+            error = notADatabase;
+        }
         return nullptr;
     }
     if (!readOnly) {
@@ -270,7 +315,28 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
         // into the file instead.
         std::string ignored;
         session->ExecInternal("PRAGMA journal_mode=DELETE", ignored);
-        sqlite3_wal_autocheckpoint(db, 1);
+        sqlite3_wal_autocheckpoint(session->db_, 1);
+    }
+    return session;
+}
+
+std::unique_ptr<SqliteSession> SqliteSession::OpenReadable(const std::string& name, int flags, int busyMilliseconds,
+                                                           int& code, std::string& error)
+{
+    sqlite3* db = nullptr;
+    code = sqlite3_open_v2(name.c_str(), &db, flags | kOneThread, nullptr);
+    if (code != SQLITE_OK) {
+        code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+        error = db ? DatabaseErrorText(code, GbkOf(sqlite3_errmsg(db))) : std::string("Out of memory.");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteSession> session(new SqliteSession(db));
+    session->SetBusyTimeout(busyMilliseconds);
+    // Reading the schema makes a file that is not a database, or cannot be read, fail now.
+    if (!session->ExecInternal("SELECT count(*) FROM sqlite_master", error)) {
+        code = sqlite3_extended_errcode(db);
+        return nullptr;
     }
     return session;
 }
@@ -289,14 +355,14 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenMemory(std::string& error)
 
 std::string SqliteSession::ErrorText() const
 {
-    return GbkOf(sqlite3_errmsg(db_));
+    return DatabaseErrorText(sqlite3_extended_errcode(db_), GbkOf(sqlite3_errmsg(db_)));
 }
 
 bool SqliteSession::ExecInternal(const char* sql, std::string& error)
 {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message ? GbkOf(message) : ErrorText();
+        error = message ? DatabaseErrorText(sqlite3_extended_errcode(db_), GbkOf(message)) : ErrorText();
         sqlite3_free(message);
         return false;
     }
