@@ -2,7 +2,6 @@
 
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
-#include "desk/forms/region_combo_names.h"
 #include "desk/printing/route_marks.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
@@ -46,9 +45,9 @@ void ReadSenderValues(desk::forms::DeskWindow& window, WaybillValues& values)
     values.SenderMobile = sender.mobile;
     values.SenderPhone = sender.phone;
     values.SenderZip = sender.zip;
-    values.SenderProvince = forms::RegionTextOrEmpty(sender.province);
-    values.SenderCity = forms::RegionTextOrEmpty(sender.city);
-    values.SenderDistrict = forms::RegionTextOrEmpty(sender.district);
+    values.SenderProvince = sender.province;
+    values.SenderCity = sender.city;
+    values.SenderDistrict = sender.district;
     values.SenderStreet = sender.street;
     values.SellerId = sender.sellerId;
     values.ShopName = sender.shopName;
@@ -287,11 +286,7 @@ WaybillValues PreviewWaybillValues(desk::forms::DeskWindow& window)
     WaybillValues sender;
     ReadSenderValues(window, sender);
     std::string copies;
-    common::orders::OrderRecord recipient = window.Order().Read(copies);
-    for (std::string* region : {&recipient.hbstate, &recipient.hbcity, &recipient.hbdistrict}) {
-        *region = forms::RegionTextOrEmpty(*region);
-    }
-    return PrintWaybillValues(sender, recipient);
+    return PrintWaybillValues(sender, window.Order().Read(copies));
 }
 
 WaybillMoment CurrentWaybillMoment()
