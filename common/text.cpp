@@ -32,28 +32,47 @@ unsigned char AsciiLower(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-// Bytes of a character starting at i: a byte >= 0x80 takes the next one with it.
+bool IsLead(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Bytes of a character starting at i: four for a four-byte code (lead, digit, lead,
+// digit); otherwise a byte >= 0x80 takes the next one with it.
 size_t CharLength(std::string_view text, size_t i)
 {
-    return ByteAt(text, i) >= 0x80 ? 2 : 1;
-}
-
-// Whether at is a character boundary, given that known (<= at) is one. The run of
-// bytes >= 0x80 right before at begins on a boundary (at known, or after a byte below
-// 0x80, which is a character of its own or ends one), and its bytes pair up from there.
-bool IsBoundary(std::string_view text, size_t known, size_t at)
-{
-    size_t run = 0;
-    while (at - run > known && ByteAt(text, at - run - 1) >= 0x80) {
-        ++run;
+    const unsigned char c = ByteAt(text, i);
+    if (c < 0x80) {
+        return 1;
     }
-    return run % 2 == 0;
+    const bool fourByte = i + 3 < text.size() && IsLead(c) && IsDigit(ByteAt(text, i + 1)) &&
+                          IsLead(ByteAt(text, i + 2)) && IsDigit(ByteAt(text, i + 3));
+    return fourByte ? 4 : 2;
 }
 
-// The first character boundary at or after pos.
-size_t BoundaryAtOrAfter(std::string_view text, size_t pos)
+// The first character boundary at or after at, given the boundary known <= at. An
+// ASCII byte ends a character unless it may be the second byte of a four-byte code: a
+// digit right after a byte >= 0x80. The walk forward starts after the last byte before
+// at that surely ends one, so it never looks back past known.
+size_t BoundaryAtOrAfter(std::string_view text, size_t known, size_t at)
 {
-    return IsBoundary(text, 0, pos) ? pos : pos + 1;
+    size_t from = at;
+    while (from > known) {
+        const unsigned char before = ByteAt(text, from - 1);
+        if (before < 0x80 && (!IsDigit(before) || from - 1 == known || ByteAt(text, from - 2) < 0x80)) {
+            break;
+        }
+        --from;
+    }
+    while (from < at) {
+        from += CharLength(text, from);
+    }
+    return from;
 }
 
 // How rare a byte is in pages and paths; the search for a needle without case first
@@ -77,9 +96,9 @@ int Rarity(unsigned char c)
 using Block = unsigned char __attribute__((vector_size(16)));
 
 // Successive occurrences of a needle that start on character boundaries. Calls to
-// Next take non-decreasing boundary positions and candidates are checked in order, so
-// the boundary checks never look back past the previous candidate: the search is
-// linear in the text length.
+// Next take non-decreasing positions and candidates are checked in order, so the
+// boundary checks never look back past the previous candidate: the search is linear in
+// the text length.
 class Searcher {
 public:
     Searcher(std::string_view text, std::string_view what, bool ignoreCase) : text_(text), what_(what)
@@ -104,7 +123,7 @@ public:
         anchors_[1].offset = anchors_[0].offset + 1 == what_.size() ? 0 : what_.size() - 1;
         for (Anchor& anchor : anchors_) {
             const unsigned char c = ByteAt(what_, anchor.offset);
-            const bool letter = IsAsciiLetter(c) && IsBoundary(what_, 0, anchor.offset);
+            const bool letter = IsAsciiLetter(c) && BoundaryAtOrAfter(what_, 0, anchor.offset) == anchor.offset;
             // A letter is compared with bit 0x20 set on both sides; the few other bytes
             // this lets through are turned away by the full comparison.
             anchor.mask = letter ? 0x20 : 0;
@@ -112,13 +131,18 @@ public:
         }
     }
 
-    // The first occurrence at or after the character boundary pos, or kNone.
+    // The first occurrence at or after the first character boundary at or after pos,
+    // or kNone. pos is never below that of the previous call.
     size_t Next(size_t pos)
     {
-        if (what_.empty() || pos >= text_.size() || text_.size() - pos < what_.size()) {
+        if (what_.empty() || pos >= text_.size()) {
             return kNone;
         }
+        pos = BoundaryAtOrAfter(text_, known_, pos);
         known_ = pos;
+        if (pos >= text_.size() || text_.size() - pos < what_.size()) {
+            return kNone;
+        }
         return folding_ ? NextFolding(pos) : NextExact(pos);
     }
 
@@ -129,12 +153,15 @@ private:
         unsigned char value = 0;
     };
 
-    // Whether the candidate at starts on a character boundary; candidates come in order.
+    // Whether the candidate at starts on a character boundary; candidates come in order,
+    // and known_ is the first boundary at or after the previous one.
     bool StartsCharacter(size_t at)
     {
-        const bool boundary = IsBoundary(text_, known_, at);
-        known_ = boundary ? at : at + 1;
-        return boundary;
+        if (at < known_) {
+            return false;
+        }
+        known_ = BoundaryAtOrAfter(text_, known_, at);
+        return known_ == at;
     }
 
     size_t NextExact(size_t pos)
@@ -221,7 +248,7 @@ size_t FindFrom(std::string_view text, std::string_view what, size_t pos, bool i
     if (pos >= text.size()) {
         return kNone;
     }
-    return Searcher(text, what, ignoreCase).Next(BoundaryAtOrAfter(text, pos));
+    return Searcher(text, what, ignoreCase).Next(pos);
 }
 
 int ToPosition(size_t index)

@@ -3,8 +3,11 @@
 #include "platform/gbk.h"
 
 #include <QAbstractButton>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -28,6 +31,30 @@ void NameButtons(QMessageBox& box)
     }
 }
 
+// Lifts the busy cursors of the actions under way while a box waits for the user, who
+// must see the normal pointer, and puts them back after.
+class NormalPointer {
+public:
+    NormalPointer()
+    {
+        while (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+            lifted_.push_back(*cursor);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~NormalPointer()
+    {
+        for (auto cursor = lifted_.rbegin(); cursor != lifted_.rend(); ++cursor) {
+            QGuiApplication::setOverrideCursor(*cursor);
+        }
+    }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    std::vector<QCursor> lifted_;
+};
+
 }  // namespace
 
 Answer QtMessageBoxes::Show(const std::string& textGbk, const std::string& titleGbk, Buttons buttons)
@@ -49,7 +76,10 @@ Answer QtMessageBoxes::Show(const std::string& textGbk, const std::string& title
             break;
     }
     NameButtons(box);
-    box.exec();
+    {
+        const NormalPointer pointer;
+        box.exec();
+    }
     switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Ok:
             return Answer::Ok;

@@ -133,7 +133,8 @@ Times RunRaw(const std::string& file, const std::vector<std::vector<std::string>
         std::fprintf(stderr, "raw open failed\n");
         std::exit(1);
     }
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // The journal the engine keeps on the files it writes.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     // The raw side stores the same texts, already in UTF-8.
     std::vector<std::vector<std::string>> utf8(orders.size());
     for (size_t r = 0; r < orders.size(); ++r) {

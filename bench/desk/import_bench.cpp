@@ -161,7 +161,7 @@ int Import(const std::string& orders, const std::string& workbookPath, const std
     common::db::AdoRecordset rows;
     rows.SetConnection(workbook);
     rows.Open("select * from " + desk::import::WorkbookTableSource(platform::Utf8ToGbk(table)));
-    const bool imported = desk::import::ImportRows(database, rows, mapping);
+    const bool imported = desk::import::ImportRows(database, rows, mapping).success;
     rows.Close();
     workbook.Close();
     if (!imported || !database.CommitTrans()) {

@@ -6,13 +6,15 @@ namespace common::orders {
 
 bool RunInTransaction(db::AdoConnection& connection, const std::function<bool()>& steps)
 {
-    const bool began = connection.BeginTrans() > 0;
+    if (connection.BeginTrans() <= 0) {
+        return false;
+    }
     if (!steps()) {
         connection.RollbackTrans();
         return false;
     }
     // A commit that fails rolls its transaction back itself.
-    return !began || connection.CommitTrans();
+    return connection.CommitTrans();
 }
 
 }  // namespace common::orders

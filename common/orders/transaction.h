@@ -10,9 +10,9 @@ class AdoConnection;
 namespace common::orders {
 
 // Begins a transaction, runs the steps and commits; rolls back when a step or the
-// commit fails. True when the steps succeeded and were committed. Steps run even when
-// the transaction cannot begin (the database held by another writer): a step that
-// succeeds then stands on its own.
+// commit fails. True when the steps succeeded and were committed. When the transaction
+// cannot begin (the database held by another program, or not writable) no step runs:
+// steps run alone could leave half of an action done.
 bool RunInTransaction(db::AdoConnection& connection, const std::function<bool()>& steps);
 
 }  // namespace common::orders

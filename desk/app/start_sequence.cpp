@@ -12,6 +12,7 @@
 #include "desk/orders/order_list.h"
 #include "desk/senders/region_combos.h"
 #include "desk/senders/sender_book.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "desk/templates/printer_configs.h"
 #include "platform/gbk.h"
@@ -71,6 +72,8 @@ void MainWindow::OnCreated()
         return;
     }
     CreateOrderListViewer(*this);
+    // Opening the databases and the first list share one bounded wait.
+    const state::DatabaseAction action;
     InitialiseMainWindow();
     OnRefreshClicked();
 }

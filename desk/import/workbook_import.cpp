@@ -13,10 +13,11 @@
 #include "desk/orders/order_entry.h"
 #include "desk/orders/order_list.h"
 #include "desk/orders/ticked_orders.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
-#include "platform/ado/text_source.h"
+#include "platform/ado/text_encoding.h"
 #include "platform/ado/workbook_data.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QString>
 #include <array>
+#include <unordered_map>
 
 namespace desk::import {
 
@@ -53,7 +55,7 @@ bool OpenCsvWorkbook(state::DeskState& state, common::db::AdoConnection& connect
 {
     CsvHeader header = ReadCsvHeader(path);
     state.WorkbookColumns = std::move(header.columns);
-    return connection.OpenDelimitedText(path, header.definitions, true);
+    return connection.OpenDelimitedText(path, header.definitions, true, std::nullopt, header.characterSet);
 }
 
 bool IsExcelExtension(const std::string& extension)
@@ -74,6 +76,20 @@ std::optional<bool> OpenWorkbookByKind(state::DeskState& state, common::db::AdoC
         return OpenCsvWorkbook(state, connection, path);
     }
     return std::nullopt;
+}
+
+void NoteRepeatedKey(ImportOutcome& outcome, const std::string& key, bool& alreadyRepeated)
+{
+    ++outcome.repeatedKeyRows;
+    if (alreadyRepeated) {
+        return;
+    }
+    alreadyRepeated = true;
+    if (outcome.repeatedKeys.size() < kListedRepeatedKeys) {
+        outcome.repeatedKeys.push_back(key);
+    } else {
+        outcome.moreRepeatedKeys = true;
+    }
 }
 
 }  // namespace
@@ -114,18 +130,17 @@ CsvHeader ReadCsvHeader(const std::string& path)
     if (!bytes) {
         return {};
     }
-    // The names are GBK like every text of the desk; the text source reads the rows
-    // by the same rule.
-    std::string_view text(*bytes);
-    const bool utf8 = platform::ado::ReadsAsUtf8(text);
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
+    // The names are GBK like every text of the desk; the file is read in the character
+    // set that the text source then reads its rows in, and that Schema.ini names.
+    const platform::ado::TextEncoding encoding = platform::ado::DetectTextEncoding(*bytes);
+    std::string_view head(*bytes);
+    if (encoding == platform::ado::TextEncoding::Gbk || encoding == platform::ado::TextEncoding::Utf8) {
+        head = head.substr(0, head.find_first_of("\r\n"));  // no character holds these bytes
     }
-    std::string line(text.substr(0, text.find('\n')));
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return ParseCsvHeader(utf8 ? platform::Utf8ToGbk(line) : line);
+    const std::string text = platform::ado::DecodeText(head, encoding);
+    CsvHeader header = ParseCsvHeader(platform::ado::GbkOf(text.substr(0, text.find_first_of("\r\n"))));
+    header.characterSet = platform::ado::CharacterSetName(encoding);
+    return header;
 }
 
 std::string WorkbookTableSource(const std::string& table)
@@ -208,13 +223,19 @@ void OpenWorkbook(forms::DeskWindow& window, const std::string& path)
     if (!opened) {
         return;
     }
-    sheets->clear();
+    // A CSV file has no sheets, whether it opens or not; an Excel workbook that does
+    // not open leaves the sheets and columns of the one before.
+    const bool excel = IsExcelExtension(common::FileExtension(path));
+    if (!excel) {
+        sheets->clear();
+    }
     if (!*opened) {
         state.WorkbookPath.clear();
         ShowConnectionFailed();
         return;
     }
-    if (IsExcelExtension(common::FileExtension(path))) {
+    if (excel) {
+        sheets->clear();
         state.WorkbookColumns.clear();
         for (const std::string& piece : common::TextSplit(connection.ListTables(), ",")) {
             const std::string name = common::TextTrim(piece);
@@ -240,10 +261,12 @@ void OnOpenExcelClicked(forms::DeskWindow& window)
     OpenWorkbook(window, path);
 }
 
-bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows,
-                const std::array<std::string, kMappedFieldCount>& mapping)
+ImportOutcome ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows,
+                         const std::array<std::string, kMappedFieldCount>& mapping)
 {
-    bool success = true;
+    ImportOutcome outcome;
+    // The keys of the rows read so far, each with whether a later row repeated it.
+    std::unordered_map<std::string, bool> keysRead;
     common::db::AdoRecordset keyCheck;
     keyCheck.SetConnection(orders);
     // The mapped texts come in the order of the imported columns; then the copies, the
@@ -258,15 +281,22 @@ bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& row
         // An empty name ends the import; on the first row it fails the run.
         if (values[kNameFieldIndex].empty()) {
             if (i == 1) {
-                success = false;
+                outcome.success = false;
             }
             break;
         }
         const std::string key = common::TextTrim(values[kKeyFieldIndex]);
         if (!key.empty()) {
+            // The row with this key before was stored or already known: either way
+            // this one is skipped, and said so.
+            const auto [read, first] = keysRead.try_emplace(key, false);
+            if (!first) {
+                NoteRepeatedKey(outcome, key, read->second);
+                continue;
+            }
             keyCheck.Close();
             if (!keyCheck.Open(kKeyCheckStatement, {common::db::AdoValue(key)})) {
-                success = false;
+                outcome.success = false;
                 break;
             }
             if (keyCheck.RecordCount() >= 1) {
@@ -275,7 +305,7 @@ bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& row
         }
         const std::optional<common::db::AdoValue> copies = ImportedCopies(values[kCopiesFieldIndex]);
         if (!copies) {
-            success = false;
+            outcome.success = false;
             break;
         }
         common::orders::OrderRecord record;
@@ -287,16 +317,33 @@ bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& row
         record.hprinted = 0;
         record.hpno = values[kKeyFieldIndex + 1];
         if (!common::orders::InsertOrder(orders, record, columns)) {
-            success = false;
+            outcome.success = false;
             break;
         }
     }
     keyCheck.Close();
-    return success;
+    return outcome;
+}
+
+std::string RepeatedKeysMessage(const ImportOutcome& outcome)
+{
+    if (outcome.repeatedKeyRows == 0) {
+        return {};
+    }
+    std::string message = platform::Utf8ToGbk("以下订单的唯一字段在本文件中重复，已跳过" +
+                                              std::to_string(outcome.repeatedKeyRows) + "条：");
+    for (const std::string& key : outcome.repeatedKeys) {
+        message += "\r\n" + key;
+    }
+    if (outcome.moreRepeatedKeys) {
+        message += platform::Utf8ToGbk("\r\n……");
+    }
+    return message;
 }
 
 void ImportWorkbook(forms::DeskWindow& window)
 {
+    const state::DatabaseAction action;
     state::DeskState& state = window.State();
     if (state.WorkbookPath.empty()) {
         orders::QueryOrderList(window);
@@ -307,9 +354,10 @@ void ImportWorkbook(forms::DeskWindow& window)
 
     common::db::AdoConnection& orders = state.OrdersConnection();
     common::db::AdoConnection& workbook = state.WorkbookConnection();
-    enum class Failure { None, UnknownKind, NotOpened, Rows };
+    enum class Failure { None, UnknownKind, NotOpened, Rows, Database };
     Failure failure = Failure::None;
-    common::orders::RunInTransaction(orders, [&] {
+    ImportOutcome outcome;
+    const bool committed = common::orders::RunInTransaction(orders, [&] {
         const std::string& path = state.WorkbookPath;
         const std::optional<bool> opened = OpenWorkbookByKind(state, workbook, path);
         if (!opened || !*opened) {
@@ -323,14 +371,18 @@ void ImportWorkbook(forms::DeskWindow& window)
         common::db::AdoRecordset rows;
         rows.SetConnection(workbook);
         rows.Open("select * from " + WorkbookTableSource(table));
-        const bool success = ImportRows(orders, rows, mapping);
+        outcome = ImportRows(orders, rows, mapping);
         rows.Close();
         workbook.Close();
-        if (!success) {
+        if (!outcome.success) {
             failure = Failure::Rows;
         }
-        return success;
+        return outcome.success;
     });
+    if (!committed && failure == Failure::None) {
+        // The transaction could not begin or commit: the database is held or not writable.
+        failure = Failure::Database;
+    }
 
     switch (failure) {
         case Failure::UnknownKind:
@@ -344,10 +396,17 @@ void ImportWorkbook(forms::DeskWindow& window)
                 "打开文档错误，请重新字段对应设置或检查文档是否符合规则。\r\n[特别提醒：]\r\n1.姓名字段必须存在；\r\n2."
                 "文档中出现空行立即结束，请确保中间无空行；\r\n3.请确保标题行没有筛选！");
             break;
+        case Failure::Database:
+            Show("订单未导入：数据库正忙或无法写入，请稍后再试。");
+            break;
         case Failure::None:
             break;
     }
     orders::QueryOrderList(window);
+    // Said over the list that now holds the stored rows.
+    if (const std::string repeated = RepeatedKeysMessage(outcome); committed && !repeated.empty()) {
+        platform::ShowMessage(repeated);
+    }
 }
 
 void ConnectWorkbookImportHandlers(forms::DeskWindow& window)

@@ -37,23 +37,40 @@ void OpenWorkbook(forms::DeskWindow& window, const std::string& path);
 // orders; otherwise imports the chosen sheet or the CSV file, then lists the orders.
 void ImportWorkbook(forms::DeskWindow& window);
 
+// What a run of ImportRows did. success is false when the run must be rolled back: no
+// name in the first row, a failed key check or insert, or a copies value that is no
+// whole number. Rows skipped because their key repeats that of an earlier row of the
+// same file are counted, with the first of those keys (each once).
+struct ImportOutcome {
+    bool success = true;
+    int repeatedKeyRows = 0;
+    std::vector<std::string> repeatedKeys;  // at most kListedRepeatedKeys
+    bool moreRepeatedKeys = false;          // further keys repeat beyond those
+};
+constexpr std::size_t kListedRepeatedKeys = 10;
+
 // The row loop of the import, inside the caller's transaction on orders: every row
 // of rows through the mapping (the fifteen [bulkprint] column names) into [bpt], up to
-// an empty name; rows whose key [bpt] already holds are skipped. False when the run
-// must be rolled back: no name in the first row, a failed key check or insert, or a
-// copies value that is no whole number.
-bool ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows,
-                const std::array<std::string, kMappedFieldCount>& mapping);
+// an empty name; rows whose key [bpt] already holds, or an earlier row of rows had,
+// are skipped.
+ImportOutcome ImportRows(common::db::AdoConnection& orders, common::db::AdoRecordset& rows,
+                         const std::array<std::string, kMappedFieldCount>& mapping);
+
+// The message on the rows skipped for a key repeated within the file (GBK), or "" when
+// there were none.
+std::string RepeatedKeysMessage(const ImportOutcome& outcome);
 
 // Opens an Excel workbook through the provider by its extension (".xls" or ".xlsx"),
 // first row as column names.
 bool OpenExcelWorkbook(common::db::AdoConnection& connection, const std::string& extension, const std::string& path);
 
-// The header line of a CSV file: a text column definition per kept name, and the
-// names in column order. A file that cannot be read gives none.
+// The header line of a CSV file: a text column definition per kept name, the names in
+// column order, and the character set the file is read in (as Schema.ini names it;
+// "ANSI" for GBK). A file that cannot be read gives no names. The line ends at CR or LF.
 struct CsvHeader {
     std::vector<common::db::FieldDefinition> definitions;
     std::vector<std::string> columns;
+    std::string characterSet = "ANSI";
 };
 CsvHeader ReadCsvHeader(const std::string& path);
 // The same from the line itself (GBK, without its line break).

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/orders/order_list.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
@@ -52,6 +53,7 @@ WaybillRunOutcome NumberTickedOrders(common::db::AdoConnection& orders, Numberin
 
 void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window)
 {
+    const state::DatabaseAction action;
     state::DeskState& state = window.State();
     report::Viewer* viewer = state.OrderListViewer();
     const int hid = orders::SelectedOrderId(viewer);

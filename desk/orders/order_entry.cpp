@@ -7,11 +7,13 @@
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/orders/order_list.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 
-#include <charconv>
+#include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace desk::orders {
@@ -24,6 +26,87 @@ std::string PreparedCopies(const std::string& copies)
     return copies;
 }
 
+namespace {
+
+// The digits of text from i on, advancing i past them.
+std::string_view DigitsAt(std::string_view text, size_t& i)
+{
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+    }
+    return text.substr(start, i - start);
+}
+
+// The value of a decimal number in any notation ("3", "+3", "3.0", "3.", "1e1",
+// "0.5e1") when it is whole and fits an int; nothing for a fraction or anything that
+// is no such number.
+std::optional<int> WholeNumberOf(std::string_view number)
+{
+    size_t i = 0;
+    const bool negative = !number.empty() && number[0] == '-';
+    if (!number.empty() && (number[0] == '-' || number[0] == '+')) {
+        ++i;
+    }
+    const std::string_view whole = DigitsAt(number, i);
+    std::string_view fraction;
+    if (i < number.size() && number[i] == '.') {
+        fraction = DigitsAt(number, ++i);
+    }
+    if (whole.empty() && fraction.empty()) {
+        return std::nullopt;
+    }
+    // The value is digits * 10^exponent.
+    constexpr long long kExponentLimit = 1000;  // far beyond any int, and no overflow
+    long long exponent = -static_cast<long long>(fraction.size());
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+')) {
+            ++i;
+        }
+        const std::string_view written = DigitsAt(number, i);
+        if (written.empty()) {
+            return std::nullopt;
+        }
+        long long value = 0;
+        for (const char c : written) {
+            value = std::min(value * 10 + (c - '0'), kExponentLimit);
+        }
+        exponent += negativeExponent ? -value : value;
+    }
+    if (i != number.size()) {
+        return std::nullopt;
+    }
+    std::string digits = std::string(whole) + std::string(fraction);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (digits.empty()) {
+        return 0;
+    }
+    constexpr long long kIntDigits = 10;
+    if (exponent < 0 || static_cast<long long>(digits.size()) + exponent > kIntDigits) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+    }
+    for (long long k = 0; k < exponent; ++k) {
+        value *= 10;
+    }
+    value = negative ? -value : value;
+    if (value < INT_MIN || value > INT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
 std::optional<int> StoredCopies(const std::string& copies)
 {
     // The blanks that the copies rule skips may surround the number.
@@ -31,16 +114,7 @@ std::optional<int> StoredCopies(const std::string& copies)
     if (begin == std::string::npos) {
         return std::nullopt;
     }
-    std::string_view number(copies.data() + begin, copies.find_last_not_of(" \t") + 1 - begin);
-    if (number.front() == '+') {
-        number.remove_prefix(1);
-    }
-    int value = 0;
-    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc() || stop != number.data() + number.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return WholeNumberOf(std::string_view(copies).substr(begin, copies.find_last_not_of(" \t") + 1 - begin));
 }
 
 namespace {
@@ -77,6 +151,7 @@ void StoreOrderRow(forms::DeskWindow& window, std::optional<int> hid)
 
 void OnAddEntryClicked(forms::DeskWindow& window)
 {
+    const state::DatabaseAction action;
     StoreOrderRow(window, std::nullopt);
     LetPendingMessagesRun();
     RefreshOrderListKeepRow(window.State().OrderListViewer());
@@ -88,6 +163,7 @@ void OnSaveChangesClicked(forms::DeskWindow& window)
     if (hid < 1) {
         return;
     }
+    const state::DatabaseAction action;
     StoreOrderRow(window, hid);
     LetPendingMessagesRun();
     common::WaitWithMessages(500);
@@ -100,6 +176,7 @@ void OnDeleteTickedClicked(forms::DeskWindow& window)
         platform::ShowMessage(platform::Utf8ToGbk("请勾选需要删除的数据！"));
         return;
     }
+    const state::DatabaseAction action;
     common::db::AdoConnection& connection = window.State().OrdersConnection();
     common::orders::RunInTransaction(connection, [&window, &connection] {
         bool deleted = true;
@@ -118,6 +195,7 @@ void OnClearDatabaseClicked(forms::DeskWindow& window)
     const platform::Answer answer =
         platform::ShowMessage(platform::Utf8ToGbk("清空批量自由打印数据库不可恢复，是否继续？"),
                               platform::Utf8ToGbk("提示:"), platform::Buttons::YesNo);
+    const state::DatabaseAction action;
     if (answer == platform::Answer::Yes) {
         common::db::AdoConnection& connection = window.State().OrdersConnection();
         common::orders::RunInTransaction(connection, [&connection] { return connection.Execute("delete from [bpt]"); });

@@ -15,8 +15,9 @@ namespace desk::orders {
 // (after blanks and a sign) is not above 0; otherwise as typed.
 std::string PreparedCopies(const std::string& copies);
 
-// The number of copies that a prepared copies text stores; nothing when the text is
-// not a whole number, which makes the add or save fail.
+// The number of copies that a prepared copies text stores: a whole number in any
+// decimal notation ("3", "3.0", "1e1"); nothing for a fraction or a text that is no
+// number, which makes the add or save fail.
 std::optional<int> StoredCopies(const std::string& copies);
 
 // The clicked handlers of "添加新条目", "保存修改", "删除选中", "清空数据库" and "查询".

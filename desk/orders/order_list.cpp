@@ -4,6 +4,7 @@
 #include "desk/forms/desk_window.h"
 #include "desk/orders/order_list_names.h"
 #include "desk/orders/ticked_orders.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "platform/ini_file.h"
 #include "report/report.h"
@@ -140,6 +141,7 @@ void QueryOrderList(forms::DeskWindow& window)
 void RunOrderListQuery(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Report* report,
                        OrderListQuery query)
 {
+    const state::DatabaseAction action;
     UntickAllOrders(tickedOrders, viewer);
     ResetTicks(tickedOrders, report);
     if (report != nullptr && !query.statement.empty()) {
@@ -174,6 +176,7 @@ void RefreshOrderListKeepRow(report::Viewer* viewer)
     if (viewer == nullptr) {
         return;
     }
+    const state::DatabaseAction action;
     const int hid = SelectedOrderId(viewer);
     viewer->Refresh();
     int row = -1;

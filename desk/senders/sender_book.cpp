@@ -5,6 +5,7 @@
 #include "common/orders/transaction.h"
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
@@ -134,6 +135,7 @@ void OnSenderListSelectionChanged(forms::DeskWindow& window)
 
 void OnSaveSenderClicked(forms::DeskWindow& window)
 {
+    const state::DatabaseAction action;
     state::DeskState& state = window.State();
     std::vector<std::string> values;
     const forms::SenderAddress address = window.Sender().Read();
@@ -173,6 +175,7 @@ void OnSaveSenderClicked(forms::DeskWindow& window)
 
 void OnDeleteSenderClicked(forms::DeskWindow& window)
 {
+    const state::DatabaseAction action;
     state::DeskState& state = window.State();
     QTreeWidget* list = SenderList(window);
     // The entry deleted is the one shown chosen: the current row, while it is selected.

@@ -1,20 +1,26 @@
 #include "platform/ado/sqlite_session.h"
 
+#include "platform/ado/busy_deadline.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
 #include "platform/native_path.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace platform::ado {
 namespace {
 
 constexpr size_t kStatementCacheLimit = 64;
+
+// The pauses between the tries of one busy wait, in milliseconds; the last repeats.
+constexpr int kBusyPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 
 std::string GbkOf(const char* utf8, size_t size)
 {
@@ -229,8 +235,13 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
         return nullptr;
     }
     if (!readOnly) {
+        // A rollback journal keeps every committed write in the database file itself, so
+        // a copy of that file alone is a backup. A file left in write-ahead mode is turned
+        // back; while another program still holds it so, every commit is checkpointed
+        // into the file instead.
         std::string ignored;
-        session->ExecInternal("PRAGMA journal_mode=WAL", ignored);
+        session->ExecInternal("PRAGMA journal_mode=DELETE", ignored);
+        sqlite3_wal_autocheckpoint(db, 1);
     }
     return session;
 }
@@ -440,7 +451,30 @@ bool SqliteSession::InTransaction() const
 
 void SqliteSession::SetBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(db_, milliseconds < 0 ? INT_MAX : milliseconds);
+    busyMilliseconds_ = milliseconds;
+    sqlite3_busy_handler(db_, &SqliteSession::OnBusy, this);
+}
+
+int SqliteSession::OnBusy(void* session, int tries)
+{
+    auto& self = *static_cast<SqliteSession*>(session);
+    const BusyDeadline::Clock::time_point now = BusyDeadline::Clock::now();
+    if (tries == 0) {
+        self.busySince_ = now;
+    }
+    BusyDeadline::Clock::time_point end = BusyDeadline::Clock::time_point::max();
+    if (self.busyMilliseconds_ >= 0) {
+        end = self.busySince_ + std::chrono::milliseconds(self.busyMilliseconds_);
+    }
+    if (const auto action = BusyDeadline::Current()) {
+        end = std::min(end, *action);
+    }
+    if (now >= end) {
+        return 0;
+    }
+    const int pause = kBusyPauses[std::min<size_t>(static_cast<size_t>(tries), std::size(kBusyPauses) - 1)];
+    std::this_thread::sleep_for(std::min<BusyDeadline::Clock::duration>(std::chrono::milliseconds(pause), end - now));
+    return 1;
 }
 
 std::int64_t SqliteSession::LastInsertRowId() const

@@ -4,6 +4,7 @@
 
 #include "platform/ado/session.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,11 +16,11 @@ namespace platform::ado {
 
 class SqliteSession final : public Session {
 public:
-    // Opens an existing database file; a missing file is never created, and a file
-    // that is not a database fails here rather than at its first statement. The file
-    // is switched to write-ahead logging so that readers and one writer share it.
     // An empty database in memory, for sources loaded from other files.
     static std::unique_ptr<SqliteSession> OpenMemory(std::string& error);
+    // Opens an existing database file; a missing file is never created, and a file
+    // that is not a database fails here rather than at its first statement. Opened for
+    // writing, the file keeps a rollback journal: each commit is in the file alone.
     static std::unique_ptr<SqliteSession> OpenFile(const std::string& gbkPath, bool readOnly, int busyMilliseconds,
                                                    std::string& error);
 
@@ -45,8 +46,13 @@ private:
     bool ExecInternal(const char* sql, std::string& error);
     std::string ErrorText() const;
     std::vector<Column> ReadColumns(sqlite3_stmt* statement) const;
+    // SQLite's busy handler: waits, by short pauses, until the session's timeout or the
+    // thread's BusyDeadline, whichever comes first.
+    static int OnBusy(void* session, int tries);
 
     sqlite3* db_ = nullptr;
+    int busyMilliseconds_ = -1;
+    std::chrono::steady_clock::time_point busySince_;
     std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
 };
 

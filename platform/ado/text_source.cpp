@@ -3,7 +3,7 @@
 #include "platform/ado/sheet_table.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/sqlite_session.h"
-#include "platform/ado/text_codec.h"
+#include "platform/ado/text_encoding.h"
 #include "platform/ado/workbook_session.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk_case.h"
@@ -19,13 +19,10 @@
 namespace platform::ado {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 struct FileLayout {
     TableLayout table;
     char separator = ',';
-    bool utf8 = false;
-    bool ansi = true;  // the system's code page, or UTF-8 where the text shows it
+    std::string characterSet;  // as Schema.ini names it; empty when it does not
 };
 
 int TypeOfWord(const std::string& word)
@@ -115,9 +112,7 @@ FileLayout LayoutOf(const std::string& schemaFile, const std::string& section, b
     } else if (format.rfind("delimited(", 0) == 0 && format.size() > 11) {
         layout.separator = read("Format")[10];
     }
-    const std::string characterSet = GbkAsciiLower(read("CharacterSet"));
-    layout.utf8 = characterSet == "utf-8" || characterSet == "utf8" || characterSet == "65001";
-    layout.ansi = characterSet.empty() || characterSet == "ansi";
+    layout.characterSet = read("CharacterSet");
     for (int n = 1;; ++n) {
         const std::string key = "Col" + std::to_string(n);
         // A key written without a value still holds its column's place.
@@ -140,29 +135,7 @@ bool IsTextExtension(const std::string& lowerExtension)
     return lowerExtension == ".asc" || lowerExtension == ".csv" || lowerExtension == ".tab" || lowerExtension == ".txt";
 }
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code
-// points beyond U+10FFFF) with at least one byte beyond ASCII.
-bool IsNonAsciiUtf8(std::string_view bytes)
-{
-    bool beyondAscii = false;
-    for (size_t i = 0; i < bytes.size();) {
-        char32_t cp = 0;
-        const size_t length = Utf8CharacterAt(bytes, i, cp);
-        if (length == 0) {
-            return false;
-        }
-        beyondAscii = beyondAscii || cp >= 0x80;
-        i += length;
-    }
-    return beyondAscii;
-}
-
 }  // namespace
-
-bool ReadsAsUtf8(std::string_view bytes)
-{
-    return bytes.substr(0, 3) == kUtf8Bom || IsNonAsciiUtf8(bytes);
-}
 
 std::vector<CellRow> ParseDelimited(std::string_view text, char separator)
 {
@@ -200,7 +173,9 @@ std::vector<CellRow> ParseDelimited(std::string_view text, char separator)
             }
             continue;
         }
-        if (c == '"' && field.empty() && !wasQuoted) {
+        const bool textFormula = c == '=' && i + 1 < text.size() && text[i + 1] == '"';
+        if ((c == '"' || textFormula) && field.empty() && !wasQuoted) {
+            i += textFormula ? 1 : 0;
             quoted = true;
             wasQuoted = true;
             lineHasContent = true;
@@ -272,13 +247,7 @@ std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::stri
             error = "Could not read file '" + GbkPathOf(path) + "'.";
             return nullptr;
         }
-        std::string_view content(*bytes);
-        const bool bom = content.substr(0, 3) == kUtf8Bom;
-        const bool asUtf8 = bom || layout.utf8 || (layout.ansi && ReadsAsUtf8(content));
-        if (bom) {
-            content.remove_prefix(3);
-        }
-        const std::string utf8 = asUtf8 ? std::string(content) : Utf8Of(content);
+        const std::string utf8 = DecodeText(*bytes, EncodingOfFile(*bytes, layout.characterSet));
         const std::string table = name.substr(0, name.rfind('.')) + "#" + name.substr(name.rfind('.') + 1);
         if (!LoadTable(*session, table, ParseDelimited(utf8, layout.separator), layout.table, error)) {
             return nullptr;

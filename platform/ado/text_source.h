@@ -3,7 +3,8 @@
 // SQLite session. The file "orders.csv" is the table "orders#csv", also reachable as
 // "orders.csv". A file's section in the folder's "Schema.ini" gives its header flag,
 // separator, character set and columns; without one, fields are split at "," and the
-// first line gives the names when extendedProperties says "HDR=Yes" (or nothing).
+// first line gives the names when extendedProperties says "HDR=Yes" (or nothing). A
+// character set that is not named is judged from the file (DetectTextEncoding).
 
 #include "platform/ado/session.h"
 #include "platform/ado/workbook_data.h"
@@ -21,15 +22,11 @@ namespace platform::ado {
 std::unique_ptr<Session> OpenTextSession(const std::string& gbkFolder, std::string_view extendedProperties,
                                          const std::string& onlyFile, std::string& error);
 
-// Whether delimited text of the ANSI character set reads as UTF-8 all the same: it
-// starts with a UTF-8 byte order mark, or all of it is valid UTF-8 holding bytes
-// beyond ASCII (as most files written on Linux are). Anything else is GBK.
-bool ReadsAsUtf8(std::string_view bytes);
-
 // Splits delimited text (already UTF-8) into rows of text cells: fields may be quoted
-// with '"' (a doubled quote is one, separators and line breaks inside are kept); CR LF,
-// LF and CR end lines; a last line without a line break counts, a trailing empty one
-// does not.
+// with '"' (a doubled quote is one, separators and line breaks inside are kept), also
+// in the form ="..." with which spreadsheets keep a long number as text (the field is
+// the quoted text); CR LF, LF and CR end lines; a last line without a line break
+// counts, a trailing empty one does not.
 std::vector<CellRow> ParseDelimited(std::string_view utf8Text, char separator);
 
 }  // namespace platform::ado

@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "platform/ado/busy_deadline.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -77,6 +78,52 @@ TEST_F(Concurrency, WriterGivesUpAfterTheCommandTimeout)
     EXPECT_TRUE(desk.CommitTrans());
     EXPECT_TRUE(other.Execute("INSERT INTO [bpt] (hbname) VALUES ('late')"));
     EXPECT_EQ(CountRows(other, "[bpt]"), 2);
+}
+
+// Another program holds the database: with a write lock (writers wait) or an exclusive
+// one (readers wait too). One action's waits share its deadline, however long the
+// connection's own timeout: the first busy step waits until the deadline, every later
+// one fails at once, and an inner deadline never extends the outer one.
+TEST_F(Concurrency, ActionWaitsOnceUntilItsDeadlineAndThenStops)
+{
+    using std::chrono::milliseconds;
+    struct {
+        const char* name;
+        const char* lock;
+        bool readBlocked;
+    } const cases[] = {
+        {"write lock", "BEGIN IMMEDIATE", false},
+        {"exclusive lock", "BEGIN EXCLUSIVE", true},
+    };
+    const std::string file = Shipped("rebptmp.db");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        common::db::AdoConnection desk;
+        ASSERT_TRUE(desk.OpenAccess(file)) << desk.LastError();
+        ASSERT_EQ(desk.Timeout(true), 30);
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        const auto start = Clock::now();
+        {
+            const platform::ado::BusyDeadline action(milliseconds(800));
+            EXPECT_EQ(desk.BeginTrans(), 0);
+            EXPECT_NE(desk.LastError(), "");
+            const auto firstStep = Clock::now() - start;
+            EXPECT_GE(firstStep, milliseconds(750));
+            EXPECT_LT(firstStep, milliseconds(2000));
+            const platform::ado::BusyDeadline inner(std::chrono::seconds(30));
+            EXPECT_FALSE(desk.Execute("INSERT INTO [bpt] (hbname) VALUES ('late')"));
+            EXPECT_EQ(desk.ExecuteQuery("select count(*) from [bpt]") != nullptr, !c.readBlocked);
+            EXPECT_LT(Clock::now() - start - firstStep, milliseconds(500)) << "a later step waited again";
+        }
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        // Outside the action the connection's own timeout holds again.
+        EXPECT_TRUE(desk.Execute("INSERT INTO [bpt] (hbname) VALUES ('free')")) << desk.LastError();
+        EXPECT_TRUE(desk.Execute("DELETE FROM [bpt]"));
+    }
 }
 
 }  // namespace

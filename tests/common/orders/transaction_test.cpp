@@ -48,4 +48,27 @@ TEST_F(Transaction, CommitsOnlyWhenEveryStepAndTheCommitSucceed)
     }
 }
 
+// A transaction that cannot begin (another program holds the database) runs no step:
+// a step run on its own could leave half of an action done.
+TEST_F(Transaction, NoStepRunsWhenTheTransactionCannotBegin)
+{
+    const std::string file = MakeDatabase("held.db", kSchema);
+    common::db::AdoConnection connection;
+    ASSERT_TRUE(connection.OpenAccess(file)) << connection.LastError();
+    ASSERT_TRUE(connection.SetTimeout(1, true));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    int stepsRun = 0;
+    EXPECT_FALSE(common::orders::RunInTransaction(connection, [&] {
+        ++stepsRun;
+        return connection.Execute("INSERT INTO parent (id) VALUES (2)");
+    }));
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(stepsRun, 0);
+    EXPECT_EQ(CountRows(connection, "parent"), 1);
+}
+
 }  // namespace

@@ -73,6 +73,13 @@ TEST(TextFind, WalksCharactersAndFoldsOnlyAsciiLetters)
          "6",
          "6", 4, false, 5},
         {"across the halves of a four-byte character", "\x95\x32\x82\x36", "\x32\x82", 1, false, -1},
+        {"a four-byte code across two characters", "\x95\x32\x82\x36\x94\x39\xFC\x36", "\x82\x36\x94\x39", 1, false,
+         -1},
+        {"start inside a four-byte character",
+         "\x95\x32\x82\x36"
+         "\x82\x36\x94\x39",
+         "\x82\x36\x94\x39", 2, false, 5},
+        {"the second half of a four-byte character", "\x95\x32\x82\x36\x82\x36", "\x82\x36", 1, false, 5},
         {"marker after a four-byte character", "\x94\x39\xFC\x36\\", "\\", 1, false, 5},
         {"ignore case, letters after a four-byte character",
          "\x94\x39\xFC\x36"
@@ -108,6 +115,10 @@ TEST(TextReplace, ReplacesLeftToRightWithoutRescanning)
               "a");
     EXPECT_EQ(common::TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", "", -1, true), "Abc");
     EXPECT_EQ(common::TextReplace("A&NBSP;b&nbsp;c", "&nbsp;", ""), "A&NBSP;bc");
+    // 𠀀😀: the middle four bytes form no character of the text.
+    EXPECT_EQ(common::TextReplace("\x95\x32\x82\x36\x94\x39\xFC\x36", "\x82\x36\x94\x39", "X"),
+              "\x95\x32\x82\x36\x94\x39\xFC\x36");
+    EXPECT_EQ(common::TextReplace("\x95\x32\x82\x36\x82\x36", "\x82\x36", "X"), "\x95\x32\x82\x36X");
 }
 
 TEST(TextTrim, RemovesOnlySpacesAndFullWidthSpaces)

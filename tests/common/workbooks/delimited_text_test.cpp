@@ -105,13 +105,33 @@ TEST_F(DelimitedTextTest, DeclaredNamesKeepTheirBlanksAndTypes)
     EXPECT_EQ(Rows(connection, "select [Order ID] from [o#csv]"), (Lines{"Order ID", "A 1"}));
 }
 
+// Order exports as spreadsheets write them: ="..." keeps a long number as text, and
+// lines end in CR LF, LF or CR alone.
+TEST_F(DelimitedTextTest, TextFormulasAndEveryLineEndReadAsWritten)
+{
+    const Lines expected = {"no|name|note", "9000000000000000001|a|=A1+1", "0012|b\"c|x=\"y\"", "|=|d"};
+    for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(lineEnd)));
+        const std::string eol = lineEnd;
+        const std::string file =
+            WriteFile("export.csv", "no,name,note" + eol + "=\"9000000000000000001\",a,=A1+1" + eol +
+                                        "=\"0012\",=\"b\"\"c\",x=\"y\"" + eol + "=\"\",=,d" + eol);
+        common::db::AdoConnection connection;
+        ASSERT_TRUE(connection.OpenDelimitedText(
+            file, std::vector<common::db::FieldDefinition>{Column("no", 200), Column("name", 200), Column("note", 200)},
+            true))
+            << connection.LastError();
+        EXPECT_EQ(Rows(connection, "select * from [export#csv]"), expected);
+    }
+}
+
 TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
 {
     WriteFile("a.b.csv",
               "\xEF\xBB\xBF"
               "名,n\r\n甲,1\r\n");
     WriteFile("plain.csv", "名,n\r\n乙,2\r\n");        // UTF-8 without a mark
-    WriteFile("cut.csv", "名,n\r\n丙\xE4\xB8,3\r\n");  // a character cut short: not UTF-8, read as GBK
+    WriteFile("cut.csv", "名,n\r\n丙\xE4\xB8,3\r\n");  // UTF-8 all the same, a character cut short
     WriteFile("notes.txt", "x\ty\n");
     WriteFile("skip.dat", "ignored\n");
     common::db::AdoConnection connection;
@@ -119,7 +139,7 @@ TEST_F(DelimitedTextTest, Utf8FilesWithAByteOrderMarkAndHeaderlessFolders)
     EXPECT_EQ(connection.ListTables(0, 0), "a.b#csv,cut#csv,notes#txt,plain#csv,");
     EXPECT_EQ(Rows(connection, "select * from [a.b#csv]"), (Lines{Gbk("名|n"), Gbk("甲|1")}));
     EXPECT_EQ(Rows(connection, "select * from [plain#csv]"), (Lines{Gbk("名|n"), Gbk("乙|2")}));
-    EXPECT_EQ(Rows(connection, "select n from [cut#csv]"), (Lines{"n", "3"}));
+    EXPECT_EQ(Rows(connection, "select * from [cut#csv]"), (Lines{Gbk("名|n"), Gbk("丙\uFFFD|3")}));
 
     ASSERT_TRUE(connection.OpenTextDirectory(Path(""), 1)) << connection.LastError();  // header omitted: "no"
     EXPECT_EQ(Rows(connection, "select * from [notes#txt]"), (Lines{"F1", "x\ty"}));

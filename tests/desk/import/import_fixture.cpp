@@ -1,6 +1,7 @@
 #include "tests/desk/import/import_fixture.h"
 
 #include "common/paths.h"
+#include "desk/import/workbook_import.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 
@@ -19,6 +20,16 @@ std::string ImportTest::WriteCsv(const std::string& name, const std::vector<std:
     for (const std::string& line : lines) {
         file << platform::Utf8ToGbk(line) << "\r\n";
     }
+    return platform::Utf8ToGbk(path);
+}
+
+std::string ImportTest::ImportFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = files_.filePath(QString::fromUtf8(name)).toStdString();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    Sql("DELETE FROM bpt");
+    desk::import::OpenWorkbook(*window_, platform::Utf8ToGbk(path));
+    Click("按钮_刷新显示");
     return platform::Utf8ToGbk(path);
 }
 

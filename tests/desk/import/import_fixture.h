@@ -14,6 +14,9 @@ protected:
     // Writes a CSV file of these lines (UTF-8, stored as GBK with CR LF) and gives its
     // GBK path.
     std::string WriteCsv(const std::string& name, const std::vector<std::string>& lines) const;
+    // Writes the bytes to a file of that name, opens it as the workbook and imports it
+    // into an emptied [bpt]; gives its GBK path.
+    std::string ImportFile(const std::string& name, const std::string& bytes);
     // A copy of a shared .xls fixture (orders.xls: sheets 订单$ and My Sheet$) as
     // 订单.xls; its GBK path.
     std::string CopyXlsFixture(const std::string& name = "orders.xls") const;

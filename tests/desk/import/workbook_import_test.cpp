@@ -3,6 +3,7 @@
 #include "common/db/ado_connection.h"
 #include "desk/import/field_mapping_window.h"
 #include "desk/state/desk_state.h"
+#include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "tests/common/workbooks/workbook_fixture.h"
 #include "tests/desk/import/import_fixture.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <sqlite3.h>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +88,8 @@ TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
         {"empty name in the first row", {",a,1,,,", "乙,b,1,,,"}, {}, true},
         {"copies that are no number", {"甲,a,1,,,", "乙,b,x,,,", "丙,c,1,,,"}, {}, true},
         {"copies that are an expression", {"甲,a,(select 5),,,"}, {}, true},
+        {"whole copies in other notations", {"甲,a,3.0,,,", "乙,b,1e1,,,"}, {"甲", "乙"}, false},
+        {"fractional copies", {"甲,a,1,,,", "乙,b,2.5,,,"}, {}, true},
     };
     StoreMapping(kMapping);
     StartDesk();
@@ -100,6 +104,29 @@ TEST_F(ImportTest, AnEmptyNameEndsTheRunAndAFailedRowRollsEverythingBack)
         EXPECT_EQ(Names(Orders()), c.stored);
         EXPECT_EQ(Messages(), c.failed ? std::vector<std::string>{kImportFailedText} : std::vector<std::string>{});
     }
+}
+
+// An import whose transaction cannot begin (another program holds the database) adds
+// no row, says so and keeps the workbook for another try.
+TEST_F(ImportTest, AHeldDatabaseImportsNothingAndSaysSo)
+{
+    StoreMapping(kMapping);
+    StartDesk();
+    const std::string path = WriteCsv("orders.csv", {kHeader, "张三,北京路1号,1,K1,,"});
+    desk::import::OpenWorkbook(*window_, path);
+    ASSERT_TRUE(state_.OrdersConnection().SetTimeout(1, true));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.File("data\\rebptmp.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Click("按钮_刷新显示");
+    sqlite3_close(holder);
+    EXPECT_TRUE(Orders().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"订单未导入：数据库正忙或无法写入，请稍后再试。"});
+    EXPECT_EQ(state_.WorkbookPath, path);
+    boxes_.boxes.clear();
+    Click("按钮_刷新显示");
+    EXPECT_EQ(Names(Orders()), std::vector<std::string>{"张三"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ImportTest, AMappedColumnTheFileLacksReadsEmpty)
@@ -146,17 +173,112 @@ TEST_F(ImportTest, Utf8AndGbkCsvFilesImportAlike)
     StartDesk();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Sql("DELETE FROM bpt");
-        const std::string path = files_.filePath(c.name).toStdString();
-        std::ofstream(path, std::ios::binary) << c.bytes;
-        desk::import::OpenWorkbook(*window_, platform::Utf8ToGbk(path));
+        ImportFile(c.name, c.bytes);
         EXPECT_EQ(state_.WorkbookColumns.front(), platform::Utf8ToGbk("姓名"));
-        Click("按钮_刷新显示");
         EXPECT_TRUE(Messages().empty());
         const std::vector<StoredOrder> orders = Orders();
         ASSERT_EQ(Names(orders), std::vector<std::string>{"张三"});
         EXPECT_EQ(orders[0].hbaddress, "北京路1号");
         EXPECT_EQ(orders[0].hpnum, 2);
+    }
+}
+
+// Keys repeated within the file: each repeating row is skipped, and one message after
+// the import counts them and names the keys. Keys known from an earlier import are
+// skipped silently, as before.
+TEST_F(ImportTest, RowsRepeatingAKeyOfTheSameFileAreSkippedAndNamedOnce)
+{
+    StoreMapping(kMapping);
+    StartDesk();
+    desk::import::OpenWorkbook(*window_, WriteCsv("earlier.csv", {kHeader, "旧,a,1,K0,,"}));
+    Click("按钮_刷新显示");
+    ASSERT_EQ(Names(Orders()), std::vector<std::string>{"旧"});
+
+    std::vector<std::string> lines = {kHeader,       "甲,a,1,K0,,", "乙,b,1,K1,,", "丙,c,1, K2 ,,", "丁,d,1,K1,,",
+                                      "戊,e,1,K2,,", "己,f,1,K1,,", "庚,g,1,,,",   "辛,h,1,K0,,"};
+    desk::import::OpenWorkbook(*window_, WriteCsv("repeats.csv", lines));
+    Click("按钮_刷新显示");
+    EXPECT_EQ(Names(Orders()), (std::vector<std::string>{"旧", "乙", "丙", "庚"}));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"以下订单的唯一字段在本文件中重复，已跳过4条：\r\nK1\r\nK2\r\nK0"});
+
+    // Beyond ten repeated keys the list ends in an ellipsis; a run that is rolled back
+    // says only that it failed.
+    boxes_.boxes.clear();
+    lines = {kHeader};
+    for (int n = 0; n < 12; ++n) {
+        lines.push_back("甲,a,1,R" + std::to_string(n) + ",,");
+        lines.push_back("乙,b,1,R" + std::to_string(n) + ",,");
+    }
+    desk::import::OpenWorkbook(*window_, WriteCsv("many.csv", lines));
+    Click("按钮_刷新显示");
+    std::string expected = "以下订单的唯一字段在本文件中重复，已跳过12条：";
+    for (int n = 0; n < 10; ++n) {
+        expected += "\r\nR" + std::to_string(n);
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{expected + "\r\n……"});
+
+    boxes_.boxes.clear();
+    desk::import::OpenWorkbook(*window_,
+                               WriteCsv("failed.csv", {kHeader, "甲,a,1,F1,,", "乙,b,1,F1,,", "丙,c,x,F2,,"}));
+    Click("按钮_刷新显示");
+    EXPECT_EQ(Messages(), std::vector<std::string>{kImportFailedText});
+    EXPECT_EQ(Orders().size(), 4u + 12u);
+}
+
+// Marketplace exports: order numbers written ="..." to stay text, and lines that end
+// in CR LF, LF or CR alone. The header is the first line only, whatever its end.
+TEST_F(ImportTest, SpreadsheetExportsImportWhateverTheirLineEnds)
+{
+    StoreMapping(kMapping);
+    StartDesk();
+    for (const std::string eol : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(eol));
+        ImportFile("export.csv", platform::Utf8ToGbk(
+                                     std::string(kHeader) + eol + "张三,北京路1号,1,=\"9000000000000000001\",," + eol +
+                                     "李四,南京路2号,=\"2\",=\"9000000000000000002\",=\"013800000000\"," + eol));
+        EXPECT_EQ(state_.WorkbookColumns.size(), 6u);
+        EXPECT_TRUE(Messages().empty());
+        const std::vector<StoredOrder> orders = Orders();
+        ASSERT_EQ(Names(orders), (std::vector<std::string>{"张三", "李四"}));
+        EXPECT_EQ(orders[0].hkey, "9000000000000000001");
+        EXPECT_EQ(orders[1].hkey, "9000000000000000002");
+        EXPECT_EQ(orders[1].hpnum, 2);
+        EXPECT_EQ(Column(orders[1].hid, "hbmobile"), "013800000000");
+    }
+}
+
+// GBK whose bytes happen to be valid UTF-8, UTF-8 with a stray byte, and UTF-8 with or
+// without a byte order mark: each reads in the character set it was written in, and
+// the Schema.ini beside it names that character set.
+TEST_F(ImportTest, CsvFilesImportInTheCharacterSetTheyWereWrittenIn)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* stored;
+        const char* characterSet;
+    } cases[] = {
+        {"gbk.csv", "name,addr\r\n" + platform::Utf8ToGbk("谢肖,肖谢\r\n"), "谢肖/肖谢", "ANSI"},
+        {"utf8.csv", "name,addr\r\n谢肖,北京路1号\r\n", "谢肖/北京路1号", "65001"},
+        {"stray.csv",
+         "name,addr\r\n谢肖,北京路\xB0"
+         "1号\r\n",
+         "谢肖/北京路\uFFFD1号", "65001"},
+        {"bom.csv", "\xEF\xBB\xBFname,addr\r\n谢肖,x\r\n", "谢肖/x", "65001"},
+    };
+    StoreMapping({{"hbname", "name"}, {"hbaddress", "addr"}});
+    StartDesk();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportFile(c.name, c.bytes);
+        EXPECT_TRUE(Messages().empty());
+        const std::vector<StoredOrder> orders = Orders();
+        ASSERT_EQ(orders.size(), 1u);
+        EXPECT_EQ(orders[0].hbname + "/" + orders[0].hbaddress, c.stored);
+        const std::string schema =
+            platform::ReadWholeFile(files_.filePath("Schema.ini").toStdString()).value_or("<missing>");
+        EXPECT_NE(schema.find("[" + std::string(c.name) + "]\r\n"), std::string::npos) << schema;
+        EXPECT_NE(schema.find("CharacterSet=" + std::string(c.characterSet) + "\r\n"), std::string::npos) << schema;
     }
 }
 
@@ -370,10 +492,23 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
 {
     StoreMapping(kMapping);
     StartDesk();
+    // The sheets and columns of the workbook opened before stay.
+    desk::import::OpenWorkbook(*window_, CopyXlsFixture());
+    state_.WorkbookColumns = {"kept"};
     const std::string missing = platform::Utf8ToGbk(files_.filePath("missing.xls").toStdString());
     desk::import::OpenWorkbook(*window_, missing);
     EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
+    EXPECT_EQ(window_->Find<QComboBox>("组合框_表名")->count(), 2);
+    EXPECT_EQ(window_->ControlText("组合框_表名"), platform::Utf8ToGbk("订单$"));
+    EXPECT_EQ(state_.WorkbookColumns, std::vector<std::string>{"kept"});
+
+    // A CSV file has no sheets, whether it opens or not.
+    boxes_.boxes.clear();
+    desk::import::OpenWorkbook(*window_, platform::Utf8ToGbk(files_.filePath("missing.csv").toStdString()));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
+    EXPECT_EQ(window_->Find<QComboBox>("组合框_表名")->count(), 0);
+    EXPECT_TRUE(state_.WorkbookColumns.empty());
 
     // A small file that would expand beyond what a workbook may take: the desk says
     // so and goes on.

@@ -45,13 +45,28 @@ TEST(CsvHeader, PiecesBecomeColumnsAndUnnamedPiecesKeepTheirPlace)
     }
 }
 
-TEST(CsvHeader, ReadsOnlyTheFirstLineOfTheFile)
+TEST(CsvHeader, ReadsOnlyTheFirstLineOfTheFileInItsCharacterSet)
 {
     QTemporaryDir folder;
     const std::string path = folder.filePath("订单.csv").toStdString();
-    std::ofstream(path, std::ios::binary) << platform::Utf8ToGbk("姓名,\"电话\"\r\n张三,1\r\n");
-    const desk::import::CsvHeader header = desk::import::ReadCsvHeader(platform::Utf8ToGbk(path));
-    EXPECT_EQ(header.columns, (std::vector<std::string>{platform::Utf8ToGbk("姓名"), platform::Utf8ToGbk("电话")}));
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* characterSet;
+    } cases[] = {
+        {"GBK, CR LF", platform::Utf8ToGbk("姓名,\"电话\"\r\n张三,1\r\n"), "ANSI"},
+        {"GBK, CR alone", platform::Utf8ToGbk("姓名,\"电话\"\r张三,1\r"), "ANSI"},
+        {"UTF-8, LF", "姓名,\"电话\"\n张三,1\n", "65001"},
+        {"UTF-16 with its mark", std::string("\xFF\xFE\xD3\x59\x0D\x54,\x00\x35\x75\xDD\x8B\x0D\x00\x0A\x00", 16),
+         "Unicode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        const desk::import::CsvHeader header = desk::import::ReadCsvHeader(platform::Utf8ToGbk(path));
+        EXPECT_EQ(header.columns, (std::vector<std::string>{platform::Utf8ToGbk("姓名"), platform::Utf8ToGbk("电话")}));
+        EXPECT_EQ(header.characterSet, c.characterSet);
+    }
 
     EXPECT_TRUE(desk::import::ReadCsvHeader(folder.filePath("missing.csv").toStdString()).columns.empty());
 }
@@ -96,7 +111,28 @@ TEST(ImportedCopies, EmptyAndZeroGiveOneAndOnlyWholeNumbersPass)
         const char* text;
         std::optional<int> copies;
     } const cases[] = {
-        {"", 1}, {"0", 1}, {"3", 3}, {" 3 ", 3}, {"-2", -2}, {"x", {}}, {"2x", {}}, {"1) --", {}}, {"(select 5)", {}},
+        {"", 1},
+        {"0", 1},
+        {"3", 3},
+        {" 3 ", 3},
+        {"-2", -2},
+        {"x", {}},
+        {"2x", {}},
+        {"1) --", {}},
+        {"(select 5)", {}},
+        {"3.0", 3},
+        {"1e1", 10},
+        {"2.5", {}},
+        {"0.5e1", 5},
+        {"3.", 3},
+        {"1e-1", {}},
+        {"1e", {}},
+        {".", {}},
+        {"1e10", {}},
+        {"-2.0", -2},
+        {"0x3", {}},
+        {"inf", {}},
+        {"1e999999999999999999", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

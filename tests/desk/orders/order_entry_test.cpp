@@ -7,6 +7,9 @@
 #include "tests/desk/orders/desk_fixture.h"
 
 #include <sqlite3.h>
+#include <QCursor>
+#include <QGuiApplication>
+#include <chrono>
 
 namespace {
 
@@ -34,6 +37,18 @@ TEST(OrderEntryRules, CopiesRule)
         {"\t3 ", "\t3 ", 3},
         {"0000000003", "0000000003", 3},
         {"99999999999", "99999999999", {}},
+        // A whole number in any notation is that number; a fraction is refused.
+        {"3.0", "3.0", 3},
+        {"1e1", "1e1", 10},
+        {"1.5E1", "1.5E1", 15},
+        {"2.", "2.", 2},
+        {"2.50", "2.50", {}},
+        {"1e-1", "1e-1", {}},
+        {"1e", "1e", {}},
+        {"1e10", "1e10", {}},
+        {"2147483647.0", "2147483647.0", 2147483647},
+        {"2147483648", "2147483648", {}},
+        {"1.0e2x", "1.0e2x", {}},
     };
     for (const auto& copies : cases) {
         SCOPED_TRACE(copies.typed);
@@ -70,7 +85,8 @@ TEST_F(DeskTest, AddStoresTheTextsAsTypedAndCopiesByTheRule)
     struct {
         const char* copies;
         std::optional<int> stored;  // nothing: no order added
-    } const cases[] = {{"", 1}, {"0", 1}, {"-2", 1}, {"x", 1}, {"3", 3}, {"2x", {}}};
+    } const cases[] = {{"", 1},    {"0", 1},   {"-2", 1},   {"x", 1},   {"3", 3},
+                       {"2x", {}}, {"3.0", 3}, {"1e1", 10}, {"2.5", {}}};
     Type("编辑框_收件信息_收件人姓名", "O'Neil");
     Type("编辑框_收件信息_详细地址", "天河路 '1' 号");
     Type("组合框_收件信息_省", "广东");
@@ -194,6 +210,44 @@ TEST_F(DeskTest, FailedAddOrSaveSaysWhyAndKeepsTheTypedTexts)
     Click("按钮_保存修改");
     EXPECT_EQ(Column(1, "hbname"), "改");
     EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// Saving while another program holds the database exclusively (it blocks the list's
+// reads too): the connection's own 30-s timeouts would freeze the window for a minute;
+// the action waits once, at most 10 s in all, under the busy cursor, then says why.
+TEST_F(DeskTest, SaveIntoAHeldDatabaseWaitsAtMostTenSecondsUnderTheBusyCursor)
+{
+    struct CursorAtBox : platform::RecordingMessageBoxes {
+        platform::Answer Show(const std::string& text, const std::string& title, platform::Buttons buttons) override
+        {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes.push_back(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+            return RecordingMessageBoxes::Show(text, title, buttons);
+        }
+        std::vector<Qt::CursorShape> shapes;
+    } boxes;
+    const platform::ScopedMessageBoxes scoped(boxes);
+    InsertOrders({"甲"});
+    StartDesk();
+    ASSERT_EQ(state_.OrdersConnection().Timeout(true), 30);
+    ClickCell(0, kNameColumn);
+    Type("编辑框_收件信息_收件人姓名", "改");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.File("data\\rebptmp.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    Click("按钮_保存修改");
+    const auto frozen = std::chrono::steady_clock::now() - start;
+    sqlite3_close(holder);
+
+    EXPECT_GE(frozen, std::chrono::seconds(9));
+    EXPECT_LT(frozen, std::chrono::seconds(12));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(Utf8(boxes.boxes[0].text), "订单未保存：数据库正忙或无法写入，请稍后再试。");
+    EXPECT_EQ(boxes.shapes, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Column(1, "hbname"), "甲");
 }
 
 TEST_F(DeskTest, SaveWithNoRowClickedSinceTheQueryDoesNothing)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -97,6 +98,28 @@ TEST(MessageBoxTest, RealBoxShowsGbkTextsAndReportsTheClickedButton)
         EXPECT_EQ(seenNames.join(' '), QString::fromUtf8(c.names));
         EXPECT_TRUE(modal);
     }
+}
+
+// A box shown while actions show the busy cursor waits for the user under the normal
+// pointer; the actions' cursors come back, in their order, when it closes.
+TEST(MessageBoxTest, RealBoxShowsTheNormalPointerDuringBusyActions)
+{
+    QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    bool normalPointer = false;
+    QTimer::singleShot(0, [&] {
+        normalPointer = QApplication::overrideCursor() == nullptr;
+        QApplication::activeModalWidget()->close();
+    });
+    platform::QtMessageBoxes().Show("a", kInfo, Buttons::Ok);
+    EXPECT_TRUE(normalPointer);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// A copy of a database file alone is a backup: every committed write is in the file
+// itself while the programs still hold it open, also for a file that an earlier
+// version left in write-ahead mode.
+#include "db_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace db_test {
+namespace {
+
+using Journal = DbFixture;
+
+// The file's journal mode as its header records it: 1 rollback journal, 2 write-ahead.
+int HeaderJournalMode(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(18);
+    return in.get();
+}
+
+// The rows of [bpt] in a copy of the database file alone, read by SQLite itself.
+int RowsInCopy(const std::string& file, const std::string& copy)
+{
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    int rows = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM bpt", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW) {
+        rows = sqlite3_column_int(count, 0);
+    }
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    std::filesystem::remove(copy);
+    return rows;
+}
+
+// A raw connection that keeps the file in write-ahead mode with its commits in the
+// log, as an older version of the programs left it.
+sqlite3* HoldInWriteAhead(const std::string& file, int rows)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_wal_autocheckpoint(db, 0);
+    for (int i = 0; i < rows; ++i) {
+        EXPECT_EQ(sqlite3_exec(db, "INSERT INTO bpt (hbname) VALUES ('old')", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    return db;
+}
+
+TEST_F(Journal, CommittedOrdersAreInTheFileWhileTheConnectionIsOpen)
+{
+    enum class Start { Shipped, LeftInWriteAhead, HeldInWriteAhead };
+    struct {
+        const char* name;
+        Start start;
+        int openMode;
+        int oldRows;
+    } const cases[] = {
+        {"shipped file, provider string", Start::Shipped, 0, 0},
+        {"shipped file, driver string", Start::Shipped, 1, 0},
+        {"file left in write-ahead mode", Start::LeftInWriteAhead, 0, 7},
+        {"file another program holds in write-ahead mode", Start::HeldInWriteAhead, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Shipped("rebptmp.db");
+        sqlite3* older = c.start == Start::Shipped ? nullptr : HoldInWriteAhead(file, c.oldRows);
+        if (c.start == Start::LeftInWriteAhead) {
+            sqlite3_close(older);
+            older = nullptr;
+        }
+        common::db::AdoConnection desk;
+        ASSERT_TRUE(desk.OpenAccess(file, std::nullopt, c.openMode)) << desk.LastError();
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_TRUE(desk.Execute("INSERT INTO [bpt] (hbname) VALUES (?)", {common::db::AdoValue(i)}));
+        }
+        ASSERT_EQ(desk.BeginTrans(), 1);
+        common::db::AdoRecordset order;
+        order.SetConnection(desk);
+        ASSERT_TRUE(order.Open("Select Top 1 * from [bpt] where hbname='0'"));
+        ASSERT_TRUE(order.SetFieldInt("hprinted", 1) && order.Update());
+        order.Close();
+        ASSERT_TRUE(desk.CommitTrans());
+
+        EXPECT_EQ(RowsInCopy(file, Path("copy.db")), c.oldRows + 50);
+        if (older != nullptr) {
+            sqlite3_close(older);
+            // Once no other program holds it so, the next open turns the file back.
+            desk.Close();
+            ASSERT_TRUE(desk.OpenAccess(file)) << desk.LastError();
+        }
+        EXPECT_EQ(HeaderJournalMode(file), 1);
+        EXPECT_EQ(desk.QueryText("PRAGMA journal_mode", 0), "delete");
+        EXPECT_EQ(CountRows(desk, "[bpt] where hprinted=1"), 1);
+        desk.Close();
+        EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
+    }
+}
+
+// Reading never changes the file: a connection opened only to read leaves its mode.
+TEST_F(Journal, ReadingLeavesTheFileAsItIs)
+{
+    const std::string file = Shipped("rebptmp.db");
+    sqlite3_close(HoldInWriteAhead(file, 3));
+    ASSERT_EQ(HeaderJournalMode(file), 2);
+    common::db::AdoConnection list;
+    ASSERT_TRUE(list.SetMode(platform::ado::Connection::kModeRead));
+    ASSERT_TRUE(list.OpenAccess(file)) << list.LastError();
+    EXPECT_EQ(CountRows(list, "[bpt]"), 3);
+    list.Close();
+    EXPECT_EQ(HeaderJournalMode(file), 2);
+}
+
+}  // namespace
+}  // namespace db_test
