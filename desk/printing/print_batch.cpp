@@ -9,6 +9,7 @@
 #include "desk/forms/desk_window.h"
 #include "desk/printing/preview_export.h"
 #include "desk/printing/waybill_page.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "desk/templates/printer_configs.h"
 #include "desk/templates/waybill_templates.h"
@@ -131,7 +132,14 @@ std::string BatchMessage(BatchOutcome outcome, const report::Report& report)
 
 BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job)
 {
-    if (orders.BeginTrans() <= 0) {
+    // A database held by another program stops the batch within the desk's bounded wait,
+    // before anything is printed.
+    bool began = false;
+    {
+        const state::DatabaseAction action;
+        began = orders.BeginTrans() > 0;
+    }
+    if (!began) {
         return BatchOutcome::DatabaseBusy;
     }
     if (!job.begin()) {
@@ -150,7 +158,10 @@ BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<
         orders.RollbackTrans();
         return BatchOutcome::JobRefused;
     }
-    // A commit that fails rolls its transaction back itself; the pages are out then.
+    // The commit waits for readers within a bounded wait of its own: the drawing before
+    // it may have taken longer than a whole action's wait. A commit that fails rolls its
+    // transaction back itself; the pages are out then.
+    const state::DatabaseAction action;
     return orders.CommitTrans() ? BatchOutcome::Committed : BatchOutcome::NotMarked;
 }
 

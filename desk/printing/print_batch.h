@@ -57,8 +57,9 @@ enum class BatchOutcome {
 // order is read, marked, filled and printed as many times as its hpnum says; the loop
 // stops after the first order whose read, write or pages failed, and the job is then
 // dropped. A batch that ran to its end closes the job and commits once the printing
-// system took it. Without a transaction (the database held by another writer) nothing
-// is opened, printed or marked: marks made outside one could not be taken back.
+// system took it. When the transaction cannot begin within the desk's bounded wait
+// (the database held by another program), nothing is opened, printed or marked: marks
+// made outside a transaction could not be taken back.
 BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job);
 
 // The job of a batch on a report holding the loaded template: each order's waybill is

@@ -38,6 +38,7 @@ const std::string kNoResponse = "打印系统无响应，本批订单未打印�
 const std::string kSpoolIncomplete =
     "打印文件未能写完整，本批快递单均未送往打印机，订单未标记为已打印。请检查磁盘空间后重试！";
 const std::string kBatchStopped = "打印中途停止，本批快递单均未送往打印机，订单未标记为已打印！";
+const std::string kDatabaseBusy = "数据库正忙，本批订单未打印，请稍后再试！";
 
 class CupsPrintingDeskTest : public PrintingDeskTest {
 public:
@@ -49,6 +50,7 @@ public:
 
     void SetUp() override { ASSERT_EQ(cupsd_.Failure(), ""); }
 
+    using DeskTest::dir_;
     using DeskTest::Sql;
     printing_test::PrivateCupsd cupsd_{"PDF-TEST"};
 };
@@ -146,6 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                                        return LimitFileSizes(128 * 1024);
                                    },
                                    kSpoolIncomplete},
+                    QueueFaultCase{"DatabaseHeldByAnotherProgram",
+                                   [](CupsPrintingDeskTest& test) {
+                                       // Another writer holds the order database beyond the desk's wait.
+                                       sqlite3* db = nullptr;
+                                       sqlite3_open(test.dir_.File("data\\rebptmp.db").c_str(), &db);
+                                       EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                                                 SQLITE_OK);
+                                       return std::function<void()>([db] {
+                                           sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                                           sqlite3_close(db);
+                                       });
+                                   },
+                                   kDatabaseBusy},
                     QueueFaultCase{"OrderDeletedMidway",
                                    [](CupsPrintingDeskTest& test) {
                                        test.Sql("DELETE FROM bpt WHERE hid = 3");
