@@ -190,6 +190,10 @@ Value ReadValue(sqlite3_stmt* statement, int index, int type)
 
 struct SqliteSession::CachedStatement {
     sqlite3_stmt* statement = nullptr;
+    // The result columns' descriptions, read when the statement was prepared the
+    // preparation-th time (SQLite prepares it again after a schema change).
+    std::vector<Column> columns;
+    int preparation = -1;
     ~CachedStatement() { sqlite3_finalize(statement); }
 };
 
@@ -304,7 +308,6 @@ SqliteSession::CachedStatement* SqliteSession::Prepare(const std::string& utf8Sq
 
 std::vector<Column> SqliteSession::ReadColumns(sqlite3_stmt* statement) const
 {
-    // Read on every run: a cached statement sees schema changes.
     const int count = sqlite3_column_count(statement);
     std::vector<Column> columns;
     for (int i = 0; i < count; ++i) {
@@ -362,7 +365,14 @@ StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Va
     }
     result.returnsRows = sqlite3_column_count(statement) > 0;
     if (result.returnsRows) {
-        result.columns = ReadColumns(statement);
+        // Described again only once the statement was prepared again, so that a
+        // statement run for every order of a batch is not described for every order.
+        const int preparation = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (cached->preparation != preparation) {
+            cached->columns = ReadColumns(statement);
+            cached->preparation = preparation;
+        }
+        result.columns = cached->columns;
     }
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     int rc = SQLITE_ROW;
