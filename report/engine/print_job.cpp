@@ -1,7 +1,6 @@
 #include "report/engine/print_job.h"
 
 #include "report/engine/cups_queue.h"
-#include "report/engine/page_renderer.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,11 +61,16 @@ std::unique_ptr<PrintJob> PrintJob::Open(const QString& printerName, const QStri
 bool PrintJob::AddPage(ReportImpl& report, std::string& error)
 {
     // Each page may have its own paper; the layout must be set before it starts. Only a
-    // change is handed over.
-    const QPageLayout layout = PageLayoutOf(report.Printer());
-    if (!writer_->pageLayout().isEquivalentTo(layout) && !writer_->setPageLayout(layout)) {
-        error = "the printer refused the paper size";
-        return false;
+    // change is made and handed over.
+    const PrinterImpl& printer = report.Content().printer;
+    const Paper paper{printer.paperWidth, printer.paperLength, printer.orientation};
+    if (pages_ == 0 || !(paper == paper_)) {
+        const QPageLayout layout = PageLayoutOf(printer);
+        if (!writer_->pageLayout().isEquivalentTo(layout) && !writer_->setPageLayout(layout)) {
+            error = "the printer refused the paper size";
+            return false;
+        }
+        paper_ = paper;
     }
     const bool started = pages_ == 0 ? painter_.begin(writer_.get()) : writer_->newPage();
     if (!started) {
@@ -74,10 +78,10 @@ bool PrintJob::AddPage(ReportImpl& report, std::string& error)
         return false;
     }
     if (pages_ == 0) {
-        media_ = MediaOf(layout);
+        media_ = MediaOf(writer_->pageLayout());
     }
     ++pages_;
-    RenderPage(report, painter_, PageOptions{});
+    renderer_.Render(report, painter_, PageOptions{});
     return true;
 }
 

@@ -7,6 +7,7 @@
 // destroyed before it finishes hands nothing over and leaves no file.
 
 #include "report/engine/model.h"
+#include "report/engine/page_renderer.h"
 #include "report/engine/spool_file.h"
 
 #include <QPainter>
@@ -41,6 +42,15 @@ private:
     SpoolFile spool_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
+    PageRenderer renderer_;
+    // The paper of the page before.
+    struct Paper {
+        double width = 0;
+        double length = 0;
+        int orientation = 0;
+        bool operator==(const Paper&) const = default;
+    };
+    Paper paper_;
     int pages_ = 0;
     QString destination_;  // empty for a file job
     QString pdfPath_;      // empty for a printer's job
