@@ -7,9 +7,9 @@
 #include "platform/gbk.h"
 #include "report/report.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -291,10 +291,12 @@ WaybillValues PreviewWaybillValues(desk::forms::DeskWindow& window)
 
 WaybillMoment CurrentWaybillMoment()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    // Taken for every waybill of a batch: the C library's local time is the cheap way.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};  // a leap second reads as the last one
 }
 
 bool LoadWaybillTemplate(state::DeskState& state, const std::string& path)
