@@ -1,8 +1,9 @@
 #include "report/engine/cups_queue.h"
 
+#include "platform/print_system.h"
+
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,15 +15,9 @@ namespace report::engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// How long the scheduler may take to answer a question about a queue.
-constexpr auto kQueryTime = std::chrono::seconds(5);
 // How long a job's upload may take: a base, and a second more per megabyte.
 constexpr auto kUploadTime = std::chrono::seconds(15);
 constexpr std::int64_t kUploadBytesPerSecond = 1024 * 1024;
-// How often a waiting request checks its deadline.
-constexpr double kWaitSlice = 0.25;
 constexpr size_t kUploadChunk = 64 * 1024;
 
 struct IppDeleter {
@@ -35,49 +30,27 @@ std::string Quoted(const std::string& queue)
     return "\"" + queue + "\"";
 }
 
-// A connection to the scheduler whose requests give up at a deadline: one that does
-// not answer (stopped, hung) fails them instead of holding the caller.
-class BoundedConnection {
-public:
-    explicit BoundedConnection(Clock::duration limit) : deadline_(Clock::now() + limit)
-    {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, static_cast<int>(ms),
-                             nullptr);
-        if (http_ != nullptr) {
-            httpSetTimeout(http_, kWaitSlice, &BoundedConnection::KeepWaiting, this);
-        }
-    }
-    ~BoundedConnection() { httpClose(http_); }
-    BoundedConnection(const BoundedConnection&) = delete;
-    BoundedConnection& operator=(const BoundedConnection&) = delete;
+using Connection = platform::PrintSystemConnection;
 
-    http_t* Http() const { return http_; }
-    bool TimedOut() const { return Clock::now() >= deadline_; }
+// Why a request on the connection failed: its deadline, or what CUPS says.
+PrintFault FaultAfterFailure(const Connection& connection)
+{
+    return connection.TimedOut() ? PrintFault::kNoResponse : PrintFault::kRefused;
+}
 
-    // Why a request on the connection failed: the deadline, or what CUPS says.
-    PrintFault FaultAfterFailure() const { return TimedOut() ? PrintFault::kNoResponse : PrintFault::kRefused; }
-
-private:
-    static int KeepWaiting(http_t*, void* self) { return static_cast<BoundedConnection*>(self)->TimedOut() ? 0 : 1; }
-
-    Clock::time_point deadline_;
-    http_t* http_ = nullptr;
-};
-
-bool Unreachable(const BoundedConnection& connection, const std::string& queue, std::string& error, PrintFault& fault)
+bool Unreachable(const Connection& connection, const std::string& queue, std::string& error, PrintFault& fault)
 {
     if (connection.Http() != nullptr) {
         return false;
     }
     error = "the printing system cannot be reached for " + Quoted(queue) + ": " + cupsLastErrorString();
-    fault = connection.FaultAfterFailure();
+    fault = FaultAfterFailure(connection);
     return true;
 }
 
-void NoAnswer(const BoundedConnection& connection, const std::string& what, std::string& error, PrintFault& fault)
+void NoAnswer(const Connection& connection, const std::string& what, std::string& error, PrintFault& fault)
 {
-    fault = connection.FaultAfterFailure();
+    fault = FaultAfterFailure(connection);
     error = fault == PrintFault::kNoResponse ? "the printing system did not answer in time " + what
                                              : "the printing system refused " + what + ": " + cupsLastErrorString();
 }
@@ -85,7 +58,7 @@ void NoAnswer(const BoundedConnection& connection, const std::string& what, std:
 // The destination's own options (from the scheduler and lpoptions), then the media
 // given unless they name a paper. False, with error and fault, when the destination is
 // not known or the scheduler does not answer.
-bool DestinationOptions(const BoundedConnection& connection, const std::string& destination, const std::string& media,
+bool DestinationOptions(const Connection& connection, const std::string& destination, const std::string& media,
                         std::vector<std::pair<std::string, std::string>>& options, std::string& error,
                         PrintFault& fault)
 {
@@ -99,7 +72,7 @@ bool DestinationOptions(const BoundedConnection& connection, const std::string& 
     const cups_dest_t* dest = cupsGetDest(queue.c_str(), instance.empty() ? nullptr : instance.c_str(), count, dests);
     if (dest == nullptr) {
         cupsFreeDests(count, dests);
-        fault = connection.FaultAfterFailure();
+        fault = FaultAfterFailure(connection);
         error = fault == PrintFault::kNoResponse
                     ? "the printing system did not answer in time about " + Quoted(destination)
                     : "printer not installed: " + Quoted(destination);
@@ -118,7 +91,7 @@ bool DestinationOptions(const BoundedConnection& connection, const std::string& 
 }
 
 // Sends the file as the job's one document; false when any part of it failed.
-bool UploadDocument(const BoundedConnection& connection, const std::string& queue, int job, const std::string& title,
+bool UploadDocument(const Connection& connection, const std::string& queue, int job, const std::string& title,
                     const std::string& pdfPath)
 {
     const int fd = open(pdfPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -157,7 +130,7 @@ bool QueueTakesJobs(const std::string& queue, std::string& error, PrintFault& fa
         fault = PrintFault::kRefused;
         return false;
     }
-    const BoundedConnection connection(kQueryTime);
+    const Connection connection(platform::kPrintSystemQueryTime);
     if (Unreachable(connection, queue, error, fault)) {
         return false;
     }
@@ -202,7 +175,7 @@ bool QueueTakesJobs(const std::string& queue, std::string& error, PrintFault& fa
 int SubmitPdfJob(const std::string& destination, const std::string& pdfPath, std::int64_t size,
                  const std::string& title, const std::string& media, std::string& error, PrintFault& fault)
 {
-    const BoundedConnection connection(kUploadTime + std::chrono::seconds(size / kUploadBytesPerSecond));
+    const Connection connection(kUploadTime + std::chrono::seconds(size / kUploadBytesPerSecond));
     if (Unreachable(connection, destination, error, fault)) {
         return 0;
     }
@@ -225,7 +198,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& pdfPath, std
     if (!UploadDocument(connection, queue, job, title, pdfPath)) {
         NoAnswer(connection, "the job's file for " + Quoted(destination), error, fault);
         // A job begun must not print part of a document later, once the scheduler runs.
-        const BoundedConnection cancel(kQueryTime);
+        const Connection cancel(platform::kPrintSystemQueryTime);
         if (cancel.Http() != nullptr) {
             cupsCancelJob2(cancel.Http(), queue.c_str(), job, 0);
         }

@@ -229,6 +229,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   report::PrintFault::kNoResponse}),
     [](const testing::TestParamInfo<LateFaultCase>& info) { return info.param.name; });
 
+// The installed printers are the scheduler's queues and the instances lpoptions
+// names; a scheduler that does not answer gives none, within a bound, so neither the
+// start nor a print waits on it.
+TEST_F(CupsPrintingDeskTest, PrinterListAsksTheSchedulerWithinABound)
+{
+    ASSERT_TRUE(QDir().mkpath(QDir::homePath() + "/.cups"));
+    QFile lpoptions(QDir::homePath() + "/.cups/lpoptions");
+    ASSERT_TRUE(lpoptions.open(QIODevice::WriteOnly));
+    lpoptions.write("Dest PDF-TEST/two copies=2\n");
+    lpoptions.close();
+    desk::state::SystemPrinterList printers;
+    EXPECT_EQ(printers.PrinterNames(), (Strings{"PDF-TEST", "PDF-TEST/two"}));
+
+    cupsd_.Pause();
+    EXPECT_EQ(printers.PrinterNames(), Strings{});
+    cupsd_.Resume();
+    lpoptions.remove();
+}
+
 // A scheduler that stops answering holds no upload for longer than its bound: the job
 // is not taken and the fault says that nothing answered.
 TEST_F(CupsPrintingDeskTest, UploadToAnUnansweringSchedulerGivesUp)
