@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev ca-certificates
   zlib1g-dev libminizip-dev libjson-c-dev libboost-regex-dev
   libcups2-dev cups-daemon cups-client cups-filters
-  libjpeg-dev libpng-dev libzint-dev libpugixml-dev unixodbc-dev libsqliteodbc
+  libjpeg-dev libpng-dev libzint-dev libpugixml-dev libexpat1-dev unixodbc-dev libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-qpa-plugins xvfb xauth fonts-noto-cjk fonts-hanazono xdg-utils nodejs poppler-utils
 )

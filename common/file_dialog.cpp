@@ -6,9 +6,45 @@
 #include "platform/native_path.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 
 namespace common {
+
+namespace {
+
+// The dialog's file list with sizes and dates written in the program's default
+// locale: the file system model writes them in the system's, which need not be the
+// language of the rest of the program.
+class FileListInDefaultLocale : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || !index.isValid()) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+            case kSizeColumn:
+                return files->isDir(file) ? QString() : QLocale().formattedDataSize(files->size(file));
+            case kDateColumn:
+                return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+            default:
+                return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
+
+}  // namespace
 
 std::vector<std::string> FileDialogFilters(const std::string& filter)
 {
@@ -59,6 +95,7 @@ int ShowFileDialog(const std::string& title, const std::string& filter, std::vec
     const std::string shownTitle = title.empty() ? std::string("\xB4\xF2\xBF\xAA") : title;  // "打开"
     const std::string folder = initialDirectory.empty() ? platform::ExecutableDirectory() : initialDirectory;
     QFileDialog dialog(owner, platform::GbkToQString(shownTitle), platform::GbkToQString(folder));
+    dialog.setProxyModel(new FileListInDefaultLocale(&dialog));
     const std::vector<std::string> filters = FileDialogFilters(filter);
     if (!filters.empty()) {
         QStringList nameFilters;

@@ -142,7 +142,7 @@ bool ConfigureExtras(CURL* curl, const HttpRequest& request, HeaderList& headers
                                                         static_cast<curl_off_t>(request.resumeFrom)) == CURLE_OK) &&
            (!request.failOnHttpError || curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK) &&
            (request.lowSpeedTime.count() <= 0 ||
-            (curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+            (curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(request.lowSpeedLimit, 1L)) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.lowSpeedTime.count())) ==
                  CURLE_OK));
 }

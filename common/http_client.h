@@ -58,8 +58,10 @@ struct HttpRequest {
     bool decodeContent = true;
     // An answer with status 400 or above fails before its body is taken.
     bool failOnHttpError = false;
-    // The transfer fails when it moves under 1 byte/s for this long (0: no limit).
+    // The transfer fails when it moves under lowSpeedLimit bytes/s for lowSpeedTime
+    // (0: no limit).
     std::chrono::seconds lowSpeedTime{0};
+    long lowSpeedLimit = 1;
     // When given, the body goes to sink block by block instead of into the response
     // (contentLength: the answer's Content-Length, -1 when unknown); false from the
     // sink ends the transfer as a failure.

@@ -6,7 +6,9 @@
 #include "report/class_ids.h"
 #include "report/create.h"
 
+#include <algorithm>
 #include <mutex>
+#include <span>
 
 namespace common {
 
@@ -17,16 +19,21 @@ const char kLoadFailed[] = "LoadLibrary\xCA\xA7\xB0\xDC";                // Load
 const char kExportMissing[] = "GetProcAddress\xCA\xA7\xB0\xDC";          // GetProcAddress失败
 const char kRegistrationFailed[] = "DllRegisterServer\xCA\xA7\xB0\xDC";  // DllRegisterServer失败
 
-bool ClassAvailable(const char* progId)
+// Every class the library serves can be created: by its ProgID when it has one (which
+// also goes through its CLSID), else by its CLSID.
+bool ClassesAvailable(std::span<const platform::ClassEntry> classes)
 {
-    return report::CreateObject(progId) != nullptr;
+    return std::all_of(classes.begin(), classes.end(), [](const platform::ClassEntry& entry) {
+        return report::CreateObject(*entry.progId != '\0' ? entry.progId : entry.clsid) != nullptr;
+    });
 }
 
 // Registers the library (default: the program directory's library of that stem)
-// unless the class can already be created.
-bool RegisterIfUnavailable(const char* progId, const char* stem, const std::string& libraryPath)
+// unless its classes can already be created.
+bool RegisterIfUnavailable(std::span<const platform::ClassEntry> classes, const char* stem,
+                           const std::string& libraryPath)
 {
-    if (ClassAvailable(progId)) {
+    if (ClassesAvailable(classes)) {
         return true;
     }
     std::string ignored;
@@ -41,22 +48,22 @@ std::vector<std::string> privileges;
 
 bool ReportEngineAvailable()
 {
-    return ClassAvailable(report::kReportProgId);
+    return ClassesAvailable(report::kEngineClasses);
 }
 
 bool ReportDesignerAvailable()
 {
-    return ClassAvailable(report::kDesignerProgId);
+    return ClassesAvailable(report::kDesignerClasses);
 }
 
 bool RegisterReportEngine(const std::string& libraryPath)
 {
-    return RegisterIfUnavailable(report::kReportProgId, report::kEngineLibraryStem, libraryPath);
+    return RegisterIfUnavailable(report::kEngineClasses, report::kEngineLibraryStem, libraryPath);
 }
 
 bool RegisterReportDesigner(const std::string& libraryPath)
 {
-    return RegisterIfUnavailable(report::kDesignerProgId, report::kDesignerLibraryStem, libraryPath);
+    return RegisterIfUnavailable(report::kDesignerClasses, report::kDesignerLibraryStem, libraryPath);
 }
 
 bool RegisterComServer(const std::string& libraryPath, std::string& errorText)

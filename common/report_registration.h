@@ -11,12 +11,13 @@
 
 namespace common {
 
-// An object of "vellumrpt.report" (the designer: "vellumrpt.designer") can be
-// created; it is released at once.
+// An object of every class the engine library serves ("vellumrpt.report" and the
+// order-list viewer; the designer library: "vellumrpt.designer") can be created; each
+// is released at once.
 bool ReportEngineAvailable();
 bool ReportDesignerAvailable();
 
-// When the class is available, true without loading anything; otherwise the result of
+// When the classes are available, true without loading anything; otherwise the result of
 // RegisterComServer on the library (default: ProgramDirectory() + "vrpteng" or
 // "vrptdes" with the platform's library suffix).
 bool RegisterReportEngine(const std::string& libraryPath = "");

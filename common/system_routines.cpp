@@ -34,15 +34,25 @@ void WaitWithMessages(int n)
     loop.exec();
 }
 
-bool ShellOpen(const std::string& file, const std::string& /*parameters*/, int /*showMode*/)
+bool ShellOpen(const std::string& file, const std::string& /*parameters*/, int /*showMode*/,
+               const std::function<void()>& failed)
 {
     std::error_code error;
     if (file.empty() || !std::filesystem::exists(platform::FsPath(file), error)) {
         return false;
     }
     // A name starting with "-" would be read as an option of the opener.
-    const std::string argument = file.front() == '-' ? "./" + file : file;
-    platform::StartProgram({"xdg-open", argument}, false);
+    const std::vector<std::string> command{"xdg-open", file.front() == '-' ? "./" + file : file};
+    if (!failed) {
+        platform::StartProgram(command, false);
+        return true;
+    }
+    // xdg-open ends with a non-zero code when nothing could open the file.
+    platform::StartProgramWatched(command, [failed](const platform::StartResult& result) {
+        if (!result.started || result.exitCode != 0) {
+            failed();
+        }
+    });
     return true;
 }
 

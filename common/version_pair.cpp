@@ -59,12 +59,10 @@ VersionPair ServerVersionPair(const std::string& description)
 
 bool UpdateDue(const VersionPair& installed, const VersionPair& server)
 {
-    const int installed1 = VersionCounter(installed.ver1);
-    const int server1 = VersionCounter(server.ver1);
-    if (installed1 != server1) {
-        return installed1 < server1;
-    }
-    return VersionCounter(installed.ver2) < VersionCounter(server.ver2);
+    // The server publishes a build by ver2: ver2 decides whenever the installed ver1 is
+    // not lower, also when it is higher.
+    return VersionCounter(installed.ver1) < VersionCounter(server.ver1) ||
+           VersionCounter(installed.ver2) < VersionCounter(server.ver2);
 }
 
 }  // namespace common

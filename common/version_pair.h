@@ -29,7 +29,8 @@ std::string UpdateDescriptionValue(const std::string& description, const std::st
 // The pair of the tags ver1 and ver2.
 VersionPair ServerVersionPair(const std::string& description);
 
-// The server's pair is newer: ver1 decides, ver2 only when the ver1 values are equal.
+// An update is due when the installed ver1 is lower than the server's, or else when the
+// installed ver2 is lower than the server's (whatever the ver1 values).
 // Counters are read as integers: leading blanks, an optional sign, then digits (0 when
 // there are none), held to the 32-bit range.
 bool UpdateDue(const VersionPair& installed, const VersionPair& server);

@@ -53,10 +53,31 @@ std::string MemoText(const std::string& cut)
     return HtmlToText(common::TextReplace(cut, label, "", 1), true);
 }
 
-std::string GoodsEntry(const std::string& title, const std::string& quantity)
-{
-    return title + " # " + quantity + ";";
-}
+// The goods line: one entry "title # quantity;" per item, listed in the reverse of the
+// items' order on the page. Entries are gathered in page order and joined once, so a
+// page of many items takes time in step with its length.
+class GoodsLine {
+public:
+    void Add(const std::string& title, const std::string& quantity)
+    {
+        entries_.push_back(title + " # " + quantity + ";");
+        length_ += entries_.back().size();
+    }
+
+    std::string Text() const
+    {
+        std::string line;
+        line.reserve(length_);
+        for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+            line += *entry;
+        }
+        return line;
+    }
+
+private:
+    std::vector<std::string> entries_;
+    size_t length_ = 0;
+};
 
 struct PageFields {
     std::string nick;
@@ -94,15 +115,16 @@ PageFields ParseTaobao(const std::string& text)
     if (fields.receiverBlock.empty()) {
         fields.receiverBlock = Anchored(text, receiverAnchor, "<td>", "<", true);
     }
+    GoodsLine goods;
     for (const std::string& piece : common::TextSplit(text, itemRow)) {
         const int image = common::TextFind(piece, itemImage, 1, true);
         if (image < 1) {
             continue;
         }
         const std::string title = Stripped(piece, titleMarker, quote, image);
-        const std::string quantity = Stripped(piece, numMarker, "<");
-        fields.goods = GoodsEntry(title, quantity) + fields.goods;
+        goods.Add(title, Stripped(piece, numMarker, "<"));
     }
+    fields.goods = goods.Text();
     return fields;
 }
 
@@ -129,15 +151,16 @@ PageFields ParseTmall(const std::string& text)
         fields.receiverBlock = Anchored(text, "address-detail", ">", "<", true);
     }
     const std::string section = common::TextBetween(text, goodsBegin, goodsEnd);
+    GoodsLine goods;
     for (const std::string& piece : common::TextSplit(section, itemHeader)) {
         const int link = common::TextFind(piece, itemLink, 1, true);
         if (link < 1) {
             continue;
         }
         const std::string title = HtmlToText(Between(piece, titleMarker, "</a>", link), true);
-        const std::string quantity = Anchored(piece, countAnchor, ">", "<", true);
-        fields.goods = GoodsEntry(title, quantity) + fields.goods;
+        goods.Add(title, Anchored(piece, countAnchor, ">", "<", true));
     }
+    fields.goods = goods.Text();
     return fields;
 }
 

@@ -11,6 +11,7 @@ const std::vector<Target>& Targets()
         {"ini", FuzzIni},
         {"xlsx", FuzzXlsx},
         {"xls", FuzzXls},
+        {"xlsx_xml", FuzzXlsxXml},
         {"text_source", FuzzTextSource},
         {"criteria", FuzzCriteria},
         {"version", FuzzVersion},

@@ -29,6 +29,7 @@ int FuzzLayout(const std::uint8_t* data, std::size_t size);
 int FuzzIni(const std::uint8_t* data, std::size_t size);
 int FuzzXlsx(const std::uint8_t* data, std::size_t size);
 int FuzzXls(const std::uint8_t* data, std::size_t size);
+int FuzzXlsxXml(const std::uint8_t* data, std::size_t size);
 int FuzzTextSource(const std::uint8_t* data, std::size_t size);
 int FuzzCriteria(const std::uint8_t* data, std::size_t size);
 int FuzzVersion(const std::uint8_t* data, std::size_t size);

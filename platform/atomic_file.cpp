@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/process.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::string_view kTemporaryMark = ".ordwell-tmp-";
 
 bool AllDigits(std::string_view text)
 {
@@ -49,8 +51,9 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary =
-            path.string() + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const std::string name =
+            std::string(kTemporaryMark) + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        temporary = (path.parent_path() / name).string();
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;
@@ -59,11 +62,16 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
     if (fd < 0) {
         return false;
     }
-    bool ok = true;
+    // The first failure's errno is kept for the caller.
+    int error = 0;
+    const auto check = [&error](bool done) {
+        if (!done && error == 0) {
+            error = errno;
+        }
+        return done;
+    };
     struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0) {
-        ok = fchmod(fd, existing.st_mode & 07777) == 0;
-    }
+    bool ok = stat(path.c_str(), &existing) != 0 || check(fchmod(fd, existing.st_mode & 07777) == 0);
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (ok && left > 0) {
@@ -71,29 +79,29 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
+        if (!check(written > 0)) {
             ok = false;
             break;
         }
         data += written;
         left -= static_cast<size_t>(written);
     }
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    ok = ok && check(fsync(fd) == 0);
+    ok = check(close(fd) == 0) && ok;
+    if (ok && check(std::rename(temporary.c_str(), path.c_str()) == 0)) {
         return true;
     }
     std::remove(temporary.c_str());
+    errno = error;
     return false;
 }
 
 std::optional<int> TemporaryFileWriter(std::string_view fileName)
 {
-    const std::size_t mark = fileName.rfind(kTemporaryMark);
-    if (mark == std::string_view::npos || mark == 0) {
+    if (!fileName.starts_with(kTemporaryMark)) {
         return std::nullopt;
     }
-    const std::string_view numbers = fileName.substr(mark + kTemporaryMark.size());
+    const std::string_view numbers = fileName.substr(kTemporaryMark.size());
     const std::size_t dash = numbers.find('-');
     if (dash == std::string_view::npos || !AllDigits(numbers.substr(0, dash)) || !AllDigits(numbers.substr(dash + 1))) {
         return std::nullopt;
@@ -103,6 +111,31 @@ std::optional<int> TemporaryFileWriter(std::string_view fileName)
         return std::nullopt;
     }
     return writer;
+}
+
+void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, bool recursive)
+{
+    namespace fs = std::filesystem;
+    const auto removeIfStale = [](const fs::directory_entry& entry) {
+        const std::optional<int> writer = TemporaryFileWriter(entry.path().filename().string());
+        std::error_code error;
+        if (writer && entry.symlink_status(error).type() == fs::file_type::regular &&
+            (*writer == static_cast<int>(getpid()) || !ProcessRunning(*writer))) {
+            fs::remove(entry.path(), error);
+        }
+    };
+    std::error_code error;
+    const auto walk = [&](auto entries) {
+        for (const decltype(entries) end; !error && entries != end; entries.increment(error)) {
+            removeIfStale(*entries);
+        }
+    };
+    const auto options = fs::directory_options::skip_permission_denied;
+    if (recursive) {
+        walk(fs::recursive_directory_iterator(folder, options, error));
+    } else {
+        walk(fs::directory_iterator(folder, options, error));
+    }
 }
 
 }  // namespace platform

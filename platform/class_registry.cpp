@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -58,27 +59,39 @@ void* KeepLoaded(const std::string& path)
 
 }  // namespace
 
-bool RegisterClass(const std::string& progId, const std::string& clsid, const std::string& libraryPath)
+bool RegisterClasses(std::span<const ClassEntry> classes, const std::string& libraryPath)
 {
-    RegistryStore store;
-    bool ok = store.SetString(RegistryRoot::ClassesRoot, ServerKey(clsid), "", libraryPath);
-    if (ok && !progId.empty()) {
-        ok = store.SetString(RegistryRoot::ClassesRoot, ClassKey(clsid) + "\\ProgID", "", progId) &&
-             store.SetString(RegistryRoot::ClassesRoot, progId + "\\CLSID", "", clsid);
+    std::vector<RegistryChange> changes;
+    for (const ClassEntry& entry : classes) {
+        const std::string clsid = entry.clsid;
+        changes.push_back(
+            {RegistryChange::Kind::SetString, RegistryRoot::ClassesRoot, ServerKey(clsid), "", libraryPath});
+        if (*entry.progId != '\0') {
+            changes.push_back({RegistryChange::Kind::SetString, RegistryRoot::ClassesRoot, ClassKey(clsid) + "\\ProgID",
+                               "", entry.progId});
+            changes.push_back({RegistryChange::Kind::SetString, RegistryRoot::ClassesRoot,
+                               std::string(entry.progId) + "\\CLSID", "", clsid});
+        }
     }
-    return ok;
+    RegistryStore store;
+    return store.Apply(changes);
 }
 
-bool UnregisterClass(const std::string& progId, const std::string& clsid)
+bool UnregisterClasses(std::span<const ClassEntry> classes)
 {
     RegistryStore store;
-    store.DeleteKey(RegistryRoot::ClassesRoot, ClassKey(clsid));
-    // A ProgID that another library has taken over since stays.
-    if (!progId.empty() && StringValue(store, progId + "\\CLSID") == clsid) {
-        store.DeleteKey(RegistryRoot::ClassesRoot, progId);
+    std::vector<RegistryChange> changes;
+    for (const ClassEntry& entry : classes) {
+        changes.push_back({RegistryChange::Kind::DeleteKey, RegistryRoot::ClassesRoot, ClassKey(entry.clsid), "", ""});
+        if (*entry.progId != '\0' && StringValue(store, std::string(entry.progId) + "\\CLSID") == entry.clsid) {
+            changes.push_back({RegistryChange::Kind::DeleteKey, RegistryRoot::ClassesRoot, entry.progId, "", ""});
+        }
     }
-    return !store.KeyExists(RegistryRoot::ClassesRoot, ClassKey(clsid)) &&
-           (progId.empty() || StringValue(store, progId + "\\CLSID") != clsid);
+    store.Apply(changes);
+    return std::all_of(classes.begin(), classes.end(), [&](const ClassEntry& entry) {
+        return !store.KeyExists(RegistryRoot::ClassesRoot, ClassKey(entry.clsid)) &&
+               (*entry.progId == '\0' || StringValue(store, std::string(entry.progId) + "\\CLSID") != entry.clsid);
+    });
 }
 
 std::string ClassIdFromProgId(const std::string& progId)

@@ -6,6 +6,7 @@
 // environment cannot choose the code) and calling its exported factory. A library
 // registers its own classes from its exported DllRegisterServer.
 
+#include <span>
 #include <string>
 
 namespace platform {
@@ -22,10 +23,18 @@ inline constexpr const char* kFactoryExport = "DllCreateObject";
 using RegisterServerFunction = int (*)();
 using FactoryFunction = void* (*)(const char* clsid);
 
-// Writes the entries of one class; progId may be "" (a class created by CLSID only).
-bool RegisterClass(const std::string& progId, const std::string& clsid, const std::string& libraryPath);
-// Removes them; true when nothing of the class is left.
-bool UnregisterClass(const std::string& progId, const std::string& clsid);
+// One class a library serves; progId may be "" (a class created by CLSID only).
+struct ClassEntry {
+    const char* progId;
+    const char* clsid;
+};
+
+// Writes the entries of every class of a library in one step of the registry store,
+// so no interruption leaves some of them registered and others not.
+bool RegisterClasses(std::span<const ClassEntry> classes, const std::string& libraryPath);
+// Removes them, likewise in one step; true when nothing of the classes is left. A
+// ProgID that another class has taken over since stays.
+bool UnregisterClasses(std::span<const ClassEntry> classes);
 
 // "" when the ProgID or the class is not registered.
 std::string ClassIdFromProgId(const std::string& progId);

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <algorithm>
 #include <unordered_map>
@@ -13,6 +14,27 @@ namespace platform {
 namespace {
 
 constexpr int kDialogFontPixels = 12;
+
+// Qt looks up the file type texts of its file icon provider ("Folder", "Drive", ...)
+// under a context of their own, while Qt's Chinese catalogue holds them under the
+// file dialog's: this translator answers them from there.
+class FileTypeTexts : public QTranslator {
+public:
+    FileTypeTexts(const QTranslator& catalogue, QObject* parent) : QTranslator(parent), catalogue_(catalogue) {}
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/, int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
+            return {};
+        }
+        return catalogue_.translate("QFileDialog", sourceText, nullptr, n);
+    }
+
+    bool isEmpty() const override { return false; }
+
+private:
+    const QTranslator& catalogue_;
+};
 
 }  // namespace
 
@@ -52,9 +74,12 @@ void UseDialogFontAndTexts()
         return;
     }
     installed = true;
+    // Dates, numbers and file types that Qt writes follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* translator = new QTranslator(application);
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
+        QCoreApplication::installTranslator(new FileTypeTexts(*translator, translator));
     }
     QGuiApplication::setFont(DialogFont());
 }

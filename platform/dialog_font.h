@@ -14,8 +14,9 @@ QFont DialogFont();
 // True when a font family of that name (ASCII case ignored) is installed.
 bool FontFamilyUsable(const std::string& familyGbk);
 
-// Installs, for the whole program, Qt's zh_CN translations and the dialog font. Call
-// before the first window; a second call changes nothing.
+// Installs, for the whole program, Qt's zh_CN translations, Chinese (China) as the
+// default locale and the dialog font. Call before the first window; a second call
+// changes nothing.
 void UseDialogFontAndTexts();
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/dialog_look.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComplex>
@@ -28,8 +30,30 @@ public:
         return visualRect(option->direction, whole, place);
     }
 
+    // The text field of an editable combo shows the start of a text that the program
+    // sets or the user chooses from the list, as a native combo does, rather than
+    // its end; what the user types keeps the cursor where the typing puts it.
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (edit == nullptr || qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr ||
+            edit->property(kShowsStart).isValid()) {
+            return;
+        }
+        edit->setProperty(kShowsStart, true);
+        const auto showStart = [edit] {
+            if (!edit->isModified()) {
+                edit->setCursorPosition(0);
+            }
+        };
+        showStart();
+        QObject::connect(edit, &QLineEdit::textChanged, edit, showStart);
+    }
+
 private:
     static constexpr int kArrowWidth = 15;
+    static constexpr const char* kShowsStart = "comboShowsStart";
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The look that every widget program gives its windows, which the windows' pixel
 // layouts are made for: the dialog font and Qt's texts in Chinese
 // (platform/dialog_font.h), and drop-down combos whose text keeps the room a narrow
-// combo needs.
+// combo needs and, when too long for it, shows its start.
 
 #include "platform/dialog_font.h"
 

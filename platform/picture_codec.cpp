@@ -2,6 +2,8 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <csetjmp>
 #include <cstdio>
@@ -10,6 +12,11 @@
 
 namespace platform {
 namespace {
+
+bool SizeWithinLimit(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxPicturePixels / height;
+}
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps
 // back to the decoder or encoder that set up the jump buffer.
@@ -52,6 +59,11 @@ void DecodeJpegInto(std::string_view bytes, QImage* image)
     }
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    // Checked before libjpeg allocates anything of the picture's size.
+    if (!SizeWithinLimit(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     *image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
@@ -75,6 +87,10 @@ QImage DecodePng(std::string_view bytes)
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
         return {};
     }
+    if (!SizeWithinLimit(png.width, png.height)) {
+        png_image_free(&png);
+        return {};
+    }
     png.format = PNG_FORMAT_RGBA;
     QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_RGBA8888);
     if (image.isNull() ||
@@ -83,6 +99,19 @@ QImage DecodePng(std::string_view bytes)
         return {};
     }
     return image;
+}
+
+QImage DecodeBmp(std::string_view bytes)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    const QSize size = reader.size();
+    if (!SizeWithinLimit(size.width(), size.height())) {
+        return {};
+    }
+    return reader.read();
 }
 
 // Encodes the RGB888 picture into out, which must be empty on entry.
@@ -138,7 +167,7 @@ QImage DecodePicture(std::string_view bytes)
         return DecodePng(bytes);
     }
     if (bytes.starts_with("BM")) {
-        return QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP");
+        return DecodeBmp(bytes);
     }
     return {};
 }

@@ -3,13 +3,19 @@
 #include "platform/gbk.h"
 
 #include <limits.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -23,6 +29,31 @@ QStringList ArgumentsAfterProgram(const std::vector<std::string>& arguments)
         list.append(GbkToQString(arguments[i]));
     }
     return list;
+}
+
+// Runs the program as a child of this process; its id, or -1 when it could not be run.
+pid_t SpawnChild(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> utf8;
+    for (const std::string& argument : arguments) {
+        utf8.push_back(GbkToUtf8(argument));
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : utf8) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    return posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? child : -1;
+}
+
+StartResult EndedChild(pid_t child)
+{
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) {
+        return {true, -1};
+    }
+    return {true, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 }  // namespace
@@ -53,6 +84,34 @@ StartResult RealProcessStarter::Start(const std::vector<std::string>& arguments,
     return result;
 }
 
+void RealProcessStarter::StartWatched(const std::vector<std::string>& arguments, ProgramEnded ended)
+{
+    const pid_t child = arguments.empty() || arguments.front().empty() ? -1 : SpawnChild(arguments);
+    if (child < 0) {
+        ended({});
+        return;
+    }
+    // The process's descriptor becomes readable when it ends, which the event loop
+    // sees without polling.
+    const int descriptor = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    QCoreApplication* application = QCoreApplication::instance();
+    if (descriptor < 0 || application == nullptr) {
+        // Nothing can report the end: the child is only reaped.
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+        return;
+    }
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, application);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, descriptor, child, ended] {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        close(descriptor);
+        ended(EndedChild(child));
+    });
+}
+
 ProcessStarter& CurrentProcessStarter()
 {
     return starterInUse.Current();
@@ -71,10 +130,25 @@ StartResult StartProgram(const std::vector<std::string>& arguments, bool wait)
     return CurrentProcessStarter().Start(arguments, wait);
 }
 
+void StartProgramWatched(const std::vector<std::string>& arguments, ProgramEnded ended)
+{
+    if (arguments.empty()) {
+        ended({});
+        return;
+    }
+    CurrentProcessStarter().StartWatched(arguments, std::move(ended));
+}
+
 StartResult RecordingProcessStarter::Start(const std::vector<std::string>& arguments, bool wait)
 {
     starts.push_back({arguments, wait});
     return result;
+}
+
+void RecordingProcessStarter::StartWatched(const std::vector<std::string>& arguments, ProgramEnded ended)
+{
+    starts.push_back({arguments, false});
+    ended(result);
 }
 
 std::vector<ProcessRecord> ListProcesses()

@@ -8,6 +8,7 @@
 
 #include "platform/replaceable.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct StartResult {
     int exitCode = -1;     // with waiting: its exit code (-1 when it ended by a signal)
 };
 
+using ProgramEnded = std::function<void(const StartResult&)>;
+
 class ProcessStarter {
 public:
     virtual ~ProcessStarter() = default;
@@ -28,11 +31,17 @@ public:
     // started, and the process is not a child left to reap; with waiting it returns
     // when the program has ended.
     virtual StartResult Start(const std::vector<std::string>& arguments, bool wait) = 0;
+    // Starts without waiting and calls ended with the result once the program has
+    // ended (started false, at once, when it could not be run). ended runs in the Qt
+    // event loop; without one, or where the system cannot watch the program, it is not
+    // called. A program still running when this program ends goes on running.
+    virtual void StartWatched(const std::vector<std::string>& arguments, ProgramEnded ended) = 0;
 };
 
 class RealProcessStarter : public ProcessStarter {
 public:
     StartResult Start(const std::vector<std::string>& arguments, bool wait) override;
+    void StartWatched(const std::vector<std::string>& arguments, ProgramEnded ended) override;
 };
 
 // The starter in use; the real one unless SetProcessStarter installed another.
@@ -43,8 +52,12 @@ ProcessStarter* SetProcessStarter(ProcessStarter* starter);
 
 // Starts through the current starter. An empty list starts nothing.
 StartResult StartProgram(const std::vector<std::string>& arguments, bool wait = false);
+// Starts through the current starter, watched (ProcessStarter::StartWatched). An empty
+// list starts nothing and reports that.
+void StartProgramWatched(const std::vector<std::string>& arguments, ProgramEnded ended);
 
-// Test double: records each start and answers with `result`.
+// Test double: records each start and answers with `result`; a watched start is
+// answered at once.
 class RecordingProcessStarter : public ProcessStarter {
 public:
     struct StartRecord {
@@ -53,6 +66,7 @@ public:
     };
 
     StartResult Start(const std::vector<std::string>& arguments, bool wait) override;
+    void StartWatched(const std::vector<std::string>& arguments, ProgramEnded ended) override;
 
     std::vector<StartRecord> starts;
     StartResult result{true, 0};

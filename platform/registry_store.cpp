@@ -118,6 +118,16 @@ std::pair<std::string, RegistryValue>* FindValue(Node& node, std::string_view na
     return nullptr;
 }
 
+// Sets the value of that name (any case), keeping an existing one's spelling and place.
+void PutValue(Node& node, std::string_view name, RegistryValue value)
+{
+    if (auto* existing = FindValue(node, name)) {
+        existing->second = std::move(value);
+    } else {
+        node.values.emplace_back(std::string(name), std::move(value));
+    }
+}
+
 // ---- file format ----
 
 void AppendQuoted(std::string& out, std::string_view text)
@@ -335,11 +345,7 @@ bool Parse(std::string_view bytes, Tree& tree)
             if (!reader.AtEnd()) {
                 return false;
             }
-            if (auto* existing = FindValue(*current, *name)) {
-                existing->second = std::move(value);
-            } else {
-                current->values.emplace_back(std::move(*name), std::move(value));
-            }
+            PutValue(*current, *name, std::move(value));
         } else {
             return false;
         }
@@ -493,12 +499,7 @@ static bool SetValue(const std::string& filePath, std::string& lastError, Regist
 {
     const std::vector<std::string> parts = SplitKeyPath(keyPath);
     return WithTree(filePath, lastError, true, [&](Tree& tree) {
-        Node& node = MakeKey(tree[RootIndex(root)], parts);
-        if (auto* existing = FindValue(node, valueName)) {
-            existing->second = std::move(value);
-        } else {
-            node.values.emplace_back(std::string(valueName), std::move(value));
-        }
+        PutValue(MakeKey(tree[RootIndex(root)], parts), valueName, std::move(value));
         return true;
     });
 }
@@ -545,6 +546,31 @@ bool RegistryStore::DeleteValue(RegistryRoot root, std::string_view keyPath, std
         }
         lastError_ = "no such value";
         return false;
+    });
+}
+
+bool RegistryStore::Apply(const std::vector<RegistryChange>& changes)
+{
+    return WithTree(filePath_, lastError_, true, [&](Tree& tree) {
+        for (const RegistryChange& change : changes) {
+            std::vector<std::string> parts = SplitKeyPath(change.keyPath);
+            if (parts.empty()) {
+                lastError_ = "no key named";
+                return false;
+            }
+            if (change.kind == RegistryChange::Kind::SetString) {
+                PutValue(MakeKey(tree[RootIndex(change.root)], parts), change.valueName,
+                         RegistryValue{RegistryType::String, change.text, 0});
+                continue;
+            }
+            const std::string last = parts.back();
+            parts.pop_back();
+            if (Node* parent = FindKey(tree, change.root, parts)) {
+                std::erase_if(parent->subkeys,
+                              [&](const Node& child) { return GbkEqualsIgnoreAsciiCase(child.name, last); });
+            }
+        }
+        return true;
     });
 }
 

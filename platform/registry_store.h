@@ -36,6 +36,17 @@ struct RegistryValue {
     uint32_t dword = 0;  // Dword: the number
 };
 
+// One change of RegistryStore::Apply: a string value to set (creating its key), or a
+// key to delete with everything below it.
+struct RegistryChange {
+    enum class Kind { SetString, DeleteKey };
+    Kind kind = Kind::SetString;
+    RegistryRoot root = RegistryRoot::ClassesRoot;
+    std::string keyPath;
+    std::string valueName;  // SetString only
+    std::string text;       // SetString only
+};
+
 class RegistryStore {
 public:
     // The store at RegistryFilePath() (resolved now).
@@ -64,6 +75,11 @@ public:
     std::optional<RegistryValue> GetValue(RegistryRoot root, std::string_view keyPath, std::string_view valueName);
     // False when the key or the value does not exist.
     bool DeleteValue(RegistryRoot root, std::string_view keyPath, std::string_view valueName);
+
+    // Makes the changes, in order, in one replacement of the file: another program, or
+    // what a kill at any moment leaves, sees all of them or none. A key to delete that
+    // does not exist is no failure; a key path that names no key is.
+    bool Apply(const std::vector<RegistryChange>& changes);
 
 private:
     std::string filePath_;

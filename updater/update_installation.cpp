@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/pending_replacements.h"
 #include "common/report_registration.h"
+#include "common/update_work_files.h"
 #include "common/version_pair.h"
 #include "platform/atomic_file.h"
 #include "platform/class_registry.h"
@@ -13,14 +14,12 @@
 #include "platform/native_path.h"
 #include "platform/process.h"
 #include "report/class_ids.h"
+#include "updater/update_archive.h"
 #include "updater/updater_http.h"
 #include "updater/version_check.h"
 
-#include <fcntl.h>
 #include <json-c/json.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <unzip.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -53,14 +52,18 @@ const char kIdentical[] =                                             // 文件�
 const char kScheduled[] =  // 需要重启更新文件！
     "\xD0\xE8\xD2\xAA\xD6\xD8\xC6\xF4\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE\xA3\xA1";
 const char kFailed[] = "\xB8\xFC\xD0\xC2\xCA\xA7\xB0\xDC\xA3\xA1";  // 更新失败！
+const char kNoSpace[] =                                             // 磁盘空间不足，升级未完成！
+    "\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3\xA3\xAC\xC9\xFD\xBC\xB6\xCE\xB4\xCD\xEA\xB3\xC9\xA3\xA1";
+const char kNotWritable[] =  // 程序目录无法写入，升级未完成！
+    "\xB3\xCC\xD0\xF2\xC4\xBF\xC2\xBC\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xA3\xAC\xC9\xFD\xBC\xB6\xCE\xB4\xCD\xEA"
+    "\xB3\xC9\xA3\xA1";
 
 // The system's executables; the platform has no executable suffix.
 constexpr const char* kDeskExecutable = "vellumprint";
 constexpr const char* kDeliveredDesk = "main";
-constexpr const char* kWorkFolder = "update/";
-constexpr const char* kArchiveName = "tmp.zip";
-constexpr const char* kUnpackFolder = "update/tmp/";
 constexpr const char* kManifestName = "update.json";
+// Room for the settings and the registry store beside an update's files.
+constexpr unsigned long long kSpaceMargin = 1024 * 1024;
 
 std::string Trimmed(const std::string& text)
 {
@@ -105,140 +108,6 @@ bool PlainName(const std::string& name)
            name.find('\0') == std::string::npos && PathSegments(name).size() == 1;
 }
 
-// --- Unpacking ---
-
-struct ZipCloser {
-    void operator()(void* zip) const { unzClose(zip); }
-};
-
-// The entry's name as a relative "/" path (UTF-8), or "" when it is unsafe: absolute,
-// with a drive, an empty, "." or ".." segment.
-std::string SafeEntryName(const std::string& raw, bool utf8)
-{
-    std::string name = utf8 ? raw : platform::GbkToUtf8(raw);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    const bool folder = !name.empty() && name.back() == '/';
-    if (folder) {
-        name.pop_back();
-    }
-    if (name.empty() || name.front() == '/' || name.find(':') != std::string::npos ||
-        name.find('\0') != std::string::npos) {
-        return "";
-    }
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos) {
-            end = name.size();
-        }
-        const std::string segment = name.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..") {
-            return "";
-        }
-        start = end + 1;
-    }
-    return folder ? name + "/" : name;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Unpacks the archive into folder (which it creates empty). Regular files and folders
-// only; an entry that is a link or whose name would leave the folder refuses the
-// whole archive. percent reports the bytes written so far.
-bool UnpackArchive(const fs::path& archive, const fs::path& folder, const std::function<void(int)>& percent)
-{
-    std::error_code error;
-    fs::remove_all(folder, error);
-    if (!fs::create_directories(folder, error)) {
-        return false;
-    }
-    std::unique_ptr<void, ZipCloser> zip(unzOpen64(archive.c_str()));
-    if (!zip) {
-        return false;
-    }
-    struct Entry {
-        std::string name;
-        int mode;
-        unsigned long long size;
-    };
-    std::vector<Entry> entries;
-    unsigned long long total = 0;
-    for (int at = unzGoToFirstFile(zip.get()); at == UNZ_OK; at = unzGoToNextFile(zip.get())) {
-        unz_file_info64 info{};
-        char raw[4096];
-        if (unzGetCurrentFileInfo64(zip.get(), &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.size_filename >= sizeof raw) {
-            return false;
-        }
-        const bool unixHost = (info.version >> 8) == 3;
-        const unsigned long unixMode = info.external_fa >> 16;
-        if (unixHost && S_ISLNK(unixMode)) {
-            return false;
-        }
-        const std::string name = SafeEntryName(std::string(raw, info.size_filename), (info.flag & 0x800) != 0);
-        if (name.empty()) {
-            return false;
-        }
-        const int mode = unixHost && (unixMode & 0777) != 0 ? static_cast<int>(unixMode & 0755) : 0644;
-        entries.push_back({name, mode, info.uncompressed_size});
-        total += info.uncompressed_size;
-    }
-    unsigned long long written = 0;
-    int shown = -1;
-    int index = 0;
-    std::vector<char> buffer(64 * 1024);
-    for (int at = unzGoToFirstFile(zip.get()); at == UNZ_OK; at = unzGoToNextFile(zip.get()), ++index) {
-        const Entry& entry = entries[static_cast<std::size_t>(index)];
-        const fs::path target = folder / fs::path(entry.name);
-        if (entry.name.back() == '/') {
-            fs::create_directories(target, error);
-            continue;
-        }
-        fs::create_directories(target.parent_path(), error);
-        // A fresh file in the emptied folder: never an existing file or a link.
-        const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, entry.mode);
-        if (fd < 0) {
-            return false;
-        }
-        bool ok = unzOpenCurrentFile(zip.get()) == UNZ_OK;
-        while (ok) {
-            const int read = unzReadCurrentFile(zip.get(), buffer.data(), static_cast<unsigned>(buffer.size()));
-            if (read <= 0) {
-                ok = read == 0;
-                break;
-            }
-            ok = WriteAll(fd, buffer.data(), static_cast<std::size_t>(read));
-            written += static_cast<unsigned long long>(read);
-            const int now = total == 0 ? 100 : static_cast<int>(std::min(written * 100 / total, 100ULL));
-            if (now != shown && percent) {
-                shown = now;
-                percent(now);
-            }
-        }
-        // unzCloseCurrentFile checks the entry's CRC.
-        ok = unzCloseCurrentFile(zip.get()) == UNZ_OK && ok;
-        ok = close(fd) == 0 && ok;
-        if (!ok) {
-            return false;
-        }
-    }
-    if (percent && shown != 100) {
-        percent(100);
-    }
-    return true;
-}
-
 // --- Manifest ---
 
 struct JsonPut {
@@ -280,7 +149,7 @@ std::string InstalledPath(const std::string& relative)
 
 std::string NewFilePath(const std::string& relative)
 {
-    return common::ProgramDirectory() + kUnpackFolder + relative;
+    return common::ProgramDirectory() + common::kUpdateUnpackFolder + relative;
 }
 
 // The file's MD5 is the listed one (in any case); a missing or unreadable file's never is.
@@ -310,24 +179,51 @@ bool NamesOwnExecutable(const std::string& target)
            SameFile(target, own);
 }
 
-// Downloads on a worker while the calling thread keeps processing events (when it is
-// the application's thread); progress arrives on the calling thread.
-int DownloadArchive(const std::string& url, UpdateView& view)
+// How a step of the update failed.
+enum class Failure { None, NoSpace, NotWritable, Other };
+
+// The failure of a file operation that ended with errno error.
+Failure FileFailure(int error)
 {
-    const std::string folder = common::ProgramDirectory() + kWorkFolder;
+    switch (error) {
+        case 0:
+            return Failure::None;
+        case ENOSPC:
+        case EDQUOT:
+            return Failure::NoSpace;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return Failure::NotWritable;
+        default:
+            return Failure::Other;
+    }
+}
+
+// Downloads on a worker while the calling thread keeps processing events (when it is
+// the application's thread); progress arrives on the calling thread. options.fileError
+// tells whether the file was the cause of a failure.
+int DownloadArchive(const std::string& url, UpdateView& view, const DownloadOptions& options)
+{
+    const std::string folder = common::ProgramDirectory() + common::kUpdateWorkFolder;
     const QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
-        return HttpDownloadToFile(url, folder, kArchiveName, [&view](int total, int received, int, int) {
-            view.OnDownloadProgress(total, received);
-        });
+        return HttpDownloadToFile(
+            url, folder, common::kUpdateArchiveName,
+            [&view](int total, int received, int, int) { view.OnDownloadProgress(total, received); }, 0, false, "",
+            options);
     }
     QEventLoop loop;
     std::atomic<int> result = -1;
     std::thread worker([&] {
-        result = HttpDownloadToFile(url, folder, kArchiveName, [&loop, &view](int total, int received, int, int) {
-            QMetaObject::invokeMethod(
-                &loop, [&view, total, received] { view.OnDownloadProgress(total, received); }, Qt::QueuedConnection);
-        });
+        result = HttpDownloadToFile(
+            url, folder, common::kUpdateArchiveName,
+            [&loop, &view](int total, int received, int, int) {
+                QMetaObject::invokeMethod(
+                    &loop, [&view, total, received] { view.OnDownloadProgress(total, received); },
+                    Qt::QueuedConnection);
+            },
+            0, false, "", options);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
@@ -361,11 +257,46 @@ const ReportLibrary* ReportLibraryAt(const std::string& relative)
     return nullptr;
 }
 
-// Installs one manifest entry: replaced now, or recorded for the next start. Returns
-// the status text of its row, or "" when it could not be done. A report library is
-// unregistered only when its file is about to be replaced and registered again right
-// after, so no interruption leaves the classes of untouched libraries unregistered.
-std::string InstallEntry(const ManifestEntry& entry, const std::string& relative, bool& rebootNeeded)
+// The file programDirectory + relative replaced by its unpacked new version (see
+// InstallUpdateFile); error receives the errno of a failed replacement, else 0.
+int ReplaceInstalledFile(const std::string& relative, const std::string& mmd5, int& error)
+{
+    error = 0;
+    const std::string target = InstalledPath(relative);
+    if (Md5Matches(target, mmd5)) {
+        return kFileIdentical;
+    }
+    if (!NewFileVerified(relative, mmd5)) {
+        return kFileNotReplaced;
+    }
+    const fs::path source = platform::FsPath(NewFilePath(relative));
+    const fs::path installed = platform::FsPath(target);
+    std::error_code failed;
+    const bool existed = fs::exists(fs::symlink_status(installed, failed));
+    const auto bytes = platform::ReadWholeFile(source);
+    if (!bytes) {
+        return kFileNotReplaced;
+    }
+    if (!platform::ReplaceFileAtomically(installed, *bytes)) {
+        error = errno;
+        return kFileNotReplaced;
+    }
+    if (!existed) {
+        fs::permissions(installed, fs::status(source, failed).permissions(), failed);
+    }
+    return kFileReplaced;
+}
+
+struct EntryResult {
+    std::string status;  // the text of its row; "" when it could not be done
+    Failure failure = Failure::None;
+};
+
+// Installs one manifest entry: replaced now, or recorded for the next start; not on a
+// full disk, which ends the update. A report library is unregistered only when its
+// file is about to be replaced and registered again right after, so no interruption
+// leaves the classes of untouched libraries unregistered.
+EntryResult InstallEntry(const ManifestEntry& entry, const std::string& relative, bool& scheduled)
 {
     const std::string target = InstalledPath(relative);
     const ReportLibrary* library = ReportLibraryAt(relative);
@@ -376,40 +307,25 @@ std::string InstallEntry(const ManifestEntry& entry, const std::string& relative
         std::string error;
         common::RunComServerExport(target, platform::kUnregisterServerExport, result, error);
     }
-    std::error_code error;
-    fs::create_directories(platform::FsPath(target).parent_path(), error);
-    std::string status;
-    const int result = InstallUpdateFile(entry.mdir, entry.mfile, entry.mmd5);
+    std::error_code failed;
+    fs::create_directories(platform::FsPath(target).parent_path(), failed);
+    EntryResult done;
+    int error = 0;
+    const int result = ReplaceInstalledFile(relative, entry.mmd5, error);
     if (result == kFileReplaced) {
-        status = kReplaced;
+        done.status = kReplaced;
     } else if (result == kFileIdentical) {
-        status = kIdentical;
+        done.status = kIdentical;
+    } else if (FileFailure(error) == Failure::NoSpace || FileFailure(failed.value()) == Failure::NoSpace) {
+        done.failure = Failure::NoSpace;
     } else if (ScheduleReplaceAtReboot(entry.mdir, entry.mfile, entry.mmd5)) {
-        status = kScheduled;
-        rebootNeeded = true;
+        done.status = kScheduled;
+        scheduled = true;
     }
     if (replacingLibrary) {
         library->registerIfUnavailable(target);
     }
-    return status;
-}
-
-// Removes the temporary files that an interrupted earlier run left in the program
-// directory (and below): those whose writer no longer runs, or is this process, which
-// writes none at this point.
-void RemoveLeftoverTemporaryFiles(const std::string& programDirectory)
-{
-    std::error_code error;
-    fs::recursive_directory_iterator walk(platform::FsPath(programDirectory),
-                                          fs::directory_options::skip_permission_denied, error);
-    for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
-        const std::optional<int> writer = platform::TemporaryFileWriter(walk->path().filename().string());
-        std::error_code ignored;
-        if (writer && walk->symlink_status(ignored).type() == fs::file_type::regular &&
-            (*writer == static_cast<int>(getpid()) || !platform::ProcessRunning(*writer))) {
-            fs::remove(walk->path(), ignored);
-        }
-    }
+    return done;
 }
 
 bool SystemFolder(const fs::path& folder)
@@ -508,28 +424,8 @@ std::string ManifestRelativePath(const std::string& mdir, const std::string& mfi
 int InstallUpdateFile(const std::string& mdir, const std::string& mfile, const std::string& mmd5)
 {
     const std::string relative = ManifestRelativePath(mdir, mfile);
-    if (relative.empty()) {
-        return kFileNotReplaced;
-    }
-    const std::string target = InstalledPath(relative);
-    if (Md5Matches(target, mmd5)) {
-        return kFileIdentical;
-    }
-    if (!NewFileVerified(relative, mmd5)) {
-        return kFileNotReplaced;
-    }
-    const fs::path source = platform::FsPath(NewFilePath(relative));
-    const fs::path installed = platform::FsPath(target);
-    std::error_code error;
-    const bool existed = fs::exists(fs::symlink_status(installed, error));
-    const auto bytes = platform::ReadWholeFile(source);
-    if (!bytes || !platform::ReplaceFileAtomically(installed, *bytes)) {
-        return kFileNotReplaced;
-    }
-    if (!existed) {
-        fs::permissions(installed, fs::status(source, error).permissions(), error);
-    }
-    return kFileReplaced;
+    int error = 0;
+    return relative.empty() ? kFileNotReplaced : ReplaceInstalledFile(relative, mmd5, error);
 }
 
 bool ScheduleReplaceAtReboot(const std::string& mdir, const std::string& mfile, const std::string& mmd5)
@@ -560,42 +456,142 @@ bool RenameMainProgram()
     return !error;
 }
 
-UpdateOutcome RunUpdate(UpdateView& view)
+std::optional<unsigned long long> FreeSpace(const std::string& folder)
 {
-    const std::string programDirectory = common::ProgramDirectory();
-    EndProgramsOfInstallation(programDirectory, common::FileNameOfPath(OwnExecutablePath()));
-    RemoveLeftoverTemporaryFiles(programDirectory);
+    std::error_code error;
+    const fs::space_info space = fs::space(platform::FsPath(folder), error);
+    if (error || space.available == static_cast<std::uintmax_t>(-1)) {
+        return std::nullopt;
+    }
+    return space.available;
+}
 
+namespace {
+
+// One run of RunUpdate: its steps share the view, the limits and what was decided.
+class UpdateRun {
+public:
+    UpdateRun(UpdateView& view, const UpdateLimits& limits)
+        : view_(view), limits_(limits), cancel_(view.CancelRequest()), folder_(common::ProgramDirectory())
+    {
+    }
+    UpdateRun(const UpdateRun&) = delete;
+    UpdateRun& operator=(const UpdateRun&) = delete;
+
+    UpdateOutcome Run();
+
+private:
+    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+    // Shows why a step failed and gives the outcome; otherRow and other for a failure of
+    // another kind than a full disk or a folder that cannot be written.
+    UpdateOutcome Fail(Failure failure, const char* otherRow, UpdateOutcome other);
+    UpdateOutcome NoSpaceLeft();
+    // Each step: nothing when the update goes on, else how it ended.
+    std::optional<UpdateOutcome> Download();
+    std::optional<UpdateOutcome> Unpack(std::vector<ManifestEntry>& entries);
+    std::optional<UpdateOutcome> Install(const std::vector<ManifestEntry>& entries);
+
+    UpdateView& view_;
+    const UpdateLimits& limits_;
+    const std::atomic<bool>* cancel_;
+    const std::string folder_;
+    bool scheduled_ = false;
+};
+
+UpdateOutcome UpdateRun::NoSpaceLeft()
+{
+    view_.AppendLogRow(kNoSpace);
+    return UpdateOutcome::NoSpace;
+}
+
+UpdateOutcome UpdateRun::Fail(Failure failure, const char* otherRow, UpdateOutcome other)
+{
+    switch (failure) {
+        case Failure::NoSpace:
+            return NoSpaceLeft();
+        case Failure::NotWritable:
+            view_.AppendLogRow(kNotWritable);
+            return UpdateOutcome::NotWritable;
+        default:
+            view_.AppendLogRow(otherRow);
+            return other;
+    }
+}
+
+std::optional<UpdateOutcome> UpdateRun::Download()
+{
     // An update server reached over https must not hand out an archive over plain http.
     const std::string url = Trimmed(common::UpdateDescriptionValue(UpdateXmlText, "alifile"));
     const bool secureServer = GbkAsciiLower(common::UpdateDescriptionUrl()).rfind("https://", 0) == 0;
     const bool urlAllowed = !secureServer || GbkAsciiLower(url).rfind("https://", 0) == 0;
 
     std::error_code error;
-    fs::create_directories(platform::FsPath(programDirectory + kWorkFolder), error);
-    const std::string archive = programDirectory + kWorkFolder + kArchiveName;
+    fs::create_directories(platform::FsPath(folder_ + common::kUpdateWorkFolder), error);
+    if (error) {
+        // Whatever else keeps the folder from being made, the program directory is to blame.
+        return Fail(FileFailure(error.value()), kNotWritable, UpdateOutcome::NotWritable);
+    }
+    const std::string archive = folder_ + common::kUpdateWorkFolder + common::kUpdateArchiveName;
     fs::remove(platform::FsPath(archive), error);
+    DownloadOptions options;
+    options.minBytesPerSecond = limits_.minBytesPerSecond;
+    options.stallWindow = limits_.stallWindow;
+    options.abandon = cancel_;
+    int fileError = 0;
+    options.fileError = &fileError;
     // A refused download fails even when the bytes it kept have the right MD5.
-    const bool downloaded = urlAllowed && DownloadArchive(url, view) == 0;
+    const bool downloaded = urlAllowed && DownloadArchive(url, view_, options) == 0;
+    if (Cancelled()) {
+        return UpdateOutcome::Cancelled;
+    }
     const std::string md5 = FileMd5(archive);
     if (!downloaded || md5.empty() || md5 != GbkAsciiLower(ServerFileMd5)) {
-        view.AppendLogRow(kDownloadFailed);
+        const UpdateOutcome outcome = Fail(FileFailure(fileError), kDownloadFailed, UpdateOutcome::DownloadFailed);
         ProcessPendingEvents();
-        return UpdateOutcome::DownloadFailed;
+        return outcome;
     }
-    view.AppendLogRow(kDownloadOk);
+    view_.AppendLogRow(kDownloadOk);
     ProcessPendingEvents();
+    if (Cancelled()) {
+        return UpdateOutcome::Cancelled;
+    }
+    return std::nullopt;
+}
 
-    // The archive is unpacked and its manifest checked whole before anything installed
-    // changes: unsafe names, a manifest that is not an array, and new files that are
-    // missing or differ from their MD5 all stop here.
-    std::vector<ManifestEntry> entries;
-    const std::string manifest = programDirectory + kUnpackFolder + kManifestName;
-    const bool unpacked = UnpackArchive(platform::FsPath(archive), platform::FsPath(programDirectory + kUnpackFolder),
-                                        [&view](int percent) { view.OnUnzipProgress(percent); });
+// Unpacks the archive and checks its manifest whole before anything installed
+// changes: a too large archive, unsafe names, a manifest that is not an array, and new
+// files that are missing or differ from their MD5 all stop here, as does a disk
+// without room for the files and their installation.
+std::optional<UpdateOutcome> UpdateRun::Unpack(std::vector<ManifestEntry>& entries)
+{
+    const fs::path archive = platform::FsPath(folder_ + common::kUpdateWorkFolder + common::kUpdateArchiveName);
+    const std::optional<ArchiveListing> listing = ListArchive(archive);
+    if (!listing || listing->unpackedBytes > limits_.maxUnpackedBytes) {
+        view_.AppendLogRow(kArchiveInvalid);
+        return UpdateOutcome::ArchiveInvalid;
+    }
+    const std::optional<unsigned long long> room = limits_.freeSpace(folder_ + common::kUpdateWorkFolder);
+    if (room && *room < 2 * listing->unpackedBytes + kSpaceMargin) {
+        return NoSpaceLeft();
+    }
+    const UnpackResult unpacked =
+        UnpackArchive(archive, *listing, platform::FsPath(folder_ + common::kUpdateUnpackFolder), [this](int percent) {
+            view_.OnUnzipProgress(percent);
+            ProcessPendingEvents();
+            return !Cancelled();
+        });
+    if (unpacked.status == UnpackResult::Status::Stopped) {
+        return UpdateOutcome::Cancelled;
+    }
+    if (unpacked.status == UnpackResult::Status::FileFailed) {
+        return Fail(FileFailure(unpacked.fileError), kArchiveInvalid, UpdateOutcome::ArchiveInvalid);
+    }
+    // The archive is no longer needed: its room goes to the installation.
+    std::error_code error;
+    fs::remove(archive, error);
     std::optional<std::string> manifestText;
-    if (unpacked) {
-        manifestText = platform::ReadWholeFile(platform::FsPath(manifest));
+    if (unpacked.status == UnpackResult::Status::Unpacked) {
+        manifestText = platform::ReadWholeFile(platform::FsPath(folder_ + common::kUpdateUnpackFolder + kManifestName));
     }
     bool valid = manifestText && ParseManifest(*manifestText, entries);
     for (const ManifestEntry& entry : entries) {
@@ -604,40 +600,99 @@ UpdateOutcome RunUpdate(UpdateView& view)
                 (NamesOwnExecutable(InstalledPath(relative)) || NewFileVerified(relative, entry.mmd5));
     }
     if (!valid) {
-        view.AppendLogRow(kArchiveInvalid);
+        view_.AppendLogRow(kArchiveInvalid);
         return UpdateOutcome::ArchiveInvalid;
     }
+    if (Cancelled()) {
+        return UpdateOutcome::Cancelled;
+    }
+    return std::nullopt;
+}
 
-    bool rebootNeeded = false;
+// Installs the entries; the desk's own executable, whatever entry delivers it, goes
+// last, after the version pair, and only when everything else is in place, so that an
+// interrupted or failed update leaves the old desk, which offers the update again.
+std::optional<UpdateOutcome> UpdateRun::Install(const std::vector<ManifestEntry>& entries)
+{
+    view_.OnInstallStarting();
     bool failed = false;
     const int count = static_cast<int>(entries.size());
-    for (int i = 0; i < count; ++i) {
-        const ManifestEntry& entry = entries[static_cast<std::size_t>(i)];
+    int done = 0;
+    std::vector<const ManifestEntry*> desk;
+    const auto install = [&](const ManifestEntry& entry) {
         const std::string relative = ManifestRelativePath(entry.mdir, entry.mfile);
+        Failure failure = Failure::None;
         if (!NamesOwnExecutable(InstalledPath(relative))) {
-            const int row = view.AppendLogRow("");
-            const std::string status = InstallEntry(entry, relative, rebootNeeded);
-            view.SetLogRow(row, entry.mfile, status.empty() ? kFailed : status);
-            failed = status.empty() || failed;
+            const int row = view_.AppendLogRow("");
+            const EntryResult result = InstallEntry(entry, relative, scheduled_);
+            view_.SetLogRow(row, entry.mfile, result.status.empty() ? kFailed : result.status);
+            failed = result.status.empty() || failed;
+            failure = result.failure;
         }
-        view.OnInstallProgress(i + 1, count);
+        view_.OnInstallProgress(++done, count);
+        return failure;
+    };
+    for (const ManifestEntry& entry : entries) {
+        if (ManifestRelativePath(entry.mdir, entry.mfile) == kDeskExecutable) {
+            desk.push_back(&entry);
+        } else if (install(entry) == Failure::NoSpace) {
+            return NoSpaceLeft();
+        }
     }
-
-    // The version is recorded last and only when everything is in place (or waits for
-    // the next start), so an incomplete update is offered again.
-    failed = !RenameMainProgram() || failed;
     if (failed) {
-        view.AppendLogRow(kArchiveInvalid);
+        view_.AppendLogRow(kArchiveInvalid);
         return UpdateOutcome::FilesFailed;
     }
-    common::WriteInstalledVersionPair(
-        {std::to_string(common::VersionCounter(ServerVer1)), std::to_string(common::VersionCounter(ServerVer2))});
-    if (rebootNeeded && view.AskReboot()) {
+    if (!common::WriteInstalledVersionPair(
+            {std::to_string(common::VersionCounter(ServerVer1)), std::to_string(common::VersionCounter(ServerVer2))})) {
+        view_.AppendLogRow(kFailed);
+        return UpdateOutcome::FilesFailed;
+    }
+    for (const ManifestEntry* entry : desk) {
+        if (install(*entry) == Failure::NoSpace) {
+            return NoSpaceLeft();
+        }
+    }
+    if (!RenameMainProgram() || failed) {
+        view_.AppendLogRow(kArchiveInvalid);
+        return UpdateOutcome::FilesFailed;
+    }
+    return std::nullopt;
+}
+
+UpdateOutcome UpdateRun::Run()
+{
+    EndProgramsOfInstallation(folder_, common::FileNameOfPath(OwnExecutablePath()));
+    common::RemoveTemporaryFileLeftovers();
+    std::vector<ManifestEntry> entries;
+    std::optional<UpdateOutcome> ended = Download();
+    if (!ended) {
+        ended = Unpack(entries);
+    }
+    if (!ended) {
+        ended = Install(entries);
+    }
+    // However the run ended, the download and the unpacked files go before the last
+    // question; unpacked files that replacements waiting for the next start take their
+    // contents from stay.
+    common::RemoveUpdateWorkFiles(scheduled_);
+    if (ended) {
+        return *ended;
+    }
+    if (scheduled_ && view_.AskReboot()) {
         common::EndWindowsSession(2, true);
         return UpdateOutcome::RebootRequested;
     }
-    view.ShowUpdateDone();
+    view_.ShowUpdateDone();
     return UpdateOutcome::Done;
+}
+
+}  // namespace
+
+UpdateOutcome RunUpdate(UpdateView& view, const UpdateLimits& limits)
+{
+    UpdateRun run(view, limits);
+    return run.Run();
 }
 
 }  // namespace updater

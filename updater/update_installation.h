@@ -5,9 +5,17 @@
 // the delivered desk "main" in place and records the server's version pair.
 //
 // Every path the manifest names stays inside the program directory; an archive or a
-// manifest that names anything else is refused as a whole. The version pair is
-// written only when every file was installed (or scheduled for the next start).
+// manifest that names anything else is refused as a whole. Until the first installed
+// file changes the user can end the run, and nothing changes. The version pair is
+// written only when every file was installed (or scheduled for the next start), and
+// the new desk is put in place after it, last. The download and the unpacked files are
+// removed when the run ends (the unpacked ones stay while files wait for the next
+// start).
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,20 +39,45 @@ public:
     virtual bool AskReboot() = 0;
     // OK box "所有升级文件已保持最新。" titled "更新完成！"; the window then closes.
     virtual void ShowUpdateDone() = 0;
+    // Set when the user asks to end the run; RunUpdate ends at its next step as long as
+    // no installed file has changed. Nothing: the run cannot be ended.
+    virtual const std::atomic<bool>* CancelRequest() { return nullptr; }
+    // Called once right before the first installed file changes: from here on the run
+    // cannot be ended.
+    virtual void OnInstallStarting() {}
 };
 
 enum class UpdateOutcome {
+    Cancelled,        // the user ended the run before anything was installed
+    NotWritable,      // row "程序目录无法写入，升级未完成！"
     DownloadFailed,   // row "阿里云服务器文件下载失败..." (step 5)
-    ArchiveInvalid,   // row "升级文件错误..." (no or invalid manifest, unsafe names)
-    FilesFailed,      // some files could not be verified or replaced; version kept
+    NoSpace,          // row "磁盘空间不足，升级未完成！"
+    ArchiveInvalid,   // row "升级文件错误..." (no or invalid manifest, unsafe names, too large)
+    FilesFailed,      // some files, or the version pair, could not be written; version kept
     RebootRequested,  // files wait for the next start; the user chose to reboot
     Done,             // the done box was shown
+};
+
+// Free bytes for an unprivileged writer in the folder (a GBK path); nothing when the
+// file system cannot tell.
+std::optional<unsigned long long> FreeSpace(const std::string& folder);
+
+// What an update may take.
+struct UpdateLimits {
+    // The unpacked files of an archive together, at most; a larger archive is refused.
+    unsigned long long maxUnpackedBytes = 1ULL << 30;
+    // A download slower than this over a whole window fails.
+    long minBytesPerSecond = 1024;
+    std::chrono::seconds stallWindow{60};
+    // Asked for the program directory's free space before unpacking: the unpacked
+    // files, as much again for their installation, and 1 MiB for the settings must fit.
+    std::function<std::optional<unsigned long long>(const std::string& folder)> freeSpace = FreeSpace;
 };
 
 // The whole update, on the calling thread (the application's thread: the download
 // runs on a worker while events keep being processed; progress arrives on the
 // calling thread). Uses the globals of the version check.
-UpdateOutcome RunUpdate(UpdateView& view);
+UpdateOutcome RunUpdate(UpdateView& view, const UpdateLimits& limits = {});
 
 // --- Steps, exposed for tests and for the window ---
 

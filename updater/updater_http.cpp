@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 
@@ -97,17 +98,23 @@ bool WriteAll(int fd, std::string_view bytes)
 
 int HttpDownloadToFile(const std::string& url, const std::string& directory, const std::string& fileName,
                        const DownloadProgressCallback& progress, int startOffset, bool resume, const std::string& proxy,
-                       long long maxBytes)
+                       const DownloadOptions& options)
 {
+    int ignoredError = 0;
+    int& fileError = options.fileError != nullptr ? *options.fileError : ignoredError;
+    fileError = 0;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? O_APPEND : O_TRUNC);
     const FileDescriptor file(open(platform::FsPath(directory + fileName).c_str(), flags, 0666));
     if (file.Get() < 0) {
+        fileError = errno;
         return -1;
     }
     common::HttpRequest request;
     request.url = url;
     request.totalTimeout = std::chrono::seconds(0);
-    request.lowSpeedTime = std::chrono::seconds(60);
+    request.lowSpeedTime = options.stallWindow;
+    request.lowSpeedLimit = options.minBytesPerSecond;
+    request.abandon = options.abandon;
     request.proxy = ProxyFor(url, proxy);
     request.userAgent = kUserAgent;
     // The archive is stored as the server holds it, so its MD5 can be checked.
@@ -117,15 +124,16 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
     request.failOnHttpError = true;
     const long long offset = resume ? std::max(startOffset, 0) : 0;
     request.resumeFrom = offset;
-    if (offset > maxBytes) {
+    if (offset > options.maxBytes) {
         return -1;
     }
-    request.maxBodyBytes = static_cast<std::size_t>(maxBytes - offset);
+    request.maxBodyBytes = static_cast<std::size_t>(options.maxBytes - offset);
     request.refuseExcessBody = true;
     long long received = offset;
     const auto started = std::chrono::steady_clock::now();
     request.sink = [&](std::string_view block, long long contentLength) {
         if (!WriteAll(file.Get(), block)) {
+            fileError = errno;
             return false;
         }
         received += static_cast<long long>(block.size());
@@ -142,14 +150,14 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
     return response.Succeeded() ? 0 : -1;
 }
 
-std::string HttpRequestWithTimeout(const std::string& url, const std::string& verb, const std::string& proxy,
-                                   const std::string& headers, const std::string& data, int timeoutSeconds,
-                                   std::string* rawHeaders, const std::string& user, const std::string& password,
-                                   const std::string& cookies)
+std::optional<common::HttpRequest> TimedRequest(const std::string& url, const std::string& verb,
+                                                const std::string& proxy, const std::string& headers,
+                                                const std::string& data, int timeoutSeconds, const std::string& user,
+                                                const std::string& password, const std::string& cookies)
 {
     const std::string method = GbkAsciiLower(verb);
     if (!method.empty() && method != "get" && method != "post") {
-        return "";
+        return std::nullopt;
     }
     common::HttpRequest request;
     request.url = url;
@@ -193,7 +201,20 @@ std::string HttpRequestWithTimeout(const std::string& url, const std::string& ve
     if (first != std::string::npos) {
         request.cookie = cookies.substr(first, cookies.find_last_not_of(' ') - first + 1);
     }
-    common::HttpResponse response = common::HttpPerformWaiting(request);
+    return request;
+}
+
+std::string HttpRequestWithTimeout(const std::string& url, const std::string& verb, const std::string& proxy,
+                                   const std::string& headers, const std::string& data, int timeoutSeconds,
+                                   std::string* rawHeaders, const std::string& user, const std::string& password,
+                                   const std::string& cookies)
+{
+    const std::optional<common::HttpRequest> request =
+        TimedRequest(url, verb, proxy, headers, data, timeoutSeconds, user, password, cookies);
+    if (!request) {
+        return "";
+    }
+    common::HttpResponse response = common::HttpPerformWaiting(*request);
     if (rawHeaders != nullptr) {
         *rawHeaders = response.rawHeaders;
     }

@@ -6,7 +6,12 @@
 // Only http and https are spoken (also across redirects); https is verified. An HTTP
 // error status (400 and above) is a failure. Texts are GBK; bodies are raw bytes.
 
+#include "common/http_client.h"
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace updater {
@@ -20,19 +25,32 @@ constexpr long long kMaxDownloadBytes = 256LL * 1024 * 1024;
 // 0), bytes received minus the start offset.
 using DownloadProgressCallback = std::function<void(int total, int received, int elapsedMs, int receivedThisRun)>;
 
+// Limits and controls of a download.
+struct DownloadOptions {
+    // The file never grows beyond this; an answer that announces more is refused at once.
+    long long maxBytes = kMaxDownloadBytes;
+    // A transfer slower than minBytesPerSecond over a whole stallWindow fails.
+    long minBytesPerSecond = 1024;
+    std::chrono::seconds stallWindow{60};
+    // Setting it abandons the download (noticed within about a second).
+    const std::atomic<bool>* abandon = nullptr;
+    // When given, receives the errno of a failed open or write of the file, and 0 when
+    // the file was not the cause of a failure.
+    int* fileError = nullptr;
+};
+
 // Streams url into directory + fileName (joined directly; the directory ends in "/"
 // or "\"). With resume, an existing file is appended to from byte startOffset on
 // ("Range: bytes=N-"); a server that ignores the range is a failure, and the file
 // keeps the bytes it had. Without resume the file is created or truncated. proxy:
 // blank means a direct connection (also ignoring proxy variables of the environment),
 // anything else is the proxy for http URLs. Runs on the calling thread; the callback
-// is called there. A stalled transfer (under 1 byte/s for 60 s) fails, and so does a
-// body longer than its Content-Length or a file that would grow beyond maxBytes
-// (refused at once when the Content-Length announces it). 0 when the body was stored
-// completely, -1 on any failure (a partial file may stay, never beyond maxBytes).
+// is called there. A body longer than its Content-Length fails, and so do the limits
+// of options. 0 when the body was stored completely, -1 on any failure (a partial
+// file may stay, never beyond the limit).
 int HttpDownloadToFile(const std::string& url, const std::string& directory, const std::string& fileName,
                        const DownloadProgressCallback& progress = {}, int startOffset = 0, bool resume = false,
-                       const std::string& proxy = "", long long maxBytes = kMaxDownloadBytes);
+                       const std::string& proxy = "", const DownloadOptions& options = {});
 
 // One request on a worker thread; the calling thread waits (processing events when it
 // is the application's thread) for at most timeoutSeconds (0 or less: 90) in all.
@@ -50,6 +68,15 @@ std::string HttpRequestWithTimeout(const std::string& url, const std::string& ve
                                    int timeoutSeconds = 90, std::string* rawHeaders = nullptr,
                                    const std::string& user = "", const std::string& password = "",
                                    const std::string& cookies = "");
+
+// The request that HttpRequestWithTimeout makes of these arguments (its default
+// headers added), for a caller that wants the whole response or to abandon the
+// request; nothing for a verb it refuses.
+std::optional<common::HttpRequest> TimedRequest(const std::string& url, const std::string& verb = "",
+                                                const std::string& proxy = "", const std::string& headers = "",
+                                                const std::string& data = "", int timeoutSeconds = 90,
+                                                const std::string& user = "", const std::string& password = "",
+                                                const std::string& cookies = "");
 
 // Parts of a URL: the host in lower case (the port cut off unless keepPort), the path
 // with its query ("/" when none), and the port (80 when none is written; 443 for an

@@ -214,8 +214,19 @@ bool UpdaterWindow::OnCreated()
     });
     BindButtonEvents();
     balloonShown_ = false;
-    ShowVersionCheck(routines_.checkServerVersion());
+    // The window is on the screen while the server is asked, and can be closed.
     ShowSkinned(true);
+    checkRunning_ = true;
+    cancellable_ = true;
+    cancelRequested_ = false;
+    const VersionCheckResult result = routines_.checkServerVersion(&cancelRequested_);
+    checkRunning_ = false;
+    cancellable_ = false;
+    if (cancelRequested_) {
+        close();
+        return false;
+    }
+    ShowVersionCheck(result);
     return true;
 }
 
@@ -275,7 +286,11 @@ void UpdaterWindow::OnButtonEvent(platform::SkinControlKind kind, platform::Skin
     QString ending;
     if (index == cancelButton_) {
         if (event == platform::SkinEvent::Click) {
-            close();
+            if (checkRunning_ || updateRunning_) {
+                RequestCancel();
+            } else {
+                close();
+            }
             return;
         }
         ending = QString::fromUtf8("关闭升级窗口。");
@@ -302,22 +317,37 @@ void UpdaterWindow::OnButtonEvent(platform::SkinControlKind kind, platform::Skin
 
 void UpdaterWindow::RunUpdateOnce()
 {
-    // The update keeps processing events; a second click or closing the window while
-    // it runs would start a nested update or destroy the window under it.
+    // The update keeps processing events; a second click while it runs would start a
+    // nested update. Cancel and closing end it as long as no file has changed.
     if (updateRunning_) {
         return;
     }
     updateRunning_ = true;
+    cancellable_ = true;
+    cancelRequested_ = false;
     closeAfterUpdate_ = false;
     SetButtonState(nextButton_, true);
-    SetButtonState(cancelButton_, true);
-    routines_.runUpdate(*this);
+    const UpdateOutcome outcome = routines_.runUpdate(*this);
     updateRunning_ = false;
+    cancellable_ = false;
     SetButtonState(nextButton_, false);
     SetButtonState(cancelButton_, false);
-    if (closeAfterUpdate_) {
+    if (closeAfterUpdate_ || outcome == UpdateOutcome::Cancelled) {
         close();
     }
+}
+
+void UpdaterWindow::RequestCancel()
+{
+    if (cancellable_) {
+        cancelRequested_ = true;
+    }
+}
+
+void UpdaterWindow::OnInstallStarting()
+{
+    cancellable_ = false;
+    SetButtonState(cancelButton_, true);
 }
 
 void UpdaterWindow::PopBalloon(const QString& text)
@@ -393,7 +423,8 @@ void UpdaterWindow::ShowUpdateDone()
 
 void UpdaterWindow::closeEvent(QCloseEvent* event)
 {
-    if (updateRunning_) {
+    if (checkRunning_ || updateRunning_) {
+        RequestCancel();
         event->ignore();
         return;
     }

@@ -9,6 +9,7 @@
 #include "updater/version_check.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,10 +52,11 @@ QString BalloonText(const std::string& fontNameGbk, const std::string& balloonSi
 // paints nothing and returns false.
 bool PaintUpdaterWindow(int event, QPainter& painter, int width, int height);
 
-// The routines the window runs: the version check and the update.
+// The routines the window runs: the version check (abandoned when the flag is set)
+// and the update.
 struct UpdaterRoutines {
-    std::function<VersionCheckResult()> checkServerVersion = CheckServerVersion;
-    std::function<UpdateOutcome(UpdateView&)> runUpdate = RunUpdate;
+    std::function<VersionCheckResult(const std::atomic<bool>* cancel)> checkServerVersion = CheckServerVersion;
+    std::function<UpdateOutcome(UpdateView&)> runUpdate = [](UpdateView& view) { return RunUpdate(view); };
 };
 
 class UpdaterWindow : public platform::SkinnedWindow, public UpdateView {
@@ -64,11 +66,14 @@ public:
     ~UpdaterWindow() override;
 
     // Starts the skin engine (a failure is reported in a message box and ends here,
-    // with false), applies the configured font, builds the controls, skins the window,
-    // runs the version check and shows the window.
+    // with false), applies the configured font, builds the controls, skins and shows
+    // the window and runs the version check. False also when the user closed the window
+    // during the check: the program then ends.
     bool OnCreated();
-    // A kit control's event: Next runs the update, Cancel closes the window; entering
-    // a button shows its balloon (once until the mouse leaves), leaving hides it.
+    // A kit control's event: Next runs the update, Cancel closes the window (during the
+    // check or an update that has not yet changed a file, it ends them first and then
+    // closes; later it is inactive); entering a button shows its balloon (once until
+    // the mouse leaves), leaving hides it.
     void OnButtonEvent(platform::SkinControlKind kind, platform::SkinEvent event, int index);
 
     // What the update shows (UpdateView).
@@ -79,6 +84,8 @@ public:
     void OnInstallProgress(int item, int count) override;
     bool AskReboot() override;
     void ShowUpdateDone() override;
+    const std::atomic<bool>* CancelRequest() override { return &cancelRequested_; }
+    void OnInstallStarting() override;
 
     const std::string& UiFontName() const { return uiFontName_; }
     const std::string& BalloonSize() const { return balloonSize_; }
@@ -92,7 +99,8 @@ public:
     QLabel* Balloon() const { return balloon_; }
 
 protected:
-    // Refused while an update runs.
+    // During the check, or an update that has not yet changed a file, a close ends them
+    // and closes the window once they have ended; refused once files are changing.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -101,6 +109,8 @@ private:
     void BindButtonEvents();
     void ShowVersionCheck(const VersionCheckResult& result);
     void RunUpdateOnce();
+    // Asks the running check or update to end, when it still may.
+    void RequestCancel();
     void PopBalloon(const QString& text);
     void SetBars(const BarValues& values);
     void OnDestroying();
@@ -109,7 +119,11 @@ private:
     std::string uiFontName_;
     std::string balloonSize_;
     bool balloonShown_ = false;
+    bool checkRunning_ = false;
     bool updateRunning_ = false;
+    // The running check or update may still be ended.
+    bool cancellable_ = false;
+    std::atomic<bool> cancelRequested_ = false;
     bool closeAfterUpdate_ = false;
     bool engineStarted_ = false;
     int stepProgressBar_ = -1;

@@ -23,6 +23,10 @@ const char kUpdateFound[] =  // 发现新版本，点击 下一步 开始更新�
 const char kUpToDate[] =  // 所有文件已经是最新状态，无须更新！
     "\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE\xD2\xD1\xBE\xAD\xCA\xC7\xD7\xEE\xD0\xC2\xD7\xB4\xCC\xAC\xA3\xAC"
     "\xCE\xDE\xD0\xEB\xB8\xFC\xD0\xC2\xA3\xA1";
+const char kNoServer[] = "\xCE\xB4\xC9\xE8\xD6\xC3\xC9\xFD\xBC\xB6\xB7\xFE\xCE\xF1\xC6\xF7";  // 未设置升级服务器
+const char kServerUnreachable[] =  // 无法连接升级服务器，未能检查更新，请稍后再试！
+    "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xC9\xFD\xBC\xB6\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xCE\xB4\xC4\xDC\xBC\xEC"
+    "\xB2\xE9\xB8\xFC\xD0\xC2\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3\xD4\xD9\xCA\xD4\xA3\xA1";
 
 }  // namespace
 
@@ -44,11 +48,19 @@ std::vector<std::string> VersionCheckRows(const std::string& description, bool u
     return rows;
 }
 
-VersionCheckResult CheckServerVersion()
+VersionCheckResult CheckServerVersion(const std::atomic<bool>* cancel)
 {
     common::GetDisplayMode(ScreenMode.colourBits, ScreenMode.width, ScreenMode.height, ScreenMode.refreshRate);
     const std::string url = common::UpdateDescriptionUrl();
-    UpdateXmlText = url.empty() ? "" : HttpRequestWithTimeout(url);
+    bool answered = false;
+    UpdateXmlText.clear();
+    std::optional<common::HttpRequest> request = TimedRequest(url);
+    if (!url.empty() && request) {
+        request->abandon = cancel;
+        common::HttpResponse response = common::HttpPerformWaiting(*request);
+        answered = response.Succeeded();
+        UpdateXmlText = answered ? std::move(response.body) : "";
+    }
     const common::VersionPair server = common::ServerVersionPair(UpdateXmlText);
     ServerVer1 = server.ver1;
     ServerVer2 = server.ver2;
@@ -57,8 +69,14 @@ VersionCheckResult CheckServerVersion()
     InstalledVersionText = installed.ver1 + "." + installed.ver2;
     common::StartUsageBeaconThread([url = UpdaterBeaconUrl()](std::int32_t) { UpdaterBeaconThread(url); });
     VersionCheckResult result;
-    result.updateDue = common::UpdateDue(installed, server);
-    result.logRows = VersionCheckRows(UpdateXmlText, result.updateDue);
+    result.updateDue = answered && common::UpdateDue(installed, server);
+    if (url.empty()) {
+        result.logRows = {kNoServer};
+    } else if (!answered) {
+        result.logRows = {kServerUnreachable};
+    } else {
+        result.logRows = VersionCheckRows(UpdateXmlText, result.updateDue);
+    }
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/system_routines.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,14 +27,17 @@ struct VersionCheckResult {
 };
 
 // Runs the check on the calling thread (the application's thread: it keeps processing
-// events while the description is fetched, at most 90 s): fills ScreenMode and the
-// globals above, starts the beacon thread, compares the pairs. An unreachable server
-// gives no update.
-VersionCheckResult CheckServerVersion();
+// events while the description is fetched, at most 90 s; setting cancel abandons the
+// request): fills ScreenMode and the globals above, starts the beacon thread, compares
+// the pairs. No server set gives the one row "未设置升级服务器", a server that could
+// not be asked (unreachable, a certificate or redirect failure, an error status, the
+// time-out) the row "无法连接升级服务器，未能检查更新，请稍后再试！"; neither gives an
+// update.
+VersionCheckResult CheckServerVersion(const std::atomic<bool>* cancel = nullptr);
 
-// The log rows for a description: when due, "发现新版本，点击 下一步 开始更新！", an
-// empty row, one row per non-empty line of updatelog, an empty row; otherwise the one
-// row "所有文件已经是最新状态，无须更新！". Texts GBK.
+// The log rows for a description that the server sent: when due, "发现新版本，点击
+// 下一步 开始更新！", an empty row, one row per non-empty line of updatelog, an empty
+// row; otherwise the one row "所有文件已经是最新状态，无须更新！". Texts GBK.
 std::vector<std::string> VersionCheckRows(const std::string& description, bool updateDue);
 
 // The updater's beacon URL, from the globals above and [beacon] host and [beacon]

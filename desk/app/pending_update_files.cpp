@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/pending_replacements.h"
+#include "common/update_work_files.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 
@@ -15,6 +16,10 @@ void ApplyPendingUpdateFiles()
     const std::string folder = common::ProgramDirectory();
     std::vector<std::string> stillOld;
     common::ApplyPendingReplacements(folder, &stillOld);
+    if (const common::UpdaterLock lock; !lock.HeldElsewhere()) {
+        common::RemoveUpdateWorkFiles(!stillOld.empty());
+    }
+    common::RemoveTemporaryFileLeftovers();
     if (stillOld.empty()) {
         return;
     }

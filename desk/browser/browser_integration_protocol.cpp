@@ -5,9 +5,11 @@
 #include "platform/gbk.h"
 #include "platform/registry_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace desk::browser {
@@ -128,9 +130,64 @@ bool UpdateDefaultHandler(const std::string& protocolName, bool install)
     return updated == list || WriteFile(path, updated);
 }
 
+// Whether a path stands in an Exec line as it is: every launcher then reads it alike,
+// the desktop-entry parsers and xdg-open's generic one, which splits the line at
+// blanks and keeps quotes and backslashes as part of the path. Letters, digits, a few
+// marks and non-ASCII characters qualify.
+bool NeedsNoQuoting(const std::string& pathUtf8)
+{
+    if (pathUtf8.empty() || pathUtf8.front() != '/') {
+        return false;
+    }
+    return std::all_of(pathUtf8.begin(), pathUtf8.end(), [](char c) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        return static_cast<unsigned char>(c) >= 0x80 || letterOrDigit ||
+               std::string_view("/._-+,:@").find(c) != std::string_view::npos;
+    });
+}
+
+// Deletes the launcher link (nothing else that may stand at its path).
+void RemoveLauncher(const std::string& protocolName)
+{
+    const std::filesystem::path link(UrlHandlerLauncherPath(protocolName));
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(link, error))) {
+        std::filesystem::remove(link, error);
+    }
+}
+
+// The program the Exec line names: the executable itself when its path needs no
+// quoting, else the launcher, a link to it at a path that needs none (the program
+// finds its directory through the link's target). When no such link can be made the
+// executable is named quoted, which the desktop-entry parsers still start.
+std::string HandlerProgram(const std::string& protocolName, const std::string& executableUtf8)
+{
+    const std::string launcher = UrlHandlerLauncherPath(protocolName);
+    if (NeedsNoQuoting(executableUtf8) || !NeedsNoQuoting(launcher)) {
+        RemoveLauncher(protocolName);
+        return executableUtf8;
+    }
+    const std::filesystem::path link(launcher);
+    const std::filesystem::path fresh = link.string() + ".new";
+    std::error_code error;
+    // Something else of that name is left alone.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(link, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_symlink(status)) {
+        return executableUtf8;
+    }
+    std::filesystem::create_directories(link.parent_path(), error);
+    std::filesystem::remove(fresh, error);
+    std::filesystem::create_symlink(executableUtf8, fresh, error);
+    if (!error) {
+        std::filesystem::rename(fresh, link, error);
+    }
+    return error ? executableUtf8 : launcher;
+}
+
 bool InstallUrlHandler(const std::string& protocolName, const std::string& executablePath)
 {
     const std::string name = platform::GbkToUtf8(protocolName);
+    const std::string program = HandlerProgram(protocolName, platform::GbkToUtf8(executablePath));
     const std::string entry =
         "[Desktop Entry]\n"
         "Type=Application\n"
@@ -138,7 +195,7 @@ bool InstallUrlHandler(const std::string& protocolName, const std::string& execu
         name +
         " Protocol\n"
         "Exec=" +
-        DesktopExecCommand(platform::GbkToUtf8(executablePath)) +
+        DesktopExecCommand(program) +
         "\n"
         "NoDisplay=true\n"
         "MimeType=" +
@@ -151,6 +208,7 @@ void RemoveUrlHandler(const std::string& protocolName)
 {
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(UrlHandlerEntryPath(protocolName)), error);
+    RemoveLauncher(protocolName);
     UpdateDefaultHandler(protocolName, false);
 }
 
@@ -161,6 +219,11 @@ std::string UrlHandlerEntryPath(const std::string& protocolName)
     return XdgFolder("XDG_DATA_HOME", ".local/share") + "/applications/" + EntryFileName(protocolName);
 }
 
+std::string UrlHandlerLauncherPath(const std::string& protocolName)
+{
+    return XdgFolder("XDG_DATA_HOME", ".local/share") + "/" + platform::GbkToUtf8(protocolName) + "-handler";
+}
+
 std::string DefaultApplicationsPath()
 {
     return XdgFolder("XDG_CONFIG_HOME", ".config") + "/mimeapps.list";
@@ -168,6 +231,9 @@ std::string DefaultApplicationsPath()
 
 std::string DesktopExecCommand(const std::string& executablePathUtf8)
 {
+    if (NeedsNoQuoting(executablePathUtf8)) {
+        return executablePathUtf8 + " %u";
+    }
     // Inside the quotes, ", `, $ and \ take a backslash; then the value's own escapes
     // apply (\ doubled, line breaks and tabs written out) and % is doubled, as field
     // codes begin with it.

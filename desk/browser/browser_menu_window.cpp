@@ -107,7 +107,15 @@ void BrowserMenuWindow::OnInstallTaobaoClicked()
 void BrowserMenuWindow::OnExtensionFileClicked()
 {
     RegisterUrlProtocol(kOrderProtocol, ExtractorPath());
-    common::ShellOpen(common::ProgramFile("chrome"));
+    // When no file manager shows the folder, the user is told where it is.
+    const std::string folder = common::ProgramFile("chrome");
+    const auto tellWhere = [folder] {
+        platform::ShowMessage(platform::Utf8ToGbk("未能打开扩展文件夹，请在文件管理器中打开：\r\n") + folder, "",
+                              platform::Buttons::Ok);
+    };
+    if (!common::ShellOpen(folder, "", 0, tellWhere)) {
+        tellWhere();
+    }
 }
 
 void BrowserMenuWindow::OnUninstallAllClicked()

@@ -181,17 +181,19 @@ std::string ReadWorkbookFieldText(const std::string& column, common::db::AdoReco
         return {};
     }
     std::string text;
-    switch (recordset.FieldType(column)) {
+    const int type = recordset.FieldType(column);
+    switch (type) {
         case 3:   // integer
         case 4:   // single
         case 5:   // double
         case 20:  // big integer
             recordset.FieldTextOrEmpty(column, text);
             return text;
-        case 7: {  // date: its date (and time of day) as text rather than nothing
+        case 7:      // date: its date (and time of day) as text rather than nothing
+        case 135: {  // date and time: every one with its time of day, midnight too
             const common::db::AdoValue value = recordset.FieldValue(column);
             const std::optional<double> days = value.ToDate();
-            return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days) : "";
+            return days && !value.IsNull() && !value.IsEmpty() ? platform::ado::DateCellText(*days, type == 135) : "";
         }
         default:
             break;

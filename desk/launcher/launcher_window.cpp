@@ -15,6 +15,8 @@
 #include "report/class_ids.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace desk::launcher {
@@ -44,6 +46,7 @@ void WriteBatchFile(const char* name, const std::string& text)
 }
 
 constexpr int kRebootMode = 2;
+constexpr std::chrono::seconds kUpdateCheckLimit{10};
 
 }  // namespace
 
@@ -99,8 +102,11 @@ void LauncherWindow::CheckForUpdate()
         return;
     }
     common::WriteInstalledVersionPair({state_.ProgramVer1, state_.ProgramVer2});
+    // The desk waits for the server no longer than this in all, then opens.
     common::HttpRequest request;
     request.url = common::UpdateDescriptionUrl();
+    request.totalTimeout = kUpdateCheckLimit;
+    request.connectTimeout = std::min(request.connectTimeout, kUpdateCheckLimit);
     const std::string description = request.url.empty() ? "" : common::HttpGetText(request);
     if (common::UpdateDue(common::ReadInstalledVersionPair(), common::ServerVersionPair(description))) {
         state_.QuitAfterLauncher = 1;

@@ -2,8 +2,9 @@
 
 namespace desk::state {
 
-// The report component as the launcher sees it: whether its two classes can be
-// created, and their registration from the program directory's libraries. The
+// The report component as the launcher sees it: whether the classes of its two
+// libraries can be created, and their registration from the program directory's
+// libraries. The
 // launcher goes through the desk state's implementation, so tests can stand in for the
 // machine's class registrations.
 

@@ -11,10 +11,12 @@
 #include "platform/native_path.h"
 #include "platform/picture_codec.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -283,8 +285,26 @@ void TemplatePickerWindow::OnDeleteClicked()
 CalibrationWindow::CalibrationWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
+    // A blank title: for an empty one the window system would show the program's name.
+    setWindowTitle(QStringLiteral(" "));
     setFixedSize(380, 250);
+    // Centred over its owner, its frame inside the screen's free area (the owner's
+    // frame tells how wide a frame the window system draws); a window given no place
+    // would stand in the screen's corner with its title bar beyond the edge.
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(), size());
+    QMargins frame;
+    if (owner != nullptr) {
+        const QRect inner = owner->geometry();
+        const QRect outer = owner->frameGeometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    QRect place(QPoint(), size().grownBy(frame));
+    place.moveCenter(owner != nullptr ? owner->frameGeometry().center() : area.center());
+    place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
+    place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+    move(place.topLeft());
 }
 
 void OnChooseTemplateClicked(forms::DeskWindow& window)

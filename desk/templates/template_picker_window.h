@@ -72,7 +72,8 @@ private:
     QRect previewRect_;
 };
 
-// A window of 380x250 without title, controls or behaviour.
+// A window of 380x250 without title, controls or behaviour, centred over its owner
+// inside the screen.
 class CalibrationWindow : public QWidget {
 public:
     explicit CalibrationWindow(QWidget* owner);

@@ -1,6 +1,7 @@
 #pragma once
 // Streams of a compound file (the container of Excel 97-2003 workbooks), read from
-// the file's bytes with every sector, chain and size checked against the file.
+// the file's bytes with every sector, chain and size checked against the file; and
+// the file of one workbook stream, written.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,5 +27,8 @@ inline std::uint32_t U32(std::string_view bytes, std::size_t at)
 // the root storage; nothing when the bytes are not a compound file, the stream is
 // missing or its chain leaves the file or loops.
 std::optional<std::string> ReadCompoundStream(std::string_view file, std::string_view streamName);
+
+// A compound file (version 3, 512-byte sectors) holding the one stream "Workbook".
+std::string CompoundFileOf(std::string workbookStream);
 
 }  // namespace platform::ado

@@ -1,6 +1,7 @@
 #include "platform/ado/connection.h"
 
 #include "platform/ado/odbc_session.h"
+#include "platform/ado/row_store.h"
 #include "platform/ado/sqlite_session.h"
 #include "platform/ado/text_source.h"
 #include "platform/ado/workbook_session.h"
@@ -108,7 +109,18 @@ StatementResult Connection::RunOnSession(const std::function<StatementResult(Ses
 
 StatementResult Connection::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
 {
-    StatementResult result = RunOnSession([&](Session& session) { return session.Run(gbkSql, parameters); });
+    return RunStatement([&](Session& session) { return session.Run(gbkSql, parameters); });
+}
+
+StatementResult Connection::Fetch(std::string_view gbkSql, const std::vector<Value>& parameters, RowStore& rows)
+{
+    rows.Reset(0);
+    return RunStatement([&](Session& session) { return session.Fetch(gbkSql, parameters, rows); });
+}
+
+StatementResult Connection::RunStatement(const std::function<StatementResult(Session&)>& call)
+{
+    StatementResult result = RunOnSession(call);
     if (!session_) {
         return result;
     }

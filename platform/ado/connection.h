@@ -42,6 +42,8 @@ public:
     // Runs exactly one statement with "?" parameters; a failure is also recorded in
     // Errors().
     StatementResult Run(std::string_view gbkSql, const std::vector<Value>& parameters = {});
+    // Runs one query like Run, keeping its rows in rows (see Session::Fetch).
+    StatementResult Fetch(std::string_view gbkSql, const std::vector<Value>& parameters, RowStore& rows);
 
     // Transactions: BeginTrans gives the new nesting level (0 on failure); the outer
     // level takes the write lock at once, inner levels are savepoints. A failed
@@ -76,6 +78,8 @@ private:
     bool OpenSource(const DataSource& source);
     // Runs call on the open session, recording its failure; fails when closed.
     StatementResult RunOnSession(const std::function<StatementResult(Session&)>& call);
+    // RunOnSession for a statement, noticing a transaction that the database ended.
+    StatementResult RunStatement(const std::function<StatementResult(Session&)>& call);
     static int Milliseconds(int seconds);
     bool SetTimeout(int& timeout, int seconds);
     // Clears the errors; false, with an error, when no transaction is open.

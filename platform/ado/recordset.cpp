@@ -58,7 +58,8 @@ std::optional<Value> Coerce(const Column& column, const Value& value)
             const auto d = value.ToDouble();
             return d ? std::optional<Value>(Value(static_cast<float>(*d))) : std::nullopt;
         }
-        case kTypeDate: {
+        case kTypeDate:
+        case kTypeDbTimeStamp: {
             const auto d = value.ToDate();
             return d ? std::optional<Value>(Value::Date(*d)) : std::nullopt;
         }

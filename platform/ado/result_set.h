@@ -19,6 +19,7 @@ enum DataTypeCode : int {
     kTypeDate = 7,
     kTypeBoolean = 11,
     kTypeBigInt = 20,
+    kTypeDbTimeStamp = 135,  // a date with its time of day
     kTypeVarWChar = 202,
     kTypeLongVarWChar = 203,
     kTypeLongVarBinary = 205,

@@ -17,9 +17,11 @@ struct TypeName {
 };
 
 constexpr TypeName kTypeNames[] = {
-    {kTypeInteger, "int"},     {kTypeBigInt, "i8"},           {kTypeDouble, "float"},
-    {kTypeSingle, "r4"},       {kTypeDate, "dateTime"},       {kTypeBoolean, "boolean"},
-    {kTypeVarWChar, "string"}, {kTypeLongVarWChar, "string"}, {kTypeLongVarBinary, "bin.base64"},
+    {kTypeInteger, "int"},         {kTypeBigInt, "i8"},
+    {kTypeDouble, "float"},        {kTypeSingle, "r4"},
+    {kTypeDate, "dateTime"},       {kTypeDbTimeStamp, "dateTime"},
+    {kTypeBoolean, "boolean"},     {kTypeVarWChar, "string"},
+    {kTypeLongVarWChar, "string"}, {kTypeLongVarBinary, "bin.base64"},
 };
 
 const char* NameOfType(int type)

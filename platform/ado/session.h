@@ -11,12 +11,17 @@
 
 namespace platform::ado {
 
+class RowStore;
+
 class Session {
 public:
     virtual ~Session() = default;
 
     // Runs exactly one statement (GBK), with "?" marking the bound parameters.
     virtual StatementResult Run(std::string_view gbkSql, const std::vector<Value>& parameters) = 0;
+    // Runs one query like Run, keeping its rows in rows (reset first) rather than in
+    // the result: for a caller that holds many rows.
+    virtual StatementResult Fetch(std::string_view gbkSql, const std::vector<Value>& parameters, RowStore& rows);
 
     // Transaction levels: 1 is the outer transaction, deeper levels nest inside it.
     virtual bool Begin(int level, std::string& error) = 0;

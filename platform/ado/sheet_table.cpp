@@ -10,7 +10,8 @@
 namespace platform::ado {
 namespace {
 
-enum class ColumnKind { Text, LongText, Double, Integer, Date, Boolean };
+// DateTime: dates, and on some of them a time of day, which every one then shows.
+enum class ColumnKind { Text, LongText, Double, Integer, Date, DateTime, Boolean };
 
 const char* Declaration(ColumnKind kind)
 {
@@ -22,6 +23,8 @@ const char* Declaration(ColumnKind kind)
         case ColumnKind::Date:
             // REAL affinity keeps whole days as real numbers, which read back as dates.
             return "DATETIME REAL";
+        case ColumnKind::DateTime:
+            return "TIMESTAMP REAL";
         case ColumnKind::Boolean:
             return "BIT";
         case ColumnKind::LongText:
@@ -101,11 +104,13 @@ Value ColumnValue(const Cell& cell, ColumnKind kind)
         case ColumnKind::Double:
         case ColumnKind::Integer:
         case ColumnKind::Date:
+        case ColumnKind::DateTime:
             if (cell.kind == Cell::Kind::Text) {
+                const bool date = kind == ColumnKind::Date || kind == ColumnKind::DateTime;
                 const Value text(GbkOfCellText(cell.Text()));
-                const auto number = kind == ColumnKind::Date ? text.ToDate() : text.ToDouble();
+                const auto number = date ? text.ToDate() : text.ToDouble();
                 if (number) {
-                    return kind == ColumnKind::Date ? Value::Date(*number) : Value(*number);
+                    return date ? Value::Date(*number) : Value(*number);
                 }
             }
             return ValueOf(cell);
@@ -135,7 +140,9 @@ ColumnKind GuessKind(const std::vector<const Cell*>& cells)
         return ColumnKind::Double;
     }
     if (seen == Cell::Kind::Date) {
-        return ColumnKind::Date;
+        const bool withTime =
+            std::any_of(cells.begin(), cells.end(), [](const Cell* cell) { return HasTimeOnDate(*cell); });
+        return withTime ? ColumnKind::DateTime : ColumnKind::Date;
     }
     if (seen == Cell::Kind::Boolean) {
         return ColumnKind::Boolean;

@@ -1,6 +1,7 @@
 #include "platform/ado/sqlite_session.h"
 
 #include "platform/ado/busy_deadline.h"
+#include "platform/ado/row_store.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
 #include "platform/native_path.h"
@@ -18,18 +19,16 @@ namespace platform::ado {
 namespace {
 
 constexpr size_t kStatementCacheLimit = 64;
+// A session, like the connection that owns it and its statement cache, is used by one
+// thread at a time: SQLite's locking on every call would only cost time.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 
 // The pauses between the tries of one busy wait, in milliseconds; the last repeats.
 constexpr int kBusyPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 
-std::string GbkOf(const char* utf8, size_t size)
-{
-    return platform::ado::GbkOf(std::string_view(utf8 ? utf8 : "", utf8 ? size : 0));
-}
-
 std::string GbkOf(const char* utf8)
 {
-    return GbkOf(utf8, utf8 ? std::strlen(utf8) : 0);
+    return platform::ado::GbkOf(std::string_view(utf8 ? utf8 : ""));
 }
 
 std::string Upper(const char* text)
@@ -64,6 +63,10 @@ int TypeOfDeclaration(const char* declaration, int& definedSize)
     if (has("INT") || has("COUNTER")) {
         definedSize = 4;
         return kTypeInteger;
+    }
+    if (has("TIMESTAMP")) {
+        definedSize = 16;
+        return kTypeDbTimeStamp;
     }
     if (has("DATE") || has("TIME")) {
         definedSize = 8;
@@ -149,40 +152,66 @@ int Bind(sqlite3_stmt* statement, int index, const Value& value)
     return SQLITE_MISUSE;
 }
 
-Value ReadValue(sqlite3_stmt* statement, int index, int type)
+// Hands one cell to sink as the column's type reads it: a number or a byte array as
+// its Value, a text as SQLite's UTF-8. The cell is read through its value object: one
+// call of the column routines per cell instead of three, each with locking and error
+// bookkeeping that a session used by one thread does not need. A text that cannot be
+// read reads as empty, as through the column routines.
+template <typename Sink>
+void ReadCell(sqlite3_value* cell, int type, Sink& sink)
 {
-    switch (sqlite3_column_type(statement, index)) {
+    switch (sqlite3_value_type(cell)) {
         case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(statement, index);
+            const sqlite3_int64 v = sqlite3_value_int64(cell);
             if (type == kTypeBoolean) {
-                return Value(v != 0);
+                sink.Add(Value(v != 0));
+            } else if (type != kTypeBigInt && v >= INT_MIN && v <= INT_MAX) {
+                sink.Add(Value(static_cast<std::int32_t>(v)));
+            } else {
+                sink.Add(Value(static_cast<std::int64_t>(v)));
             }
-            if (type != kTypeBigInt && v >= INT_MIN && v <= INT_MAX) {
-                return Value(static_cast<std::int32_t>(v));
-            }
-            return Value(static_cast<std::int64_t>(v));
+            return;
         }
         case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(statement, index);
-            if (type == kTypeDate) {
-                return Value::Date(v);
+            const double v = sqlite3_value_double(cell);
+            if (type == kTypeDate || type == kTypeDbTimeStamp) {
+                sink.Add(Value::Date(v));
+            } else if (type == kTypeSingle) {
+                sink.Add(Value(static_cast<float>(v)));
+            } else {
+                sink.Add(Value(v));
             }
-            if (type == kTypeSingle) {
-                return Value(static_cast<float>(v));
-            }
-            return Value(v);
+            return;
         }
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-            return Value(GbkOf(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            const auto size = static_cast<size_t>(sqlite3_value_bytes(cell));
+            sink.AddUtf8Text(text != nullptr ? std::string_view(text, size) : std::string_view());
+            return;
         }
         case SQLITE_BLOB: {
-            const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, index));
-            const int size = sqlite3_column_bytes(statement, index);
-            return Value(Bytes(data, data + size));
+            const auto* data = static_cast<const unsigned char*>(sqlite3_value_blob(cell));
+            const int size = sqlite3_value_bytes(cell);
+            sink.Add(data != nullptr ? Value(Bytes(data, data + size)) : Value(Bytes()));
+            return;
         }
         default:
-            return Value::Null();
+            sink.Add(Value::Null());
+    }
+}
+
+// Builds a row of Values, texts converted to GBK.
+struct RowBuilder {
+    Row& row;
+    void Add(const Value& value) { row.push_back(value); }
+    void AddUtf8Text(std::string_view utf8) { row.push_back(Value(platform::ado::GbkOf(utf8))); }
+};
+
+template <typename Sink>
+void ReadRow(sqlite3_stmt* statement, const std::vector<Column>& columns, Sink& sink)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        ReadCell(sqlite3_column_value(statement, static_cast<int>(i)), columns[i].type, sink);
     }
 }
 
@@ -223,7 +252,7 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
         return nullptr;
     }
     sqlite3* db = nullptr;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kOneThread;
     if (sqlite3_open_v2(path.string().c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
         sqlite3_close(db);
@@ -253,7 +282,8 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
 std::unique_ptr<SqliteSession> SqliteSession::OpenMemory(std::string& error)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | kOneThread, nullptr) !=
+        SQLITE_OK) {
         error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
         sqlite3_close(db);
         return nullptr;
@@ -341,7 +371,8 @@ std::vector<Column> SqliteSession::ReadColumns(sqlite3_stmt* statement) const
     return columns;
 }
 
-StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
+template <typename ReadRow>
+StatementResult SqliteSession::Step(std::string_view gbkSql, const std::vector<Value>& parameters, ReadRow readRow)
 {
     StatementResult result;
     const std::string utf8 = RewriteJetDialect(Utf8Of(gbkSql));
@@ -374,23 +405,30 @@ StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Va
         }
         result.columns = cached->columns;
     }
+    const size_t width = result.columns.size();
+    // Columns without a declared type take the type of their first value that is not
+    // NULL.
+    std::vector<int> firstStorage(width, SQLITE_NULL);
+    size_t untyped = 0;
+    for (const Column& column : result.columns) {
+        untyped += column.type == kTypeEmpty ? 1 : 0;
+    }
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     int rc = SQLITE_ROW;
-    const size_t width = result.columns.size();
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (!result.returnsRows) {
             continue;
         }
-        Row row;
-        row.reserve(width);
-        for (size_t i = 0; i < width; ++i) {
-            row.push_back(ReadValue(statement, static_cast<int>(i), result.columns[i].type));
+        for (size_t i = 0; untyped > 0 && i < width; ++i) {
+            if (result.columns[i].type == kTypeEmpty && firstStorage[i] == SQLITE_NULL) {
+                firstStorage[i] = sqlite3_column_type(statement, static_cast<int>(i));
+                untyped -= firstStorage[i] != SQLITE_NULL ? 1 : 0;
+            }
         }
-        result.rows.push_back(std::move(row));
+        readRow(statement, result.columns);
     }
     if (rc != SQLITE_DONE) {
         result.error = ErrorText();
-        result.rows.clear();
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         return result;
@@ -399,32 +437,52 @@ StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Va
     sqlite3_clear_bindings(statement);
     result.ok = true;
     if (result.returnsRows) {
-        // Columns without a declared type take the type of their first value.
         for (size_t i = 0; i < width; ++i) {
             Column& column = result.columns[i];
-            if (column.type != kTypeEmpty) {
-                continue;
+            if (column.type == kTypeEmpty) {
+                column.type = TypeOfStorage(firstStorage[i], column.definedSize);
             }
-            int storage = SQLITE_NULL;
-            for (const Row& row : result.rows) {
-                const Value& v = row[i];
-                if (!v.IsNull()) {
-                    storage = v.GetType() == Value::Type::Text     ? SQLITE_TEXT
-                              : v.GetType() == Value::Type::Bytes  ? SQLITE_BLOB
-                              : v.GetType() == Value::Type::Double ? SQLITE_FLOAT
-                                                                   : SQLITE_INTEGER;
-                    break;
-                }
-            }
-            column.type = TypeOfStorage(storage, column.definedSize);
-        }
-        for (Column& column : result.columns) {
             if (IsFixedSize(column.type)) {
                 column.attributes |= kAttrFixed;
             }
         }
     } else {
         result.recordsAffected = sqlite3_total_changes64(db_) == changesBefore ? 0 : sqlite3_changes64(db_);
+    }
+    return result;
+}
+
+StatementResult SqliteSession::Run(std::string_view gbkSql, const std::vector<Value>& parameters)
+{
+    std::vector<Row> rows;
+    StatementResult result =
+        Step(gbkSql, parameters, [&rows](sqlite3_stmt* statement, const std::vector<Column>& columns) {
+            RowBuilder builder{rows.emplace_back()};
+            builder.row.reserve(columns.size());
+            ReadRow(statement, columns, builder);
+        });
+    if (result.ok) {
+        result.rows = std::move(rows);
+    }
+    return result;
+}
+
+StatementResult SqliteSession::Fetch(std::string_view gbkSql, const std::vector<Value>& parameters, RowStore& rows)
+{
+    rows.Reset(0);
+    bool started = false;
+    StatementResult result = Step(gbkSql, parameters, [&](sqlite3_stmt* statement, const std::vector<Column>& columns) {
+        if (!started) {
+            rows.Reset(columns.size());
+            started = true;
+        }
+        ReadRow(statement, columns, rows);
+        rows.EndRow();
+    });
+    if (!result.ok) {
+        rows.Reset(0);
+    } else if (!started) {
+        rows.Reset(result.columns.size());
     }
     return result;
 }

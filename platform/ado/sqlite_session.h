@@ -29,6 +29,7 @@ public:
     SqliteSession& operator=(const SqliteSession&) = delete;
 
     StatementResult Run(std::string_view gbkSql, const std::vector<Value>& parameters) override;
+    StatementResult Fetch(std::string_view gbkSql, const std::vector<Value>& parameters, RowStore& rows) override;
     bool Begin(int level, std::string& error) override;
     bool Commit(int level, std::string& error) override;
     bool Rollback(int level, std::string& error) override;
@@ -46,6 +47,10 @@ private:
     bool ExecInternal(const char* sql, std::string& error);
     std::string ErrorText() const;
     std::vector<Column> ReadColumns(sqlite3_stmt* statement) const;
+    // Runs one statement, handing each of its rows to readRow(statement, columns); the
+    // result carries the columns, the error or the count of changed records.
+    template <typename ReadRow>
+    StatementResult Step(std::string_view gbkSql, const std::vector<Value>& parameters, ReadRow readRow);
     // SQLite's busy handler: waits, by short pauses, until the session's timeout or the
     // thread's BusyDeadline, whichever comes first.
     static int OnBusy(void* session, int tries);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +17,35 @@ constexpr unsigned kColumnLimit = 16384;
 constexpr size_t kGridCellLimit = 8 * 1024 * 1024;
 constexpr size_t kTableColumnLimit = 2000;
 constexpr size_t kExpandedTextLimit = 256 * 1024 * 1024;
+// Memory a reader may hold for one workbook's cells, rows and texts while reading.
+constexpr size_t kHeldLimit = 192 * 1024 * 1024;
+const char* const kTooLarge = "The workbook is too large to open.";
 // 1899-12-30 as a Julian day.
 constexpr qint64 kAutomationEpochJulianDay = 2415019;
 
 const std::string kNoText;
+
+// A whole number's shortest digits that read back as the same double, padded with
+// zeros: 3.456789012345679e+18 gives 3456789012345679000.
+std::string ShortestWholeDigits(double value)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    const size_t e = text.find('e');
+    int exponent = 0;
+    const std::string_view power = text.substr(e + (text[e + 1] == '+' ? 2 : 1));
+    std::from_chars(power.data(), power.data() + power.size(), exponent);
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    const size_t significant = digits.size() - (value < 0 ? 1 : 0);
+    digits.append(static_cast<size_t>(exponent + 1) - significant, '0');
+    return digits;
+}
 
 }  // namespace
 
@@ -54,11 +80,82 @@ Cell NumberCell(unsigned column, double value, std::string_view literal)
         if (plainInteger) {
             cell.text = std::make_shared<const std::string>(literal);
         } else {
-            char digits[400];
-            std::snprintf(digits, sizeof digits, "%.0f", value);
-            cell.text = std::make_shared<const std::string>(digits);
+            cell.text = std::make_shared<const std::string>(ShortestWholeDigits(value));
         }
     }
+    return cell;
+}
+
+DateForm FormOfBuiltInFormat(int id)
+{
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56) {
+        return DateForm::Time;
+    }
+    const bool date = (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || id == 36 ||
+                      (id >= 50 && id <= 54) || id == 57 || id == 58;
+    return date ? DateForm::Date : DateForm::None;
+}
+
+DateForm FormOfFormatCode(std::string_view code)
+{
+    // The date and time letters of the first section, outside quoted text, escaped
+    // characters and colour or condition brackets ([h], [mm] and [ss] are times).
+    std::string letters;
+    bool quoted = false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (quoted) {
+            quoted = c != '"';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == ';') {
+            break;
+        } else if (c == '[') {
+            const size_t close = code.find(']', i);
+            const std::string_view inside = code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+            if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) {
+                letters += 't';
+            }
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (code.substr(i, 5) == "AM/PM" || code.substr(i, 5) == "am/pm") {
+            letters += 't';
+            i += 4;
+        } else if (lower == 'y' || lower == 'd' || lower == 'h' || lower == 's' || lower == 'm') {
+            if (letters.empty() || letters.back() != lower) {
+                letters += lower;
+            }
+        }
+    }
+    // "m" is minutes right after hours or right before seconds, months elsewhere.
+    bool date = false;
+    bool time = false;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const char c = letters[i];
+        if (c == 'm') {
+            const bool minutes = (i > 0 && (letters[i - 1] == 'h' || letters[i - 1] == 't')) ||
+                                 (i + 1 < letters.size() && letters[i + 1] == 's');
+            (minutes ? time : date) = true;
+        } else {
+            (c == 'y' || c == 'd' ? date : time) = true;
+        }
+    }
+    return date ? DateForm::Date : time ? DateForm::Time : DateForm::None;
+}
+
+Cell FormattedNumberCell(unsigned column, double value, DateForm form, bool date1904, std::string_view literal)
+{
+    if (form == DateForm::None) {
+        return NumberCell(column, value, literal);
+    }
+    Cell cell;
+    cell.kind = Cell::Kind::Date;
+    cell.column = column;
+    // A time of day has no date, in either date system.
+    const bool timeOfDay = form == DateForm::Time && value >= 0 && value < 1;
+    cell.number = value + (date1904 && !timeOfDay ? 1462 : 0);
     return cell;
 }
 
@@ -88,6 +185,42 @@ bool PlaceCell(Sheet& sheet, size_t row, Cell cell)
     return true;
 }
 
+bool PlaceRow(Sheet& sheet, size_t row, CellRow cells)
+{
+    if (row >= kRowLimit) {
+        return false;
+    }
+    // Sorted once, the last of a column kept, so that no order of cells costs more.
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+    CellRow kept;
+    kept.reserve(cells.size());
+    for (Cell& cell : cells) {
+        if (cell.column >= kColumnLimit) {
+            return false;
+        }
+        if (!kept.empty() && kept.back().column == cell.column) {
+            kept.pop_back();
+        }
+        if (cell.kind != Cell::Kind::Empty) {
+            kept.push_back(std::move(cell));
+        }
+    }
+    if (kept.empty()) {
+        return true;
+    }
+    if (sheet.rows.size() <= row) {
+        sheet.rows.resize(row + 1);
+    }
+    if (sheet.rows[row].empty()) {
+        sheet.rows[row] = std::move(kept);
+        return true;
+    }
+    for (Cell& cell : kept) {
+        PlaceCell(sheet, row, std::move(cell));
+    }
+    return true;
+}
+
 UsedRange UsedRangeOf(const std::vector<CellRow>& rows)
 {
     UsedRange range;
@@ -107,6 +240,27 @@ UsedRange UsedRangeOf(const std::vector<CellRow>& rows)
     return range;
 }
 
+bool WorkbookBudget::Hold(size_t bytes, std::string& error)
+{
+    held_ += bytes;
+    if (held_ > kHeldLimit) {
+        error = kTooLarge;
+        return false;
+    }
+    return true;
+}
+
+bool WorkbookBudget::PlaceRow(Sheet& sheet, size_t row, CellRow cells, std::string& error)
+{
+    const size_t before = sheet.rows.capacity() * sizeof(CellRow);
+    if (!platform::ado::PlaceRow(sheet, row, std::move(cells))) {
+        return false;
+    }
+    const size_t after = sheet.rows.capacity() * sizeof(CellRow);
+    const size_t held = row < sheet.rows.size() ? sheet.rows[row].capacity() * sizeof(Cell) : 0;
+    return Hold(after - before + held, error);
+}
+
 bool WorkbookBudget::Admit(const Sheet& sheet, std::string& error)
 {
     const UsedRange range = UsedRangeOf(sheet.rows);
@@ -124,43 +278,13 @@ bool WorkbookBudget::Admit(const Sheet& sheet, std::string& error)
         }
     }
     if (grid_ > kGridCellLimit || rows_ > kGridCellLimit || text_ > kExpandedTextLimit) {
-        error = "The workbook is too large to open.";
+        error = kTooLarge;
         return false;
     }
     return true;
 }
 
-bool IsBuiltInDateFormat(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
-
-bool IsDateFormatCode(std::string_view code)
-{
-    bool quoted = false;
-    bool bracket = false;
-    for (size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (quoted) {
-            quoted = c != '"';
-        } else if (bracket) {
-            bracket = c != ']';
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '[') {
-            bracket = true;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;
-        } else if (c == ';') {
-            break;  // the first section decides
-        } else if (c && std::strchr("yYmMdDhHsS", c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string DateCellText(double days)
+std::string DateCellText(double days, bool withTime)
 {
     // The time of day is the fraction's distance from the whole day, also before 1899-12-30.
     double whole = std::trunc(days);
@@ -170,13 +294,22 @@ std::string DateCellText(double days)
         whole += days < 0 ? -1 : 1;
     }
     const QDate date = QDate::fromJulianDay(kAutomationEpochJulianDay + static_cast<qint64>(whole));
+    char time[48];
+    std::snprintf(time, sizeof time, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    if (days >= 0 && whole == 0) {
+        return time;  // a time of day: no date to show
+    }
     std::string text = date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    if (seconds != 0) {
-        char time[48];
-        std::snprintf(time, sizeof time, " %02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-        text += time;
+    if (seconds != 0 || withTime) {
+        text += std::string(" ") + time;
     }
     return text;
+}
+
+bool HasTimeOnDate(const Cell& cell)
+{
+    const double fraction = std::fabs(cell.number - std::trunc(cell.number));
+    return cell.kind == Cell::Kind::Date && cell.number >= 1 && std::llround(fraction * 86400.0) % 86400 != 0;
 }
 
 double SerialOfDate(int year, int month, int day)

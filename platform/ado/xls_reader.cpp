@@ -8,8 +8,8 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace platform::ado {
@@ -54,7 +54,10 @@ struct Record {
 // of the stream ends the walk.
 class Records {
 public:
-    Records(std::string_view stream, size_t offset) : stream_(stream), at_(offset) {}
+    Records(std::string_view stream, size_t offset) : stream_(stream), at_(offset), start_(offset) {}
+
+    // The bytes walked so far.
+    size_t Walked() const { return at_ - start_; }
 
     bool Next(Record& record)
     {
@@ -86,6 +89,7 @@ public:
 private:
     std::string_view stream_;
     size_t at_;
+    size_t start_;
 };
 
 // Reads a record and its CONTINUE pieces as one run of bytes, except inside the
@@ -197,35 +201,44 @@ struct SheetEntry {
 struct Globals {
     bool date1904 = false;
     std::vector<SharedText> strings;
-    std::vector<bool> dateStyles;  // by cell format (XF) index
+    std::vector<DateForm> styleForms;  // by cell format (XF) index
     std::vector<SheetEntry> sheets;
 };
+
+// What one shared string holds beyond its text.
+constexpr size_t kStringOverhead = 80;
+// What a sheet costs beyond its cells: its table and its names.
+constexpr size_t kSheetOverhead = 4096;
 
 bool IsPart(const Record& record, uint16_t part)
 {
     return record.id == kBof && record.data.size() >= 4 && U16(record.data, 0) == kBiff8 && U16(record.data, 2) == part;
 }
 
-std::vector<SharedText> SharedStrings(std::vector<std::string_view> pieces)
+// The shared strings; false when one is cut short or the budget refuses them.
+bool SharedStrings(std::vector<std::string_view> pieces, std::vector<SharedText>& strings, WorkbookBudget& budget,
+                   std::string& error)
 {
-    std::vector<SharedText> strings;
     PieceReader reader(std::move(pieces));
     const auto total = reader.Number(4);
     const auto unique = reader.Number(4);
     if (!total || !unique) {
-        return strings;
+        return false;
     }
     while (strings.size() < *unique && !reader.AtEnd()) {
         auto text = reader.String(2);
         if (!text) {
-            break;
+            return false;
+        }
+        if (!budget.Hold(text->size() + kStringOverhead, error)) {
+            return false;
         }
         strings.push_back(std::make_shared<const std::string>(std::move(*text)));
     }
-    return strings;
+    return true;
 }
 
-bool ReadGlobals(std::string_view stream, Globals& globals, std::string& error)
+bool ReadGlobals(std::string_view stream, Globals& globals, WorkbookBudget& budget, std::string& error)
 {
     Records records(stream, 0);
     Record record;
@@ -233,9 +246,11 @@ bool ReadGlobals(std::string_view stream, Globals& globals, std::string& error)
         error = kNotAWorkbook;
         return false;
     }
-    std::set<uint16_t> dateFormats;
+    std::map<uint16_t, DateForm> customFormats;
     std::vector<uint16_t> styleFormats;
-    while (records.Next(record) && record.id != kEof) {
+    bool ended = false;
+    while (!ended && records.Next(record)) {
+        ended = record.id == kEof;
         const std::string_view data = record.data;
         switch (record.id) {
             case kFilePass:
@@ -248,8 +263,8 @@ bool ReadGlobals(std::string_view stream, Globals& globals, std::string& error)
                 if (data.size() >= 2) {
                     PieceReader reader({data.substr(2)});
                     const auto code = reader.String(2);
-                    if (code && IsDateFormatCode(*code)) {
-                        dateFormats.insert(U16(data, 0));
+                    if (code) {
+                        customFormats[U16(data, 0)] = FormOfFormatCode(*code);
                     }
                 }
                 break;
@@ -259,7 +274,11 @@ bool ReadGlobals(std::string_view stream, Globals& globals, std::string& error)
                 }
                 break;
             case kSst:
-                globals.strings = SharedStrings(records.Continued(data));
+                globals.strings.clear();
+                if (!SharedStrings(records.Continued(data), globals.strings, budget, error)) {
+                    error = error.empty() ? kNotAWorkbook : error;
+                    return false;
+                }
                 break;
             case kBoundSheet:
                 // Worksheets only: charts, macro and module sheets hold no cells to read.
@@ -277,49 +296,66 @@ bool ReadGlobals(std::string_view stream, Globals& globals, std::string& error)
                 break;
         }
     }
+    // The globals end with their end-of-file record; a stream that stops before it is cut short.
+    if (!ended) {
+        error = kNotAWorkbook;
+        return false;
+    }
     for (uint16_t format : styleFormats) {
-        globals.dateStyles.push_back(IsBuiltInDateFormat(format) || dateFormats.count(format) > 0);
+        const auto custom = customFormats.find(format);
+        globals.styleForms.push_back(custom != customFormats.end() ? custom->second : FormOfBuiltInFormat(format));
     }
     return true;
 }
 
 class SheetReader {
 public:
-    SheetReader(const Globals& globals, Sheet& sheet) : globals_(globals), sheet_(sheet) {}
+    SheetReader(const Globals& globals, Sheet& sheet, WorkbookBudget& budget, std::string& error)
+        : globals_(globals), sheet_(sheet), budget_(budget), error_(error)
+    {
+    }
 
-    bool Read(std::string_view stream, uint32_t offset)
+    // Reads the sheet's records up to its end-of-file record; walked grows by the
+    // bytes read, so that sheets sharing their records cannot read them again and again.
+    bool Read(std::string_view stream, uint32_t offset, size_t& walked)
     {
         Records records(stream, offset);
         Record record;
         if (!records.Next(record) || !IsPart(record, kWorksheetPart)) {
             return false;
         }
-        while (records.Next(record) && record.id != kEof) {
-            if (!ReadRecord(records, record)) {
+        bool ended = false;
+        while (!ended && records.Next(record)) {
+            ended = record.id == kEof;
+            if (!ended && !ReadRecord(records, record)) {
                 return false;
             }
         }
-        return true;
+        walked += records.Walked();
+        // A sheet whose stream stops before its end-of-file record is cut short.
+        return ended && walked <= stream.size() &&
+               budget_.Hold(sheet_.rows.capacity() * sizeof(CellRow) + kSheetOverhead, error_);
     }
 
 private:
     // A number in a cell whose format shows a date is a date.
     Cell NumberOrDate(unsigned column, uint16_t style, double value) const
     {
-        if (style < globals_.dateStyles.size() && globals_.dateStyles[style]) {
-            Cell cell;
-            cell.kind = Cell::Kind::Date;
-            cell.column = column;
-            cell.number = value + (globals_.date1904 ? 1462 : 0);
-            return cell;
-        }
-        return NumberCell(column, value);
+        const DateForm form = style < globals_.styleForms.size() ? globals_.styleForms[style] : DateForm::None;
+        return FormattedNumberCell(column, value, form, globals_.date1904);
     }
 
     bool Place(std::string_view data, Cell cell)
     {
         cell.column = U16(data, 2);
-        return PlaceCell(sheet_, U16(data, 0), std::move(cell));
+        return PlaceHeld(U16(data, 0), std::move(cell));
+    }
+
+    // Places a cell, holding its room and any text of its own.
+    bool PlaceHeld(size_t row, Cell cell)
+    {
+        const size_t own = cell.kind == Cell::Kind::Text && cell.text.use_count() == 1 ? cell.text->size() : 0;
+        return budget_.Hold(sizeof(Cell) + own, error_) && PlaceCell(sheet_, row, std::move(cell));
     }
 
     bool ReadRecord(Records& records, const Record& record)
@@ -344,20 +380,22 @@ private:
                     const size_t at = 4 + i * 6;
                     Cell cell = NumberOrDate(static_cast<unsigned>(U16(data, 2) + i), U16(data, at),
                                              RkValue(U32(data, at + 2)));
-                    if (!PlaceCell(sheet_, U16(data, 0), std::move(cell))) {
+                    if (!PlaceHeld(U16(data, 0), std::move(cell))) {
                         return false;
                     }
                 }
                 return true;
             case kLabelSst: {
+                // The index must name a shared string.
                 const uint32_t index = data.size() >= 10 ? U32(data, 6) : UINT32_MAX;
-                return index >= globals_.strings.size() || Place(data, TextCell(0, globals_.strings[index]));
+                return index < globals_.strings.size() && Place(data, TextCell(0, globals_.strings[index]));
             }
             case kLabel:
             case kRString: {
-                PieceReader reader({data.substr(6)});
+                // A long text goes on in the CONTINUE records that follow.
+                PieceReader reader(records.Continued(data.substr(6)));
                 const auto text = reader.String(2);
-                return !text || Place(data, TextCell(0, std::make_shared<const std::string>(*text)));
+                return text && Place(data, TextCell(0, std::make_shared<const std::string>(*text)));
             }
             case kBoolErr:
                 if (data.size() >= 8 && data[7] == 0) {
@@ -388,7 +426,7 @@ private:
         pendingText_.reset();
         PieceReader reader(std::move(pieces));
         const auto text = reader.String(2);
-        return !text || Place(formula, TextCell(0, std::make_shared<const std::string>(*text)));
+        return text && Place(formula, TextCell(0, std::make_shared<const std::string>(*text)));
     }
 
     // The result the formula had when the file was saved: a number, or a marker
@@ -412,6 +450,8 @@ private:
 
     const Globals& globals_;
     Sheet& sheet_;
+    WorkbookBudget& budget_;
+    std::string& error_;
     std::optional<std::string_view> pendingText_;  // the formula waiting for its text
 };
 
@@ -426,19 +466,20 @@ bool ReadXlsWorkbook(const std::string& gbkPath, WorkbookData& workbook, std::st
         error = kNotAWorkbook;
         return false;
     }
+    error.clear();
     Globals globals;
-    if (!ReadGlobals(*stream, globals, error)) {
+    WorkbookBudget budget;
+    if (!ReadGlobals(*stream, globals, budget, error)) {
         return false;
     }
-    WorkbookBudget budget;
+    size_t walked = 0;
     for (const SheetEntry& entry : globals.sheets) {
         Sheet sheet;
         sheet.name = entry.name;
-        if (!SheetReader(globals, sheet).Read(*stream, entry.offset)) {
-            error = kNotAWorkbook;
-            return false;
-        }
-        if (!budget.Admit(sheet, error)) {
+        if (!SheetReader(globals, sheet, budget, error).Read(*stream, entry.offset, walked) ||
+            !budget.Admit(sheet, error)) {
+            workbook.sheets.clear();
+            error = error.empty() ? kNotAWorkbook : error;
             return false;
         }
         workbook.sheets.push_back(std::move(sheet));

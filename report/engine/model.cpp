@@ -30,6 +30,39 @@ Interface& ItemNamed(const std::vector<std::unique_ptr<Item>>& items, const std:
     return inert;
 }
 
+// Hands every control to visit until it returns true: the sections' controls, then
+// those of the grid's title cells, then those of its content cells. True when visit
+// stopped the walk.
+template <typename Visit>
+bool VisitControls(const ReportContent& content, Visit visit)
+{
+    for (const auto& section : content.sections) {
+        for (const auto& control : section->controls.items) {
+            if (visit(*control)) {
+                return true;
+            }
+        }
+    }
+    if (!content.grid) {
+        return false;
+    }
+    for (const auto& column : content.grid->columns.items) {
+        for (const auto& control : column->title.controls.items) {
+            if (visit(*control)) {
+                return true;
+            }
+        }
+    }
+    for (const auto& column : content.grid->columns.items) {
+        for (const auto& control : column->content.controls.items) {
+            if (visit(*control)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PictureBox& ControlImpl::AsPictureBox()
@@ -106,25 +139,21 @@ report::Controls& ContentRowImpl::Controls()
 
 // --- record set -----------------------------------------------------------------
 
-const platform::ado::Value* FieldImpl::Held() const
+platform::ado::Value FieldImpl::Held() const
 {
-    return owner_ == nullptr ? nullptr : owner_->Cell(column_);
+    return owner_ == nullptr ? platform::ado::Value() : owner_->CellValue(column_);
 }
 
 void FieldImpl::Write(platform::ado::Value value)
 {
-    if (owner_ == nullptr) {
-        return;
-    }
-    if (platform::ado::Value* cell = owner_->Cell(column_)) {
-        *cell = std::move(value);
+    if (owner_ != nullptr) {
+        owner_->SetCellValue(column_, std::move(value));
     }
 }
 
 int FieldImpl::AsInteger() const
 {
-    const platform::ado::Value* value = Held();
-    return value == nullptr ? 0 : value->ToInt32().value_or(0);
+    return Held().ToInt32().value_or(0);
 }
 
 void FieldImpl::SetAsInteger(int value)
@@ -134,8 +163,7 @@ void FieldImpl::SetAsInteger(int value)
 
 std::string FieldImpl::AsString() const
 {
-    const platform::ado::Value* value = Held();
-    return value == nullptr ? std::string() : value->ToText().value_or(std::string());
+    return Held().ToText().value_or(std::string());
 }
 
 void FieldImpl::SetAsString(const std::string& value)
@@ -173,18 +201,45 @@ void RecordsetImpl::MoveTo(int recordNo)
     current_ = recordNo > RecordCount() ? RecordCount() : recordNo;
 }
 
-platform::ado::Value* RecordsetImpl::Cell(int column)
+platform::ado::Value RecordsetImpl::CellValue(int field) const
 {
-    if (current_ < 0 || current_ >= RecordCount() || column < 0) {
-        return nullptr;
+    if (current_ < 0 || current_ >= RecordCount() || field < 0 || field >= FieldCount()) {
+        return {};
     }
-    const size_t index = static_cast<size_t>(column);
-    if (index < queried_) {
-        auto& row = rows_[static_cast<size_t>(current_)];
-        return index < row.size() ? &row[index] : nullptr;
+    const auto index = static_cast<size_t>(field);
+    const auto row = static_cast<size_t>(current_);
+    const Written& written = written_[index];
+    if (!written.integers.empty() && written.integers[row] != Written::kNone) {
+        return platform::ado::Value(static_cast<std::int32_t>(written.integers[row]));
     }
-    const size_t extra = static_cast<size_t>(current_) * (fields_.size() - queried_) + index - queried_;
-    return extra < extras_.size() ? &extras_[extra] : nullptr;
+    if (const auto other = written.others.find(row); other != written.others.end()) {
+        return other->second;
+    }
+    if (index < queryColumn_.size()) {
+        return rows_.At(row, queryColumn_[index]);
+    }
+    return initial_[index - queryColumn_.size()];
+}
+
+void RecordsetImpl::SetCellValue(int field, platform::ado::Value value)
+{
+    if (current_ < 0 || current_ >= RecordCount() || field < 0 || field >= FieldCount()) {
+        return;
+    }
+    Written& written = written_[static_cast<size_t>(field)];
+    const auto row = static_cast<size_t>(current_);
+    if (value.GetType() == platform::ado::Value::Type::Int32) {
+        if (written.integers.empty()) {
+            written.integers.assign(rows_.RowCount(), Written::kNone);
+        }
+        written.integers[row] = *value.ToInt32();
+        written.others.erase(row);
+        return;
+    }
+    if (!written.integers.empty()) {
+        written.integers[row] = Written::kNone;
+    }
+    written.others[row] = std::move(value);
 }
 
 Field& RecordsetImpl::FieldNamed(const std::string& name)
@@ -196,7 +251,7 @@ Field& RecordsetImpl::FieldNamed(const std::string& name)
     return *fields_[static_cast<size_t>(found->second)];
 }
 
-void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std::vector<platform::ado::Value>> rows)
+void RecordsetImpl::Hold(const std::vector<std::string>& names, platform::ado::RowStore rows)
 {
     // Fields of the same name keep their objects, so references that callers hold
     // stay valid across queries.
@@ -209,7 +264,7 @@ void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std:
     auto add = [this, &previous](const std::string& name) {
         const std::string key = platform::GbkAsciiLower(name);
         if (byName_.count(key) != 0) {
-            return;
+            return false;
         }
         byName_[key] = FieldCount();
         auto kept = previous.find(key);
@@ -220,27 +275,26 @@ void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std:
         } else {
             fields_.push_back(std::make_unique<FieldImpl>(this, FieldCount(), name));
         }
+        return true;
     };
-    for (const auto& name : names) {
-        add(name);
-    }
-    queried_ = fields_.size();
-    for (const auto& field : declared) {
-        add(field.name);
+    // A name the query gives twice is one field, holding the first column's values.
+    queryColumn_.clear();
+    for (size_t column = 0; column < names.size(); ++column) {
+        if (add(names[column])) {
+            queryColumn_.push_back(column);
+        }
     }
     // Declared fields that the query lacks start as 0 (integer) or "" in every row.
-    std::vector<platform::ado::Value> initial;
-    for (size_t i = queried_; i < fields_.size(); ++i) {
-        bool integer = false;
-        for (const auto& field : declared) {
-            integer = integer || (field.integer && platform::GbkEqualsIgnoreAsciiCase(field.name, fields_[i]->Name()));
+    initial_.clear();
+    for (const auto& field : declared) {
+        if (!add(field.name)) {
+            continue;
         }
-        initial.push_back(integer ? platform::ado::Value(std::int32_t{0}) : platform::ado::Value(std::string()));
-    }
-    extras_.clear();
-    extras_.reserve(rows.size() * initial.size());
-    for (size_t r = 0; r < rows.size(); ++r) {
-        extras_.insert(extras_.end(), initial.begin(), initial.end());
+        bool integer = false;
+        for (const auto& same : declared) {
+            integer = integer || (same.integer && platform::GbkEqualsIgnoreAsciiCase(same.name, field.name));
+        }
+        initial_.push_back(integer ? platform::ado::Value(std::int32_t{0}) : platform::ado::Value(std::string()));
     }
     for (auto& [key, field] : previous) {
         if (field) {
@@ -248,6 +302,7 @@ void RecordsetImpl::Hold(const std::vector<std::string>& names, std::vector<std:
             retired_.push_back(std::move(field));
         }
     }
+    written_.assign(fields_.size(), {});
     rows_ = std::move(rows);
     current_ = 0;
 }
@@ -319,34 +374,24 @@ Field& ReportImpl::FieldByName(const std::string& name)
 std::vector<ControlImpl*> ReportImpl::AllControls() const
 {
     std::vector<ControlImpl*> all;
-    for (const auto& section : content_->sections) {
-        for (const auto& control : section->controls.items) {
-            all.push_back(control.get());
-        }
-    }
-    if (content_->grid) {
-        for (const auto& column : content_->grid->columns.items) {
-            for (const auto& control : column->title.controls.items) {
-                all.push_back(control.get());
-            }
-        }
-        for (const auto& column : content_->grid->columns.items) {
-            for (const auto& control : column->content.controls.items) {
-                all.push_back(control.get());
-            }
-        }
-    }
+    VisitControls(*content_, [&all](ControlImpl& control) {
+        all.push_back(&control);
+        return false;
+    });
     return all;
 }
 
 Control& ReportImpl::ControlByName(const std::string& name)
 {
-    for (ControlImpl* control : AllControls()) {
-        if (control->name == name) {
-            return *control;
-        }
+    ControlImpl* found = nullptr;
+    const bool named = VisitControls(*content_, [&found, &name](ControlImpl& control) {
+        found = &control;
+        return control.name == name;
+    });
+    if (!named) {
+        return NullControl();
     }
-    return NullControl();
+    return *found;
 }
 
 Control& ReportImpl::FindFirstControl()

@@ -2,6 +2,7 @@
 // The engine's objects behind the report interface. Their data are plain members so
 // that the file format reads and writes them directly.
 
+#include "platform/ado/row_store.h"
 #include "platform/ado/value.h"
 #include "report/report.h"
 
@@ -219,7 +220,7 @@ public:
     void Detach() { owner_ = nullptr; }
 
 private:
-    const platform::ado::Value* Held() const;
+    platform::ado::Value Held() const;
     void Write(platform::ado::Value value);
 
     RecordsetImpl* owner_;
@@ -261,7 +262,7 @@ public:
     void SetQueryParameters(std::vector<std::string> gbkTexts) override { queryParameters = std::move(gbkTexts); }
     bool Open() override;
     std::string LastError() const override { return lastError_; }
-    int RecordCount() const override { return static_cast<int>(rows_.size()); }
+    int RecordCount() const override { return static_cast<int>(rows_.RowCount()); }
     int RecordNo() const override { return current_; }
     void MoveTo(int recordNo) override;
     void First() override { MoveTo(0); }
@@ -272,21 +273,35 @@ public:
     report::Fields& Fields() override { return fieldList_; }
 
     // Fields and rows as the query gave them, plus the declared fields.
-    void Hold(const std::vector<std::string>& names, std::vector<std::vector<platform::ado::Value>> rows);
+    void Hold(const std::vector<std::string>& names, platform::ado::RowStore rows);
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     FieldImpl& FieldAt(int index) { return *fields_[static_cast<size_t>(index)]; }
     Field& FieldNamed(const std::string& name);
-    // The current record's value of a field; null past the end.
-    platform::ado::Value* Cell(int column);
+    // The current record's value of a field; Empty past the end.
+    platform::ado::Value CellValue(int field) const;
+    // Changes the current record's value of a field in the held rows; nothing past the
+    // end.
+    void SetCellValue(int field, platform::ado::Value value);
 
 private:
     std::vector<std::unique_ptr<FieldImpl>> fields_;
-    std::vector<std::unique_ptr<FieldImpl>> retired_;      // dropped fields: callers may still hold them
-    std::unordered_map<std::string, int> byName_;          // ASCII-lower name -> index
-    std::vector<std::vector<platform::ado::Value>> rows_;  // the query's columns
-    std::vector<platform::ado::Value> extras_;             // declared fields the query lacks, row by row
-    size_t queried_ = 0;
+    std::vector<std::unique_ptr<FieldImpl>> retired_;  // dropped fields: callers may still hold them
+    std::unordered_map<std::string, int> byName_;      // ASCII-lower name -> index
+    // The rows as the query gave them; a field's values come from its column there,
+    // or, for a declared field that the query lacks, start as its initial value.
+    platform::ado::RowStore rows_;
+    std::vector<size_t> queryColumn_;            // per queried field
+    std::vector<platform::ado::Value> initial_;  // per declared field the query lacks
+    // Values written since the query, per field: integers (what the tick walks write to
+    // every row) in a list per row made at the field's first integer write, anything
+    // else by row.
+    struct Written {
+        static constexpr std::int64_t kNone = INT64_MIN;  // the row holds no integer written
+        std::vector<std::int64_t> integers;
+        std::unordered_map<size_t, platform::ado::Value> others;
+    };
+    std::vector<Written> written_;
     int current_ = 0;
     std::string lastError_;
     FieldList fieldList_;

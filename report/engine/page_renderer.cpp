@@ -2,6 +2,7 @@
 
 #include "platform/dialog_font.h"
 #include "platform/gbk.h"
+#include "platform/picture_codec.h"
 #include "report/engine/barcode_painter.h"
 #include "report/engine/qt_looks.h"
 
@@ -37,9 +38,8 @@ public:
 
     void Background(const ReportContent& content)
     {
-        QImage picture;
-        if (content.backImage.empty() || !picture.loadFromData(reinterpret_cast<const uchar*>(content.backImage.data()),
-                                                               static_cast<int>(content.backImage.size()))) {
+        const QImage picture = platform::DecodePicture(content.backImage);
+        if (picture.isNull()) {
             return;
         }
         const PrinterImpl& printer = content.printer;
@@ -159,10 +159,8 @@ private:
 
     void Picture(const ControlImpl& control, const QRectF& box)
     {
-        const std::string bytes = control.Image(control.imageIndex);
-        QImage picture;
-        if (!bytes.empty() &&
-            picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+        const QImage picture = platform::DecodePicture(control.Image(control.imageIndex));
+        if (!picture.isNull()) {
             painter_.drawImage(box, picture);
         }
     }

@@ -20,16 +20,16 @@ bool RunQuery(const std::string& connectionString, const std::string& sql, const
         return false;
     }
     const std::vector<platform::ado::Value> values(parameters.begin(), parameters.end());
-    platform::ado::StatementResult rows = connection.Run(sql, values);
-    if (!rows.ok || !rows.returnsRows) {
-        result.error = rows.ok ? std::string("the query returns no rows") : rows.error;
+    const platform::ado::StatementResult query = connection.Fetch(sql, values, result.rows);
+    if (!query.ok || !query.returnsRows) {
+        result.error = query.ok ? std::string("the query returns no rows") : query.error;
+        result.rows.Reset(0);
         return false;
     }
-    result.names.reserve(rows.columns.size());
-    for (const auto& column : rows.columns) {
+    result.names.reserve(query.columns.size());
+    for (const auto& column : query.columns) {
         result.names.push_back(column.name);
     }
-    result.rows = std::move(rows.rows);
     return true;
 }
 

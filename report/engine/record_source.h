@@ -1,9 +1,9 @@
 #pragma once
 // Runs the detail grid's query through its own connection string, the texts bound in
 // order to its "?" markers, and returns its rows, which the record set then holds as
-// they are.
+// they are, each cell converted only when it is read.
 
-#include "platform/ado/result_set.h"
+#include "platform/ado/row_store.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ namespace report::engine {
 
 struct QueryResult {
     std::vector<std::string> names;  // GBK column names
-    std::vector<platform::ado::Row> rows;
+    platform::ado::RowStore rows;
     std::string error;  // GBK, when the query failed
 };
 

@@ -30,20 +30,20 @@ int ColumnOf(RecordsetImpl& recordset, const std::string& name)
     return -1;
 }
 
-XlsCell CellOf(const platform::ado::Value* value)
+XlsCell CellOf(const platform::ado::Value& value)
 {
     XlsCell cell;
-    if (value == nullptr || value->IsNull() || value->IsEmpty()) {
+    if (value.IsNull() || value.IsEmpty()) {
         return cell;
     }
-    if (value->IsNumber()) {
-        if (std::optional<double> number = value->ToDouble()) {
+    if (value.IsNumber()) {
+        if (std::optional<double> number = value.ToDouble()) {
             cell.kind = XlsCell::Kind::Number;
             cell.number = *number;
             return cell;
         }
     }
-    const std::string text = value->ToText().value_or(std::string());
+    const std::string text = value.ToText().value_or(std::string());
     if (!text.empty()) {
         cell.kind = XlsCell::Kind::Text;
         cell.text = platform::GbkToQString(text);
@@ -152,7 +152,7 @@ bool ReportImpl::ExportDirect(int format, const std::string& path, bool withTitl
     for (recordset.First(); !recordset.Eof(); recordset.Next()) {
         std::vector<XlsCell>& row = rows.emplace_back();
         for (const Shown& s : shown) {
-            row.push_back(CellOf(recordset.Cell(s.column)));
+            row.push_back(CellOf(recordset.CellValue(s.column)));
         }
     }
     recordset.MoveTo(current);

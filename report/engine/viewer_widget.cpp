@@ -1,6 +1,7 @@
 #include "report/engine/viewer_widget.h"
 
 #include "platform/gbk.h"
+#include "platform/picture_codec.h"
 #include "report/engine/qt_looks.h"
 
 #include <QMouseEvent>
@@ -22,6 +23,35 @@ Qt::Alignment QtAlign(int align)
         default:
             return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+// The part of a one-line text that a cell of this width can show. No glyph is
+// narrower than a pixel, so a left- or right-aligned text shows at most as many
+// characters as the cell is wide, from the side its alignment keeps; a centred one
+// is cut only when it is far longer than any cell, keeping its middle. Laying out a
+// megabyte-long goods line on every paint would take most of a second.
+QString VisiblePart(const QString& text, int width, Qt::Alignment align)
+{
+    constexpr qsizetype kCentredKeep = 4096;
+    const qsizetype keep = align & Qt::AlignHCenter ? kCentredKeep : std::max(width, 0) + 2;
+    if (text.size() <= keep) {
+        return text;
+    }
+    qsizetype from = 0;
+    if (align & Qt::AlignRight) {
+        from = text.size() - keep;
+    } else if (align & Qt::AlignHCenter) {
+        from = (text.size() - keep) / 2;
+    }
+    // Never start or end inside a surrogate pair.
+    if (from > 0 && text.at(from).isLowSurrogate()) {
+        ++from;
+    }
+    qsizetype count = std::min(keep, text.size() - from);
+    if (from + count < text.size() && text.at(from + count - 1).isHighSurrogate()) {
+        --count;
+    }
+    return text.mid(from, count);
 }
 
 // Restores the report's display mode when a formatting pass ends.
@@ -281,10 +311,8 @@ const QPixmap* ViewerWidget::Picture(const ControlImpl& control, int index)
     const auto key = std::make_pair(&control, index);
     auto found = pictures_.find(key);
     if (found == pictures_.end()) {
-        QPixmap pixmap;
-        const std::string& bytes = control.images[static_cast<size_t>(index - 1)];
-        pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
-        found = pictures_.emplace(key, pixmap).first;
+        const QImage picture = platform::DecodePicture(control.images[static_cast<size_t>(index - 1)]);
+        found = pictures_.emplace(key, QPixmap::fromImage(picture)).first;
     }
     return found->second.isNull() ? nullptr : &found->second;
 }
@@ -297,7 +325,9 @@ void ViewerWidget::DrawCell(QPainter& painter, const QRect& rect, const CellImpl
     if (!text.empty()) {
         painter.setFont(QtFont(cell.font, font()));
         painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(rect.adjusted(3, 0, -3, 0), QtAlign(cell.textAlign), platform::GbkToQString(text));
+        const QRect inner = rect.adjusted(3, 0, -3, 0);
+        const Qt::Alignment align = QtAlign(cell.textAlign);
+        painter.drawText(inner, align, VisiblePart(platform::GbkToQString(text), inner.width(), align));
     }
     for (size_t i = 0; i < cell.controls.items.size(); ++i) {
         const ControlImpl& control = *cell.controls.items[i];
@@ -318,7 +348,8 @@ void ViewerWidget::DrawCell(QPainter& painter, const QRect& rect, const CellImpl
         } else if (!look.text.empty()) {
             painter.setFont(QtFont(control.font, font()));
             painter.setPen(ColourOf(control.foreColor));
-            painter.drawText(place, QtAlign(control.textAlign), platform::GbkToQString(look.text));
+            const Qt::Alignment align = QtAlign(control.textAlign);
+            painter.drawText(place, align, VisiblePart(platform::GbkToQString(look.text), place.width(), align));
         }
     }
     painter.restore();

@@ -1,6 +1,7 @@
 #include "report/engine/xls_writer.h"
 
 #include "platform/ado/biff8_records.h"
+#include "platform/ado/compound_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -239,122 +240,6 @@ std::string WorkbookStream(const QString& sheetName, const std::vector<std::vect
     return out.Data();
 }
 
-// Compound document (version 3, 512-byte sectors) holding one stream "Workbook".
-// Sectors: the allocation table, any extension sectors of its index, the directory,
-// then the stream; the stream is at least 4096 bytes so that it never lives in the
-// small-stream area.
-constexpr uint32_t kSector = 512;
-constexpr uint32_t kFree = 0xFFFFFFFF;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFatSector = 0xFFFFFFFD;
-constexpr uint32_t kDifatSector = 0xFFFFFFFC;
-constexpr uint32_t kHeaderFatSlots = 109;
-constexpr uint32_t kEntriesPerSector = kSector / 4;
-
-void DirectoryEntry(Bytes& out, const QString& name, uint8_t type, uint32_t child, uint32_t start, uint32_t size)
-{
-    Bytes b;
-    b.Utf16(name);
-    b.U16(0);
-    while (b.Size() < 64) {
-        b.U8(0);
-    }
-    b.U16(name.isEmpty() ? 0 : static_cast<uint32_t>((name.size() + 1) * 2));
-    b.U8(type);
-    b.U8(1);       // black
-    b.U32(kFree);  // left sibling
-    b.U32(kFree);  // right sibling
-    b.U32(child);
-    for (int i = 0; i < 16 + 4 + 8 + 8; i += 4) {  // class id, state bits, two times
-        b.U32(0);
-    }
-    b.U32(start);
-    b.U32(size);
-    b.U32(0);
-    out.Raw(b.Data());
-}
-
-std::string CompoundFile(std::string stream)
-{
-    const uint32_t streamSize = static_cast<uint32_t>(stream.size());
-    if (stream.size() < 4096) {
-        stream.resize(4096, '\0');
-    }
-    stream.resize((stream.size() + kSector - 1) / kSector * kSector, '\0');
-    const uint32_t streamSectors = static_cast<uint32_t>(stream.size() / kSector);
-
-    // Grow the table until it covers itself, its index sectors, the directory and the stream.
-    uint32_t fatSectors = 1;
-    uint32_t difatSectors = 0;
-    for (;;) {
-        difatSectors = fatSectors <= kHeaderFatSlots
-                           ? 0
-                           : (fatSectors - kHeaderFatSlots + kEntriesPerSector - 2) / (kEntriesPerSector - 1);
-        const uint32_t needed = fatSectors + difatSectors + 1 + streamSectors;
-        if (needed <= fatSectors * kEntriesPerSector) {
-            break;
-        }
-        ++fatSectors;
-    }
-    const uint32_t firstDifat = fatSectors;
-    const uint32_t directorySector = fatSectors + difatSectors;
-    const uint32_t firstStreamSector = directorySector + 1;
-
-    Bytes out;
-    out.Raw(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-    for (int i = 0; i < 4; ++i) {
-        out.U32(0);  // class id
-    }
-    out.U16(0x003E);
-    out.U16(0x0003);
-    out.U16(0xFFFE);  // little-endian
-    out.U16(9);       // 512-byte sectors
-    out.U16(6);       // 64-byte small sectors
-    out.U16(0);
-    out.U32(0);
-    out.U32(0);  // directory sectors: not counted in version 3
-    out.U32(fatSectors);
-    out.U32(directorySector);
-    out.U32(0);
-    out.U32(4096);  // small-stream cut-off
-    out.U32(kEndOfChain);
-    out.U32(0);
-    out.U32(difatSectors == 0 ? kEndOfChain : firstDifat);
-    out.U32(difatSectors);
-    for (uint32_t i = 0; i < kHeaderFatSlots; ++i) {
-        out.U32(i < fatSectors ? i : kFree);
-    }
-
-    std::vector<uint32_t> fat(static_cast<size_t>(fatSectors) * kEntriesPerSector, kFree);
-    for (uint32_t i = 0; i < fatSectors; ++i) {
-        fat[i] = kFatSector;
-    }
-    for (uint32_t i = 0; i < difatSectors; ++i) {
-        fat[firstDifat + i] = kDifatSector;
-    }
-    fat[directorySector] = kEndOfChain;
-    for (uint32_t i = 0; i < streamSectors; ++i) {
-        fat[firstStreamSector + i] = i + 1 < streamSectors ? firstStreamSector + i + 1 : kEndOfChain;
-    }
-    for (uint32_t entry : fat) {
-        out.U32(entry);
-    }
-    // Index extension sectors: 127 table sector numbers each, then the next one's number.
-    for (uint32_t d = 0; d < difatSectors; ++d) {
-        for (uint32_t slot = 0; slot < kEntriesPerSector - 1; ++slot) {
-            const uint32_t fatIndex = kHeaderFatSlots + d * (kEntriesPerSector - 1) + slot;
-            out.U32(fatIndex < fatSectors ? fatIndex : kFree);
-        }
-        out.U32(d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
-    }
-    DirectoryEntry(out, QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
-    DirectoryEntry(out, QStringLiteral("Workbook"), 2, kFree, firstStreamSector, std::max<uint32_t>(streamSize, 4096));
-    DirectoryEntry(out, QString(), 0, kFree, 0, 0);
-    DirectoryEntry(out, QString(), 0, kFree, 0, 0);
-    out.Raw(stream);
-    return out.Data();
-}
-
 }  // namespace
 
 std::optional<std::string> BuildXlsWorkbook(const QString& sheetName, const std::vector<std::vector<XlsCell>>& rows,
@@ -375,7 +260,7 @@ std::optional<std::string> BuildXlsWorkbook(const QString& sheetName, const std:
         error = "too many rows or columns for an .xls sheet (at most 65536 rows and 256 columns)";
         return std::nullopt;
     }
-    return CompoundFile(WorkbookStream(sheetName, rows, columns));
+    return platform::ado::CompoundFileOf(WorkbookStream(sheetName, rows, columns));
 }
 
 }  // namespace report::engine

@@ -12,14 +12,12 @@ LIBRARY_EXPORT int DllRegisterServer();
 LIBRARY_EXPORT int DllRegisterServer()
 {
     const std::string path = platform::LibraryPathOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    const bool registered =
-        !path.empty() && platform::RegisterClass(report::kDesignerProgId, report::kDesignerClsid, path);
-    return registered ? 0 : -1;
+    return !path.empty() && platform::RegisterClasses(report::kDesignerClasses, path) ? 0 : -1;
 }
 
 LIBRARY_EXPORT int DllUnregisterServer()
 {
-    return platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid) ? 0 : -1;
+    return platform::UnregisterClasses(report::kDesignerClasses) ? 0 : -1;
 }
 
 LIBRARY_EXPORT void* DllCreateObject(const char* clsid)

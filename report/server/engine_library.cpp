@@ -12,17 +12,12 @@ LIBRARY_EXPORT int DllRegisterServer();
 LIBRARY_EXPORT int DllRegisterServer()
 {
     const std::string path = platform::LibraryPathOf(reinterpret_cast<const void*>(&DllRegisterServer));
-    const bool registered = !path.empty() &&
-                            platform::RegisterClass(report::kReportProgId, report::kReportClsid, path) &&
-                            platform::RegisterClass("", report::kViewerClsid, path);
-    return registered ? 0 : -1;
+    return !path.empty() && platform::RegisterClasses(report::kEngineClasses, path) ? 0 : -1;
 }
 
 LIBRARY_EXPORT int DllUnregisterServer()
 {
-    const bool removed = platform::UnregisterClass(report::kReportProgId, report::kReportClsid) &&
-                         platform::UnregisterClass("", report::kViewerClsid);
-    return removed ? 0 : -1;
+    return platform::UnregisterClasses(report::kEngineClasses) ? 0 : -1;
 }
 
 LIBRARY_EXPORT void* DllCreateObject(const char* clsid)

@@ -4,7 +4,8 @@
 
 namespace testing_support {
 
-// Expects Qt's own texts in Chinese and the dialog font for the whole program.
+// Expects Qt's own texts in Chinese, Chinese (China) as the default locale and the
+// dialog font for the whole program.
 void ExpectDialogLook();
 
 }  // namespace testing_support

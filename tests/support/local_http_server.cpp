@@ -79,16 +79,18 @@ bool ReadRequest(int connection, RecordedRequest& request)
     return true;
 }
 
-void WriteAll(int connection, const std::string& data)
+// False when the client has gone.
+bool WriteAll(int connection, const std::string& data)
 {
     std::size_t written = 0;
     while (written < data.size()) {
         const ssize_t count = send(connection, data.data() + written, data.size() - written, MSG_NOSIGNAL);
         if (count <= 0) {
-            return;
+            return false;
         }
         written += static_cast<size_t>(count);
     }
+    return true;
 }
 
 }  // namespace
@@ -232,7 +234,16 @@ void LocalHttpServer::Answer(int connection)
     for (const std::string& header : response.headers) {
         answer += header + "\r\n";
     }
-    WriteAll(connection, answer + "\r\n" + response.body);
+    if (response.trickleBytes == 0) {
+        WriteAll(connection, answer + "\r\n" + response.body);
+        return;
+    }
+    bool going = WriteAll(connection, answer + "\r\n");
+    for (std::size_t sent = 0; going && sent < response.body.size(); sent += response.trickleBytes) {
+        going = WriteAll(connection, response.body.substr(sent, response.trickleBytes));
+        std::unique_lock lock(mutex_);
+        going = going && !changed_.wait_for(lock, response.trickleInterval, [&] { return stopping_; });
+    }
 }
 
 std::string UnreachableBaseUrl()

@@ -31,6 +31,10 @@ struct CannedResponse {
     std::string body;
     std::vector<std::string> headers;  // extra "Name: value" lines
     std::chrono::milliseconds delay{0};
+    // When not 0, the body goes out trickleBytes at a time, one piece every
+    // trickleInterval, until it is sent, the client has gone or the server stops.
+    std::size_t trickleBytes = 0;
+    std::chrono::milliseconds trickleInterval{0};
 };
 
 class LocalHttpServer {

@@ -17,10 +17,14 @@
 #include <QWidget>
 
 #include <dlfcn.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -136,7 +140,7 @@ TEST_F(Registration, EngineAndDesignerRegisterFromTheProgramDirectory)
     ASSERT_TRUE(store.DeleteKey(platform::RegistryRoot::ClassesRoot, report::kReportProgId));
     EXPECT_FALSE(common::ReportEngineAvailable());
     EXPECT_NE(report::CreateReport(), nullptr);
-    ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, program.Path() + "vrpteng.so"));
+    ASSERT_TRUE(platform::RegisterClasses(report::kEngineClasses, program.Path() + "vrpteng.so"));
 
     // Unregistering takes the classes away again.
     platform::LoadedLibrary engine(program.Path() + "vrpteng.so");
@@ -176,7 +180,7 @@ TEST_F(Registration, ClassesThatCannotBeCreatedAreNotAvailable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, c.library));
+        ASSERT_TRUE(platform::RegisterClasses(report::kEngineClasses, c.library));
         EXPECT_FALSE(common::ReportEngineAvailable());
         std::string error;
         EXPECT_EQ(platform::CreateClassObject(report::kReportProgId, &error), nullptr);
@@ -185,6 +189,75 @@ TEST_F(Registration, ClassesThatCannotBeCreatedAreNotAvailable)
     // The registration from the program directory mends it.
     EXPECT_TRUE(common::RegisterReportEngine());
     EXPECT_TRUE(common::ReportEngineAvailable());
+}
+
+// What an interruption between the writes of a library's registration used to leave:
+// some of the classes it serves registered, others not.
+TEST_F(Registration, ALibraryIsAvailableOnlyWhenEveryClassItServesCanBeCreated)
+{
+    TempProgramDirectory program;
+    const std::string engine = program.Path() + "vrpteng.so";
+    const struct {
+        const char* what;
+        std::vector<platform::ClassEntry> registered;
+    } cases[] = {
+        {"viewer missing", {{report::kReportProgId, report::kReportClsid}}},
+        {"report class missing", {{"", report::kViewerClsid}}},
+        {"report ProgID missing", {{"", report::kReportClsid}, {"", report::kViewerClsid}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(temp.filePath("registry").toStdString());
+        ASSERT_TRUE(platform::RegisterClasses(c.registered, engine));
+        EXPECT_FALSE(common::ReportEngineAvailable());
+        EXPECT_TRUE(common::RegisterReportEngine());
+        EXPECT_TRUE(common::ReportEngineAvailable());
+        EXPECT_NE(report::CreateReport(), nullptr);
+        EXPECT_NE(report::CreateViewer(), nullptr);
+    }
+}
+
+// Replacements of the store while run runs: each renames a temporary file of its own
+// name into the store's place, so one rename is one step that no interruption can
+// split. (Renames are counted by their sources, whose distinct names keep the system
+// from merging the events.)
+int StoreReplacements(const QTemporaryDir& folder, const std::function<void()>& run)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(inotify_add_watch(watch, folder.path().toStdString().c_str(), IN_MOVED_FROM), 0);
+    run();
+    int renames = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t length; (length = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < length; ++renames) {
+            at +=
+                static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(buffer + at)->len);
+        }
+    }
+    close(watch);
+    return renames;
+}
+
+TEST_F(Registration, ALibraryRegistersAndUnregistersAllItsClassesInOneStep)
+{
+    TempProgramDirectory program;
+    for (const char* library : {"vrpteng.so", "vrptdes.so"}) {
+        SCOPED_TRACE(library);
+        const std::string path = program.Path() + library;
+        std::string error;
+        EXPECT_EQ(StoreReplacements(temp, [&] { EXPECT_TRUE(common::RegisterComServer(path, error)); }), 1);
+        int result = -1;
+        EXPECT_EQ(StoreReplacements(temp,
+                                    [&] {
+                                        EXPECT_TRUE(common::RunComServerExport(path, platform::kUnregisterServerExport,
+                                                                               result, error));
+                                    }),
+                  1);
+        EXPECT_EQ(result, 0);
+    }
+    EXPECT_FALSE(common::ReportEngineAvailable());
+    EXPECT_FALSE(common::ReportDesignerAvailable());
 }
 
 class SessionEnd : public testing::Test {

@@ -47,9 +47,18 @@ protected:
     }
 
     // A workbook whose sheets are given as (name, sheetData inner XML); styles: cell
-    // style 1 is a built-in date format, style 2 a custom "yyyy\"年\"m\"月\"" one.
+    // style 1 is a built-in date format, style 2 a custom "yyyy\"年\"m\"月\"" one,
+    // style 3 the built-in time format "h:mm".
     std::string WriteXlsx(const std::string& name, const std::vector<std::pair<std::string, std::string>>& sheets,
                           const std::vector<std::string>& sharedStrings = {}, bool date1904 = false)
+    {
+        return WriteZip(name, XlsxParts(sheets, sharedStrings, date1904));
+    }
+
+    // The parts of such a workbook (name -> XML), to be changed before they are zipped.
+    static std::map<std::string, std::string> XlsxParts(const std::vector<std::pair<std::string, std::string>>& sheets,
+                                                        const std::vector<std::string>& sharedStrings = {},
+                                                        bool date1904 = false)
     {
         const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
         const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -85,8 +94,8 @@ protected:
             "<styleSheet xmlns=\"" + ns +
             "\"><numFmts count=\"1\"><numFmt numFmtId=\"180\" "
             "formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts><cellXfs count=\"3\">"
-            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"180\"/></cellXfs></styleSheet>";
-        return WriteZip(name, parts);
+            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"180\"/><xf numFmtId=\"20\"/></cellXfs></styleSheet>";
+        return parts;
     }
 
     static std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8); }

@@ -66,7 +66,7 @@ TEST_F(WorkbookOpenTest, XlsxSheetsBecomeTablesWithNamesTypesAndValues)
     ASSERT_TRUE(recordset.Open(Gbk("select top 1 * from [订单$]")));
     EXPECT_EQ(recordset.RecordCount(), 1);
     EXPECT_EQ(recordset.FieldType(Gbk("电话")), 5);    // numbers only
-    EXPECT_EQ(recordset.FieldType(Gbk("日期")), 7);    // dates only
+    EXPECT_EQ(recordset.FieldType(Gbk("日期")), 135);  // dates, one with a time of day
     EXPECT_EQ(recordset.FieldType(Gbk("名")), 202);    // text
     EXPECT_EQ(recordset.FieldType(Gbk("混合")), 202);  // number and boolean mixed: text
 }
@@ -129,8 +129,8 @@ TEST_F(WorkbookOpenTest, XlsWorkbookOfAnotherProgramGivesFormulaResultsDatesAndL
     EXPECT_EQ(connection.ListTables(0, 0), Gbk("订单$,Second$,Long$,"));
     EXPECT_EQ(Rows(connection, Gbk("select * from [订单$]")),
               (Lines{Gbk("姓名|地址|份数|单号|下单日|发货时间|月份|加急|比率|手机"),
-                     Gbk("张三|北京路1号|2|1234567890123456768|2024/1/5|2024/2/29 12:30:00|2023/11/20|-1||13800138000"),
-                     Gbk("李四|南京路2号|6|6228480402564890624|2024/12/31|||0|0.125|13900139000"),
+                     Gbk("张三|北京路1号|2|1234567890123456800|2024/1/5|2024/2/29 12:30:00|2023/11/20|-1||13800138000"),
+                     Gbk("李四|南京路2号|6|6228480402564891000|2024/12/31|||0|0.125|13900139000"),
                      Gbk("王五||5|K3|||||-3.5|100000000000000000000")}));
     EXPECT_EQ(Rows(connection, "select * from [Second$]"), (Lines{"a|b", "1.5|q"}));
 
@@ -161,7 +161,7 @@ TEST_F(WorkbookOpenTest, XlsRecordsSplitAcrossContinuationsReadWhole)
     EXPECT_EQ(connection.ListTables(0, 0), Gbk("Sheet1$,第二$,"));
     EXPECT_EQ(Rows(connection, "select * from [Sheet1$]"),
               (Lines{Gbk("姓名|单号|备注|日期|数|标记"), Gbk("xxxxxxxxxx中文|K12345订单|ric|2024/1/5|12.34|是"),
-                     "after|42|1.5|2021/9/23|1234567890123456768|TRUE", "|TRUE||||"}));
+                     "after|42|1.5|2021/9/23|1234567890123456800|TRUE", "|TRUE||||"}));
 
     common::db::AdoConnection encrypted;
     EXPECT_FALSE(encrypted.OpenExcel97(Gbk(CopyFixture("encrypted.xls"))));

@@ -1,14 +1,20 @@
 // The open and save dialogs: filters, the chosen names and their joining.
 #include "common/file_dialog.h"
+#include "platform/dialog_look.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -139,6 +145,47 @@ TEST_F(ShowFileDialogTest, CancelGivesNothing)
     std::vector<std::string> names{"stale"};
     EXPECT_EQ(common::ShowFileDialog("t", "", &names, 0, "", nullptr, Folder()), 0);
     EXPECT_TRUE(names.empty());
+}
+
+// With the programs' look, the file list speaks Chinese whatever the system's locale:
+// Qt's column titles, a folder's type, sizes and dates.
+TEST_F(ShowFileDialogTest, TheFileListIsInChinese)
+{
+    platform::UseDialogLook();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    QFile file(folder.path() + "/a.xls");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 30)), QFileDevice::FileModificationTime));
+    file.close();
+
+    std::map<QString, QStringList> rows;  // name -> its columns
+    QStringList titles;
+    DialogDriver driver([&](QFileDialog& dialog) {
+        auto* view = dialog.findChild<QTreeView*>("treeView");
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        for (int i = 0; i < 200 && model->rowCount(view->rootIndex()) < 3; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+            titles << model->headerData(c, Qt::Horizontal).toString();
+        }
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            QStringList columns;
+            for (int c = 0; c < 4; ++c) {
+                columns << model->index(r, c, view->rootIndex()).data().toString();
+            }
+            rows[columns[0]] = columns;
+        }
+        dialog.reject();
+    });
+    common::ShowFileDialog("t", "", nullptr, 0, "", nullptr, Folder());
+    EXPECT_EQ(titles, QString::fromUtf8("名称|体积|类型|修改日期").split('|'));
+    ASSERT_EQ(rows.count("sub"), 1u);
+    EXPECT_EQ(rows["sub"][2], QString::fromUtf8("文件夹"));
+    ASSERT_EQ(rows.count("a.xls"), 1u);
+    EXPECT_EQ(rows["a.xls"][1], QString::fromUtf8("1 字节"));
+    EXPECT_EQ(rows["a.xls"][3], QStringLiteral("2024/3/5 14:30"));
 }
 
 }  // namespace

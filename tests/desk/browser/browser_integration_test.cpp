@@ -175,11 +175,16 @@ TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopH
         EXPECT_EQ(value->dword, v.dword);
     }
 
+    // The program directory's path holds a blank: the entry names the launcher, a
+    // link to the extractor at a path that needs no quoting.
+    const std::string launcher = desk::browser::UrlHandlerLauncherPath("kestrelprinter");
+    EXPECT_EQ(launcher, Home() + "/data/kestrelprinter-handler");
+    EXPECT_EQ(std::filesystem::read_symlink(launcher).string(), programDirectory + "orderpick");
     EXPECT_EQ(ReadFile(desk::browser::UrlHandlerEntryPath("kestrelprinter")),
               "[Desktop Entry]\nType=Application\nName=kestrelprinter Protocol\n"
-              "Exec=\"" +
-                  programDirectory +
-                  "orderpick\" %u\nNoDisplay=true\n"
+              "Exec=" +
+                  launcher +
+                  " %u\nNoDisplay=true\n"
                   "MimeType=x-scheme-handler/kestrelprinter;\n");
     EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Added Associations]\ntext/html=web.desktop;\n"
@@ -198,34 +203,62 @@ TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopH
     EXPECT_EQ(list.find("kestrelprinter.desktop"), list.rfind("kestrelprinter.desktop"));
 }
 
+// Both ways a desktop opens a URL start the handler with the whole URL as one
+// argument: gio, and xdg-open's generic mode (a desktop it does not know, which reads
+// the Exec line by splitting it at blanks), from a program directory whose path needs
+// quoting and from one that needs none.
 TEST_F(BrowserIntegrationTest, TheDesktopStartsTheHandlerWithTheWholeUrlAsOneArgument)
 {
     const std::string gio = QStandardPaths::findExecutable("gio").toStdString();
-    if (gio.empty()) {
-        GTEST_SKIP() << "no gio to open URLs with";
+    const std::string xdgOpen = QStandardPaths::findExecutable("xdg-open").toStdString();
+    if (gio.empty() || xdgOpen.empty()) {
+        GTEST_SKIP() << "no gio or xdg-open to open URLs with";
     }
-    // A stand-in for the extractor that records its arguments.
-    const std::string stub = programDirectory + "orderpick";
-    WriteFile(stub,
-              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
-              "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
-    std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
-    ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", platform::Utf8ToGbk(stub)));
+    const std::string args = Home() + "/args.txt";
+    const std::string plainDirectory = Home() + "/plain/";
+    const struct {
+        std::string opener;
+        std::string directory;
+        bool launcher;  // the entry names the launcher link
+    } cases[] = {
+        {gio, programDirectory, true},
+        {xdgOpen, programDirectory, true},
+        {gio, plainDirectory, false},
+        {xdgOpen, plainDirectory, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener + " " + c.directory);
+        // A stand-in for the extractor that records its arguments.
+        const std::string stub = c.directory + "orderpick";
+        WriteFile(stub, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + ".tmp'\nmv '" + args +
+                            ".tmp' '" + args + "'\n");
+        std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
+        std::filesystem::remove(args);
+        ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", platform::Utf8ToGbk(stub)));
+        EXPECT_EQ(std::filesystem::is_symlink(desk::browser::UrlHandlerLauncherPath("kestrelprinter")), c.launcher);
 
-    QProcess open;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_DATA_DIRS", QString::fromStdString(Home() + "/none"));
-    open.setProcessEnvironment(environment);
-    const QString url = "kestrelprinter://exportfileorder/?a=1 b\"c;d";
-    open.start(QString::fromStdString(gio), {"open", url});
-    ASSERT_TRUE(open.waitForFinished(20000));
-    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
+        QProcess open;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_DIRS", QString::fromStdString(Home() + "/none"));
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "BROWSER", "DISPLAY"}) {
+            environment.remove(name);
+        }
+        // xdg-open looks for a URL's handler only with a display named; no session bus.
+        environment.insert("WAYLAND_DISPLAY", "none");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:path=" + Home() + "/no-bus"));
+        open.setProcessEnvironment(environment);
+        const QString url = "kestrelprinter://exportfileorder/?a=1 b\"c;d";
+        const QString program = QString::fromStdString(c.opener);
+        open.start(program, program.endsWith("gio") ? QStringList{"open", url} : QStringList{url});
+        ASSERT_TRUE(open.waitForFinished(20000));
+        EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
 
-    const std::string args = programDirectory + "args.txt";
-    for (int i = 0; i < 100 && !std::filesystem::exists(args); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 100 && !std::filesystem::exists(args); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(ReadFile(args), url.toStdString() + "\n");
     }
-    EXPECT_EQ(ReadFile(args), url.toStdString() + "\n");
 }
 
 TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
@@ -253,6 +286,7 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
     EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, desk::browser::OldIeMenuEntryKey()));
     EXPECT_TRUE(KeyExists(RegistryRoot::ClassesRoot, "kestrelprinter\\shell\\open\\command"));
     EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
+    EXPECT_TRUE(std::filesystem::is_symlink(desk::browser::UrlHandlerLauncherPath("kestrelprinter")));
 
     // The window's button also removes the protocol and its handler, leaving other
     // programs' entries; pressing it again changes nothing and says nothing.
@@ -261,6 +295,7 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
     EXPECT_FALSE(Value(RegistryRoot::CurrentUser, desk::browser::IeMenuEntryKey(), ""));
     EXPECT_FALSE(KeyExists(RegistryRoot::ClassesRoot, "kestrelprinter"));
     EXPECT_FALSE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
+    EXPECT_FALSE(std::filesystem::is_symlink(desk::browser::UrlHandlerLauncherPath("kestrelprinter")));
     EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
               "[Default Applications]\n[Added Associations]\ntext/html=web.desktop;\n");
     Click(window, "按钮_安装_卸载右键菜单");
@@ -364,16 +399,50 @@ TEST_F(BrowserIntegrationTest, BrowserButtonsRegisterTheProtocolAndStartTheBrows
     }
 }
 
+// The extension button registers the protocol and opens the extension folder; when
+// no file manager opens it, one box says where the folder is.
 TEST_F(BrowserIntegrationTest, ExtensionButtonRegistersTheProtocolAndOpensTheFolder)
 {
+    const std::string folder = ProgramDirectoryGbk() + "chrome";
+    const std::string whereItIs = G("未能打开扩展文件夹，请在文件管理器中打开：\r\n") + folder;
+    const struct {
+        platform::StartResult opener;  // how xdg-open ends
+        bool folderExists;
+        bool told;
+    } cases[] = {
+        {{true, 0}, true, false},  {{true, 3}, true, true},  // nothing to open a folder with
+        {{true, 4}, true, true},                             // the file manager found failed
+        {{false, -1}, true, true},                           // no xdg-open
+        {{true, 0}, false, true},                            // no folder to open
+    };
     desk::browser::BrowserMenuWindow window;
-    Click(window, "按钮_安装_其他Chrome右键菜单");
-    ASSERT_EQ(starter.starts.size(), 1u);
-    EXPECT_EQ(starter.starts[0].arguments, (std::vector<std::string>{"xdg-open", ProgramDirectoryGbk() + "chrome"}));
-    EXPECT_FALSE(starter.starts[0].wait);
-    EXPECT_TRUE(Value(RegistryRoot::ClassesRoot, "kestrelprinter", "URL Protocol"));
-    EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
-    EXPECT_TRUE(boxes.boxes.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.opener.started << " " << c.opener.exitCode << " " << c.folderExists);
+        if (!c.folderExists) {
+            std::filesystem::remove_all(programDirectory + "chrome");
+        }
+        desk::browser::RemoveUrlProtocol("kestrelprinter");
+        starter.starts.clear();
+        starter.result = c.opener;
+        boxes.boxes.clear();
+        Click(window, "按钮_安装_其他Chrome右键菜单");
+
+        EXPECT_TRUE(Value(RegistryRoot::ClassesRoot, "kestrelprinter", "URL Protocol"));
+        EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
+        if (c.folderExists) {
+            ASSERT_EQ(starter.starts.size(), 1u);
+            EXPECT_EQ(starter.starts[0].arguments, (std::vector<std::string>{"xdg-open", folder}));
+            EXPECT_FALSE(starter.starts[0].wait);
+        } else {
+            EXPECT_TRUE(starter.starts.empty());
+        }
+        ASSERT_EQ(boxes.boxes.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(boxes.boxes[0].text, whereItIs);
+            EXPECT_EQ(boxes.boxes[0].title, G("信息："));
+            EXPECT_EQ(boxes.boxes[0].buttons, platform::Buttons::Ok);
+        }
+    }
 }
 
 TEST_F(BrowserIntegrationTest, WindowHasItsControlsAndOpensModallyFromTheMainWindow)

@@ -340,8 +340,8 @@ TEST_F(ImportTest, FormulaResultsLongNumbersAndDatesOfAnXlsImportAsTheFileHoldsT
         const char* goods;
         const char* mobile;
     } expected[] = {
-        {2, "1234567890123456768", "2024-01-05", "2024-02-29 12:30:00", "13800138000"},
-        {6, "6228480402564890624", "2024-12-31", "", "13900139000"},
+        {2, "1234567890123456800", "2024-01-05", "2024-02-29 12:30:00", "13800138000"},
+        {6, "6228480402564891000", "2024-12-31", "", "13900139000"},
         {5, "K3", "", "", "100000000000000000000"},
     };
     for (size_t i = 0; i < orders.size(); ++i) {
@@ -450,6 +450,36 @@ TEST_F(ImportTest, LongNumberCellsOfAnXlsxKeepEveryDigitAndEveryOrder)
         EXPECT_EQ(orders[i].hkey, keys[i]);
         EXPECT_EQ(Column(orders[i].hid, "hbmobile"), "13800138000");
         EXPECT_EQ(Column(orders[i].hid, "hpno"), "123456789012345");
+    }
+}
+
+// A time of day arrives without a date; in a column of dates where some have a time
+// of day, a date at midnight arrives with its time like the others; a column of
+// dates alone arrives as dates.
+TEST_F(ImportTest, TimesAndDateTimesOfAnXlsxArriveInTheFormOfTheirColumn)
+{
+    std::string rows =
+        "<row r=\"1\"><c t=\"inlineStr\"><is><t>姓名</t></is></c><c t=\"inlineStr\"><is><t>时间</t></is></c>"
+        "<c t=\"inlineStr\"><is><t>发货</t></is></c><c t=\"inlineStr\"><is><t>日期</t></is></c></row>"
+        "<row r=\"2\"><c t=\"inlineStr\"><is><t>甲</t></is></c><c s=\"3\"><v>0.604166666666667</v></c>"
+        "<c s=\"1\"><v>45296</v></c><c s=\"1\"><v>45296</v></c></row>"
+        "<row r=\"3\"><c t=\"inlineStr\"><is><t>乙</t></is></c><c s=\"3\"><v>0</v></c>"
+        "<c s=\"1\"><v>45297.75</v></c><c s=\"1\"><v>45297</v></c></row>";
+    XlsxWriter writer;
+    const std::string path = platform::Utf8ToGbk(writer.WriteXlsx("times.xlsx", {{"订单", rows}}));
+    StoreMapping({{"hbname", "姓名"}, {"hnote1", "时间"}, {"hgoods", "发货"}, {"hbaddress", "日期"}});
+    StartDesk();
+    desk::import::OpenWorkbook(*window_, path);
+    Click("按钮_刷新显示");
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<StoredOrder> orders = Orders();
+    ASSERT_EQ(orders.size(), 2u);
+    const char* const expected[][3] = {{"14:30:00", "2024-01-05 00:00:00", "2024-01-05"},
+                                       {"00:00:00", "2024-01-06 18:00:00", "2024-01-06"}};
+    for (size_t i = 0; i < orders.size(); ++i) {
+        EXPECT_EQ(Column(orders[i].hid, "hnote1"), expected[i][0]) << i;
+        EXPECT_EQ(Column(orders[i].hid, "hgoods"), expected[i][1]) << i;
+        EXPECT_EQ(Column(orders[i].hid, "hbaddress"), expected[i][2]) << i;
     }
 }
 

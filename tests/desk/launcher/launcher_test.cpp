@@ -6,10 +6,12 @@
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "report/class_ids.h"
+#include "report/create.h"
 #include "tests/desk/launcher/launcher_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QTimer>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -147,10 +149,14 @@ std::vector<Flow> Flows()
          .descriptionRequests = 1});
     add({.name = "Equal", .server = Server::Serving, .body = Description("1", "92727"), .descriptionRequests = 1});
     add({.name = "OlderVer2", .server = Server::Serving, .body = Description("1", "92000"), .descriptionRequests = 1});
-    // A lower ver1 with a higher ver2 is an older version, not an update.
-    add({.name = "OlderVer1HigherVer2",
+    // ver2 decides whenever the installed ver1 is not lower.
+    add({.name = "LowerVer1HigherVer2Ok",
          .server = Server::Serving,
          .body = Description("0", "99999"),
+         .answers = {Answer::Ok},
+         .boxes = {kUpdate},
+         .quits = true,
+         .uplifter = true,
          .descriptionRequests = 1});
     add({.name = "WithoutTags",
          .server = Server::Serving,
@@ -257,29 +263,64 @@ TEST_F(LauncherTest, TheLauncherWindowClosesAfterItsChecks)
     EXPECT_FALSE(window.isVisible());
 }
 
+// A server that keeps sending a byte a second holds the desk's start no longer than
+// 10 s in all; the desk then opens without an offer.
+TEST_F(LauncherTest, TheUpdateCheckEndsWithinTenSeconds)
+{
+    testing_support::CannedResponse trickle{200, Description("1", "92728"), {}, {}};
+    trickle.trickleBytes = 1;
+    trickle.trickleInterval = 1s;
+    server_.Serve("/update_ordwell.xml", trickle);
+    WriteConfig(Config(server_.BaseUrl()));
+
+    const auto started = std::chrono::steady_clock::now();
+    desk::launcher::RunLauncher(state_);
+    const auto waited = std::chrono::steady_clock::now() - started;
+
+    EXPECT_GE(waited, 9s);
+    EXPECT_LT(waited, 15s);
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(state_.QuitAfterLauncher, 0);
+}
+
 // The real registration: the report libraries of the program directory register
 // their classes on the first start, which then asks for a restart; the next start
-// finds them and goes on.
+// finds them and goes on. So it goes when only one class of a library is missing.
 TEST_F(LauncherTest, MissingClassesAreRegisteredFromTheProgramDirectory)
 {
     WriteConfig(Config(""));
-    platform::UnregisterClass(report::kReportProgId, report::kReportClsid);
-    platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
     state_.SetComponents(nullptr);
-    ASSERT_FALSE(common::ReportEngineAvailable());
+    const struct {
+        const char* what;
+        std::vector<platform::ClassEntry> missing;
+    } cases[] = {
+        {"both libraries",
+         {{report::kReportProgId, report::kReportClsid}, {report::kDesignerProgId, report::kDesignerClsid}}},
+        {"the list viewer", {{"", report::kViewerClsid}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.boxes.clear();
+        ASSERT_TRUE(common::RegisterReportEngine());
+        ASSERT_TRUE(common::RegisterReportDesigner());
+        ASSERT_TRUE(platform::UnregisterClasses(c.missing));
+        ASSERT_FALSE(common::ReportEngineAvailable() && common::ReportDesignerAvailable());
 
-    desk::launcher::RunLauncher(state_);
-    EXPECT_TRUE(common::ReportEngineAvailable());
-    EXPECT_TRUE(common::ReportDesignerAvailable());
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, platform::Utf8ToGbk(kRestart.text));
-    EXPECT_EQ(state_.QuitAfterLauncher, 1);
+        state_.QuitAfterLauncher = 0;
+        desk::launcher::RunLauncher(state_);
+        EXPECT_TRUE(common::ReportEngineAvailable());
+        EXPECT_TRUE(common::ReportDesignerAvailable());
+        EXPECT_NE(report::CreateViewer(), nullptr);
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(boxes_.boxes[0].text, platform::Utf8ToGbk(kRestart.text));
+        EXPECT_EQ(state_.QuitAfterLauncher, 1);
 
-    state_.QuitAfterLauncher = 0;
-    desk::launcher::RunLauncher(state_);
-    EXPECT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(state_.QuitAfterLauncher, 0);
-    EXPECT_TRUE(session_.requests.empty());
+        state_.QuitAfterLauncher = 0;
+        desk::launcher::RunLauncher(state_);
+        EXPECT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(state_.QuitAfterLauncher, 0);
+        EXPECT_TRUE(session_.requests.empty());
+    }
 }
 
 }  // namespace

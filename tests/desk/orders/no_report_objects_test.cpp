@@ -38,9 +38,8 @@ TEST_F(DeskTest, WithoutReportClassesEveryControlStaysSafeAndTheDatabasesStillCh
 {
     // As at a process start with no report class in the registry store.
     state_.DestroyObjects();
-    ASSERT_TRUE(platform::UnregisterClass(report::kReportProgId, report::kReportClsid));
-    ASSERT_TRUE(platform::UnregisterClass("", report::kViewerClsid));
-    ASSERT_TRUE(platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid));
+    ASSERT_TRUE(platform::UnregisterClasses(report::kEngineClasses));
+    ASSERT_TRUE(platform::UnregisterClasses(report::kDesignerClasses));
     state_.CreateReportObjects();
     ASSERT_EQ(state_.OrderListReport(), nullptr);
     ASSERT_EQ(state_.WaybillReport(), nullptr);

@@ -78,8 +78,8 @@ TEST_F(DeskTest, ClosingTheWindowForgetsTheOpenWorkbook)
 
 TEST_F(DeskTest, LauncherEndingTheDeskOpensNoDatabase)
 {
-    // With the report class missing, the launcher registers it and asks for a restart.
-    ASSERT_TRUE(platform::UnregisterClass(report::kReportProgId, report::kReportClsid));
+    // With the engine's classes missing, the launcher registers them and asks for a restart.
+    ASSERT_TRUE(platform::UnregisterClasses(report::kEngineClasses));
     StartDesk();
     EXPECT_EQ(state_.QuitAfterLauncher, 1);
     ASSERT_EQ(boxes_.boxes.size(), 1u);

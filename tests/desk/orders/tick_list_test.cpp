@@ -1,6 +1,7 @@
 // The tick list kept in the order of ticking: changes of many orders at once give what
-// changing them one at a time gives, and a list of thousands of orders keeps the ticks
-// made by hand first when all are ticked.
+// changing them one at a time gives, a list of thousands of orders keeps the ticks
+// made by hand first when all are ticked, and a search in such a list ticks and shows
+// its rows whole.
 #include "desk/orders/ticked_orders.h"
 #include "desk/state/desk_state.h"
 #include "tests/desk/orders/desk_fixture.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kTickColumn = 1;
+constexpr int kNameColumn = 3;
 
 TEST(TickList, ManyAtOnceMatchOneAtATime)
 {
@@ -80,6 +82,44 @@ TEST_F(DeskTest, TickAllOnThousandsOfOrdersKeepsTheTicksMadeByHandFirst)
     EXPECT_EQ(HeaderImage(), 1);
     ClickCell(4, kTickColumn);
     EXPECT_EQ(state_.TickedOrders, std::vector<int>{5});
+}
+
+TEST_F(DeskTest, SearchInThousandsOfLongOrdersTicksAndShowsTheFoundRowsWhole)
+{
+    // Every address is 60 Chinese characters and the order's number; every 500th
+    // order's goods hold the keyword.
+    constexpr int kOrders = 3000;
+    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kOrders) +
+        ") INSERT INTO bpt (hbname, hbaddress, hgoods, hpnum, hprinted) SELECT 'o' || i, "
+        "replace(hex(zeroblob(60)), '00', '长') || i || '号', CASE WHEN i % 500 = 0 THEN '特价' || i END, 1, 0 "
+        "FROM n");
+    StartDesk();
+    ClickTitle(kTickColumn);
+    ASSERT_EQ(state_.TickedOrders.size(), static_cast<size_t>(kOrders));
+
+    Type("编辑框_搜索关键词", "特价");
+    Click("按钮_查询");
+    EXPECT_EQ(ListedIds(), (std::vector<int>{500, 1000, 1500, 2000, 2500, 3000}));
+    EXPECT_TRUE(state_.TickedOrders.empty());
+    EXPECT_EQ(HeaderImage(), 1);
+    ClickCell(2, kTickColumn);
+    ClickCell(0, kTickColumn);
+    EXPECT_EQ(state_.TickedOrders, (std::vector<int>{1500, 500}));
+
+    ClickCell(5, kNameColumn);
+    EXPECT_EQ(Text("编辑框_收件信息_收件人姓名"), "o3000");
+    std::string address;
+    for (int i = 0; i < 60; ++i) {
+        address += "长";
+    }
+    EXPECT_EQ(Text("编辑框_收件信息_详细地址"), address + "3000号");
+    EXPECT_EQ(Text("编辑框_收件信息_订单详情"), "特价3000");
+    EXPECT_EQ(state_.TickedOrders, (std::vector<int>{1500, 500}));
+
+    Type("编辑框_搜索关键词", "");
+    Click("按钮_查询");
+    EXPECT_EQ(ListedIds().size(), static_cast<size_t>(kOrders));
+    EXPECT_TRUE(state_.TickedOrders.empty());
 }
 
 }  // namespace

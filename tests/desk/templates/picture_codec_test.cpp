@@ -2,6 +2,7 @@
 // that are no picture.
 #include "platform/picture_codec.h"
 #include "tests/desk/templates/template_files.h"
+#include "tests/support/oversized_pictures.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -75,6 +76,21 @@ TEST(PictureCodecTest, BytesThatAreNoPictureGiveNothing)
     }
     EXPECT_TRUE(platform::DecodeJpeg(png).isNull());
     EXPECT_EQ(platform::EncodeJpeg(QImage()), "");
+}
+
+// A picture is decoded only when the size its header declares is within the limit: a
+// few bytes claiming a huge picture give nothing, while a JPEG of a page scanned at
+// 300 dpi still decodes (the pixels the file lacks come out grey).
+TEST(PictureCodecTest, OnlyPicturesDeclaringASaneSizeAreDecoded)
+{
+    for (const testing_support::OversizedPicture& picture : testing_support::OversizedPictures()) {
+        SCOPED_TRACE(picture.name);
+        EXPECT_LT(picture.bytes.size(), 1000u);
+        EXPECT_TRUE(platform::DecodePicture(picture.bytes).isNull());
+    }
+    EXPECT_TRUE(platform::DecodeJpeg(testing_support::PictureDeclaring("JPEG", 20000, 20000)).isNull());
+    // An A4 page at 300 dpi is well within the limit.
+    EXPECT_EQ(platform::DecodeJpeg(testing_support::PictureDeclaring("JPEG", 2480, 3508)).size(), QSize(2480, 3508));
 }
 
 }  // namespace

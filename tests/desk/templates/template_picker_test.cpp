@@ -8,12 +8,14 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "tests/desk/templates/template_files.h"
+#include "tests/support/oversized_pictures.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -138,6 +140,32 @@ TEST_F(TemplatePickerTest, SelectingShowsThePreviewAndChoosingTakesTheLastSelect
     EXPECT_EQ(picker.result(), QDialog::Accepted);
 }
 
+// Backgrounds and preview files whose pictures declare a huge size give no preview;
+// their templates are listed and chosen as any other.
+TEST_F(TemplatePickerTest, PicturesDeclaringAHugeSizeGiveNoPreviewAndTheTemplateStaysUsable)
+{
+    const std::vector<testing_support::OversizedPicture> pictures = testing_support::OversizedPictures();
+    std::vector<std::string> names{"e.wmb"};
+    WriteFile(dir_.Path(), "templet/e.wmb", TemplateText("e"));
+    WriteFile(dir_.Path(), "cache/imge.wmb", testing_support::PictureDeclaring("JPEG", 65500, 65500));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        names.push_back("huge" + std::to_string(i) + ".wmb");
+        WriteFile(dir_.Path(), "templet/" + names.back(), TemplateText("大图", 20, 10, false, pictures[i].bytes));
+    }
+    desk::templates::TemplatePickerWindow picker(state_);
+    Pick(picker, "全部");
+    ASSERT_EQ(Templates(picker).topLevelItemCount(), static_cast<int>(4 + names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        Templates(picker).setCurrentItem(Templates(picker).topLevelItem(static_cast<int>(4 + i)));
+        EXPECT_EQ(state_.PickedTemplate.FileName, names[i]);
+        EXPECT_TRUE(picker.PreviewPicture().isNull());
+        EXPECT_EQ(std::filesystem::exists(dir_.File("cache/img" + names[i])), i == 0);
+    }
+    picker.Find<QPushButton>("按钮1")->click();
+    EXPECT_EQ(state_.ChosenTemplateName, names.back());
+}
+
 TEST_F(TemplatePickerTest, ChoosingWithoutACurrentRowDoesNothing)
 {
     state_.PickedTemplate.FileName = "b.wmb";
@@ -227,22 +255,44 @@ TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerClos
     EXPECT_EQ(window.ControlText("组合框_模板名称"), "a.wmb");
 }
 
+// The calibration window opens without waiting: empty, with a blank title (an empty
+// one would show the program's name), centred over the main window and inside the
+// screen wherever the main window stands.
 TEST_F(TemplatePickerTest, CalibrationOpensAnEmptyWindowWithoutWaiting)
 {
     desk::app::MainWindow window;
-    window.Find<QPushButton>("按钮_校准模板")->click();
-    std::vector<desk::templates::CalibrationWindow*> windows;
-    for (QObject* child : window.children()) {
-        if (auto* calibration = dynamic_cast<desk::templates::CalibrationWindow*>(child)) {
-            windows.push_back(calibration);
+    window.show();
+    const QRect screen = window.screen()->availableGeometry();
+    const QPoint places[] = {window.pos(), screen.bottomRight() - QPoint(100, 100),
+                             screen.topLeft() - QPoint(600, 400)};
+    for (const QPoint& place : places) {
+        SCOPED_TRACE(testing::Message() << place.x() << "," << place.y());
+        window.move(place);
+        window.Find<QPushButton>("按钮_校准模板")->click();
+        std::vector<desk::templates::CalibrationWindow*> windows;
+        for (QObject* child : window.children()) {
+            if (auto* calibration = dynamic_cast<desk::templates::CalibrationWindow*>(child)) {
+                windows.push_back(calibration);
+            }
         }
+        ASSERT_EQ(windows.size(), 1u);
+        desk::templates::CalibrationWindow& calibration = *windows[0];
+        EXPECT_TRUE(calibration.isVisible());
+        EXPECT_FALSE(calibration.isModal());
+        EXPECT_EQ(calibration.size(), QSize(380, 250));
+        EXPECT_EQ(calibration.windowTitle(), QStringLiteral(" "));
+        EXPECT_TRUE(calibration.children().isEmpty());
+        EXPECT_TRUE(screen.contains(calibration.frameGeometry()))
+            << calibration.frameGeometry().x() << "," << calibration.frameGeometry().y() << " "
+            << calibration.frameGeometry().width() << "x" << calibration.frameGeometry().height() << " screen "
+            << screen.width() << "x" << screen.height() << " geometry " << calibration.geometry().x() << ","
+            << calibration.geometry().y();
+        if (screen.contains(window.frameGeometry().center())) {
+            EXPECT_LE((calibration.frameGeometry().center() - window.frameGeometry().center()).manhattanLength(), 2);
+        }
+        calibration.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_FALSE(windows[0]->isModal());
-    EXPECT_EQ(windows[0]->size(), QSize(380, 250));
-    EXPECT_TRUE(windows[0]->windowTitle().isEmpty());
-    EXPECT_TRUE(windows[0]->children().isEmpty());
-    windows[0]->close();
 }
 
 }  // namespace

@@ -124,3 +124,27 @@ TEST(OrderPage, LayoutNeedsTheHotlineWithAnAsciiColon)
     EXPECT_FALSE(extractor::IsTmallPage(G("天猫热线：400")));
     EXPECT_FALSE(extractor::HasReceiverLabel(G("<div class=\"nickname\">x</div>收货地址:")));
 }
+
+// A page of many items, of either layout: every item reaches the goods line, the
+// last on the page first.
+TEST(OrderPage, GoodsLineHoldsEveryItemOfALongPageLastFirst)
+{
+    constexpr int kItems = 3000;
+    for (const bool tmall : {false, true}) {
+        SCOPED_TRACE(tmall ? "tmall" : "taobao");
+        std::string page =
+            tmall ? "天猫热线:400 收货地址：<div class=\"bought-listform-maincontent\">" : "收货地址：<table>";
+        std::string expected;
+        for (int i = 0; i < kItems; ++i) {
+            const std::string title = "保温杯 款" + std::to_string(i);
+            const std::string count = std::to_string(i % 5 + 1);
+            page += tmall ? "<div class=\"header-item\"><a title=\"查看宝贝详情\"></a><div class=\"item-meta\"><a>" +
+                                title + "</a></div><div class=\"header-count\">" + count + "</div></div>"
+                          : "<tr class=\"order-item\"><td><img alt=\"查看宝贝详情\"><a title=\"" + title +
+                                "\"></a></td><td class=\"num\">" + count + "</td></tr>";
+            expected.insert(0, title + " # " + count + ";");
+        }
+        page += tmall ? "</div><div class=\"header-content-logistics\"></div>" : "</table>";
+        EXPECT_EQ(extractor::ParseOrderPage(G(page.c_str())).hgoods, G(expected.c_str()));
+    }
+}

@@ -6,15 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
 
 using platform::StartProgram;
 
-TEST(ProcessTest, WaitingGivesTheExitCode)
+// The exit code reaches the caller both ways: waiting for the program, and watched,
+// where the event loop reports its end.
+TEST(ProcessTest, WaitingOrWatchingGivesTheExitCode)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -29,10 +33,30 @@ TEST(ProcessTest, WaitingGivesTheExitCode)
         {{}, false, -1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.back());
         const platform::StartResult result = StartProgram(c.arguments, true);
-        EXPECT_EQ(result.started, c.started) << (c.arguments.empty() ? "" : c.arguments.back());
-        EXPECT_EQ(result.exitCode, c.exitCode) << (c.arguments.empty() ? "" : c.arguments.back());
+        EXPECT_EQ(result.started, c.started);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+
+        std::optional<platform::StartResult> watched;
+        platform::StartProgramWatched(c.arguments, [&watched](const platform::StartResult& ended) { watched = ended; });
+        ASSERT_TRUE(QTest::qWaitFor([&watched] { return watched.has_value(); }, 10000));
+        EXPECT_EQ(watched->started, c.started);
+        EXPECT_EQ(watched->exitCode, c.exitCode);
     }
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // every watched child was reaped
+}
+
+// A watched start returns at once; the program's end is reported later.
+TEST(ProcessTest, WatchedStartReturnsBeforeTheProgramEnds)
+{
+    bool ended = false;
+    const auto begin = std::chrono::steady_clock::now();
+    platform::StartProgramWatched({"/bin/sh", "-c", "sleep 0.3"},
+                                  [&ended](const platform::StartResult&) { ended = true; });
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 10000));
 }
 
 TEST(ProcessTest, ArgumentsReachTheProgramUnchanged)

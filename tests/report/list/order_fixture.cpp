@@ -56,7 +56,7 @@ std::string OrderDatabase::ConnectionString() const
 std::string OrderDatabase::Scalar(const std::string& sql) const
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(platform::FsPath(path_).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(platform::FsPath(path_).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* statement = nullptr;
     std::string result;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&

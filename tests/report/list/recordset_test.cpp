@@ -95,6 +95,44 @@ TEST(ListRecordset, EditsChangeTheHeldRowsOnly)
     EXPECT_EQ(name.AsString(), "");
 }
 
+TEST(ListRecordset, EachFieldReadsItsOwnColumnOfEveryRow)
+{
+    // Enough rows, with names long enough, that the held rows fill many blocks.
+    std::vector<report_testing::Order> orders;
+    for (int hid = 1; hid <= 2000; ++hid) {
+        std::string name;
+        for (int i = 0; i < hid % 90; ++i) {
+            name += "收";
+        }
+        orders.push_back({hid, name + std::to_string(hid), std::to_string(hid % 7)});
+    }
+    OrderDatabase db(orders);
+    auto report = ListReport(db);
+    report::Recordset& rows = report->DetailGrid().Recordset();
+    const struct {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"every column", "select * from [bpt] order by hid"},
+        {"columns in another order", "select hbphone, hbname, hid from [bpt] order by hid"},
+        // A name given twice is one field: the columns after it keep their own values.
+        {"a name given twice", "select hid, hbphone as HID, hbname, hbphone from [bpt] order by bpt.hid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rows.SetQuerySQL(c.sql);
+        ASSERT_TRUE(rows.Open()) << rows.LastError();
+        ASSERT_EQ(rows.RecordCount(), static_cast<int>(orders.size()));
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const report_testing::Order& order = orders[static_cast<size_t>(rows.RecordNo())];
+            ASSERT_EQ(report->FieldByName("hid").AsInteger(), order.hid);
+            ASSERT_EQ(report->FieldByName("hbname").AsString(), Gbk(order.hbname.c_str()));
+            ASSERT_EQ(report->FieldByName("hbphone").AsString(), order.hbphone);
+            ASSERT_EQ(report->FieldByName(Gbk("选择列")).AsInteger(), 0);
+        }
+    }
+}
+
 std::vector<int> ListedIds(report::Recordset& rows)
 {
     std::vector<int> ids;

@@ -186,6 +186,42 @@ TEST_F(ViewerEvents, WhatTheSectionFormattedHandlerSetsIsWhatTheRowShows)
               image.copy(QRect(CellCentre(1, 5) - QPoint(4, 4), QSize(8, 8))));
 }
 
+TEST_F(ViewerEvents, AVeryLongTextShowsAsItsVisibleStart)
+{
+    // Rows 1 and 5 share their colour. Row 1 holds a goods line of 100,000 items; row 5
+    // only its first ten, short enough to be drawn whole yet wider than the cell.
+    std::string start;
+    std::string goods;
+    for (int i = 0; i < 100000; ++i) {
+        goods += "\xe7\x89\xa9\xe5\x93\x81" + std::to_string(i) + ";";  // 物品<i>;
+        if (i == 9) {
+            start = goods;
+        }
+    }
+    db.Scalar("UPDATE bpt SET hgoods = '" + goods + "' WHERE hid = 1");
+    db.Scalar("UPDATE bpt SET hgoods = '" + start + "' WHERE hid = 5");
+    viewer->Refresh();
+    const QImage image = Draw();
+    const int column = ColumnNamed("hgoods");
+    ASSERT_GT(column, 0);
+    const int width = Pixels(report->DetailGrid().Columns().Item(column).Width());
+    const int height = Pixels(report->DetailGrid().ColumnContent().Height());
+    const auto cell = [&](int row) {
+        const QPoint centre = CellCentre(column, row);
+        return image.copy(QRect(centre.x() - width / 2 + 1, centre.y() - height / 2 + 1, width - 2, height - 2));
+    };
+    EXPECT_EQ(cell(0), cell(4));
+    // The text runs on to the cell's right edge, as the whole line would.
+    const QImage shown = cell(0);
+    bool inkAtTheEnd = false;
+    for (int x = shown.width() - 12; x < shown.width(); ++x) {
+        for (int y = 0; y < shown.height(); ++y) {
+            inkAtTheEnd = inkAtTheEnd || shown.pixelColor(x, y).lightness() < 128;
+        }
+    }
+    EXPECT_TRUE(inkAtTheEnd);
+}
+
 TEST_F(ViewerEvents, AClickMakesTheRowCurrentBeforeCellClicked)
 {
     viewer->Refresh();

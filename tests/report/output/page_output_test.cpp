@@ -5,6 +5,7 @@
 
 #include "platform/gbk.h"
 #include "report/engine/page_renderer.h"
+#include "tests/support/oversized_pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -211,6 +212,31 @@ TEST(PageOutputTest, TextWithoutAnInstalledFontDrawsInTheDialogFamily)
     EXPECT_EQ(box(1), box(0));
     EXPECT_EQ(box(2), box(0));
     EXPECT_NE(box(3), box(0));  // an installed family is used as named
+}
+
+// Pictures whose files declare a huge size are left out of the page, the background
+// as well as a picture box's; everything else is drawn as without them.
+TEST(PageOutputTest, PicturesDeclaringAHugeSizeAreLeftOut)
+{
+    QTemporaryDir dir;
+    const auto page = [&dir](const std::string& background, const std::string& picture) {
+        auto report = WaybillReport(dir);
+        report->Content().backImage = background;
+        // The red box becomes a picture box showing the picture.
+        auto& box = dynamic_cast<report::engine::ControlImpl&>(report->ControlByName("box"));
+        box.type = report::kPictureBox;
+        box.images = {picture};
+        box.imageIndex = 1;
+        return Render(*report, true);
+    };
+    const std::string blue = WaybillReport(dir)->BackImage();
+    EXPECT_GT(CountIn(page(blue, blue), QRect(100, 100, 200, 100), IsBlue), 190 * 90);
+    const QImage withoutPictures = page("", "");
+    EXPECT_EQ(CountIn(withoutPictures, withoutPictures.rect(), IsBlue), 0);
+    for (const testing_support::OversizedPicture& huge : testing_support::OversizedPictures()) {
+        SCOPED_TRACE(huge.name);
+        EXPECT_EQ(page(huge.bytes, huge.bytes), withoutPictures);
+    }
 }
 
 // --- the print loop ----------------------------------------------------------------

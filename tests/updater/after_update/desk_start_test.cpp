@@ -1,6 +1,7 @@
 // A desk start after an update: after one interrupted at any step, and after one that
 // left a file it could not replace.
 #include "common/report_registration.h"
+#include "common/update_work_files.h"
 #include "desk/app/pending_update_files.h"
 #include "desk/launcher/launcher_window.h"
 #include "desk/state/desk_state.h"
@@ -8,6 +9,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "platform/registry_store.h"
 #include "platform/session_control.h"
 #include "report/class_ids.h"
 #include "tests/updater/core/updater_fixture.h"
@@ -17,6 +19,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,25 +87,54 @@ bool RunUpdateKilledAt(const std::string& programDirectory, int n)
     return true;
 }
 
-TEST_F(DeskStartAfterUpdateTest, AKillAtAnyStepOfAnUpdateNeverLeavesTheDeskAskingForARegistration)
+// The temporary files of interrupted replacements in the program directory and
+// beside the registry store.
+std::vector<std::string> TemporaryFiles(const std::string& programDirectory)
 {
-    const std::string manifest = "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "," +
-                                 ManifestEntry("sub\\\\", "b.dat", "new b") + "," +
-                                 ManifestEntry("", "main", "desk-v2") + "]";
+    std::vector<std::string> found;
+    const auto note = [&found](const fs::directory_entry& entry) {
+        if (entry.path().filename().string().starts_with(".ordwell-tmp-")) {
+            found.push_back(entry.path().string());
+        }
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(programDirectory)) {
+        note(entry);
+    }
+    const fs::path store = fs::path(platform::GbkToUtf8(platform::RegistryFilePath())).parent_path();
+    for (const auto& entry : fs::directory_iterator(store)) {
+        note(entry);
+    }
+    return found;
+}
+
+TEST_F(DeskStartAfterUpdateTest, AKillAtAnyStepOfAnUpdateLeavesADeskThatStartsCleanAndOffersTheUpdateUntilItIsWhole)
+{
+    // The archive names the desk by its own name, first.
+    const std::string manifest = "[" + ManifestEntry("", "vellumprint", "desk-v2") + "," +
+                                 ManifestEntry("inc\\\\", "a.ini", "new a") + "," +
+                                 ManifestEntry("sub\\\\", "b.dat", "new b") + "]";
     InstallVersionOne();
-    Publish({{"update.json", manifest}, {"inc/a.ini", "new a"}, {"sub/b.dat", "new b"}, {"main", "desk-v2"}});
+    Publish({{"update.json", manifest}, {"vellumprint", "desk-v2"}, {"inc/a.ini", "new a"}, {"sub/b.dat", "new b"}});
 
     int kills = 0;
     for (int n = 1; n < 100; ++n) {
         SCOPED_TRACE("killed at report " + std::to_string(n));
         InstallVersionOne();
         const bool killed = RunUpdateKilledAt(program_.Path(), n);
+        // The new desk is there only with everything else, and the pair recorded.
+        if (ReadFile(File("vellumprint")) == "desk-v2") {
+            EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+            EXPECT_EQ(ReadFile(File("sub/b.dat")), "new b");
+            EXPECT_EQ(InstalledPair(), "1/92728");
+        }
         boxes_.boxes.clear();
         StartDesk("92727");
         EXPECT_EQ(state_.ComponentsRegistered, 0);
         for (const auto& box : boxes_.boxes) {
             EXPECT_NE(box.text, kRegistered);
         }
+        EXPECT_TRUE(NoUpdateWorkFiles());
+        EXPECT_EQ(TemporaryFiles(program_.Path()), std::vector<std::string>{});
         if (!killed) {
             break;
         }
@@ -112,6 +145,57 @@ TEST_F(DeskStartAfterUpdateTest, AKillAtAnyStepOfAnUpdateNeverLeavesTheDeskAskin
     EXPECT_GE(kills, 12);
     EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v2");
     EXPECT_EQ(ReadFile(File("sub/b.dat")), "new b");
+}
+
+// What a kill in the middle of a replacement leaves (a temporary file of a writer that
+// no longer runs) goes at the desk's start, wherever it is: the program directory,
+// its folders, beside the registry store. Files of users stay, also those whose names
+// look like temporary files, and so do the files of a writer still running.
+TEST_F(DeskStartAfterUpdateTest, TheDeskStartRemovesWhatInterruptedWritesLeft)
+{
+    InstallVersionOne();
+    const std::string store = fs::path(platform::GbkToUtf8(platform::RegistryFilePath())).parent_path().string() + "/";
+    fs::create_directories(store);
+    const std::string dead = "999999999";  // above any process id the system hands out
+    const std::vector<std::string> leftovers = {
+        File(".ordwell-tmp-" + dead + "-0"), File("inc/.ordwell-tmp-" + dead + "-3"),
+        File("data/.ordwell-tmp-" + dead + "-1"), store + ".ordwell-tmp-" + dead + "-9"};
+    const std::vector<std::string> kept = {File("data/orders.tmp2024-01"), File("templet/备份.wmb.tmp999999-1"),
+                                           File("inc/config.ini.tmp" + dead + "-0"), File(".ordwell-tmp-1-0"),
+                                           store + "registry.tmp" + dead + "-0"};
+    for (const std::string& path : leftovers) {
+        WriteFile(path, "half");
+    }
+    for (const std::string& path : kept) {
+        WriteFile(path, "user");
+    }
+    // A download and unpacked files of an update that was killed.
+    WriteFile(File("update/tmp.zip"), "partial");
+    WriteFile(File("update/tmp/inc/a.ini"), "new a");
+
+    StartDesk("92727");
+
+    for (const std::string& path : leftovers) {
+        EXPECT_FALSE(Exists(path)) << path;
+    }
+    for (const std::string& path : kept) {
+        EXPECT_EQ(ReadFile(path), "user") << path;
+    }
+    EXPECT_TRUE(NoUpdateWorkFiles());
+}
+
+TEST_F(DeskStartAfterUpdateTest, TheUpdatesFilesStayWhileAnUpdaterRuns)
+{
+    InstallVersionOne();
+    WriteFile(File("update/tmp.zip"), "downloading");
+    {
+        const common::UpdaterLock running;
+        ASSERT_FALSE(running.HeldElsewhere());
+        StartDesk("92727");
+        EXPECT_EQ(ReadFile(File("update/tmp.zip")), "downloading");
+    }
+    StartDesk("92727");
+    EXPECT_TRUE(NoUpdateWorkFiles());
 }
 
 TEST_F(DeskStartAfterUpdateTest, AFileStillNotReplaceableIsNamedAtTheDeskStartAndStaysWaiting)
@@ -136,12 +220,16 @@ TEST_F(DeskStartAfterUpdateTest, AFileStillNotReplaceableIsNamedAtTheDeskStartAn
     EXPECT_EQ(boxes_.boxes[0].buttons, platform::Buttons::Ok);
     EXPECT_EQ(state_.QuitAfterLauncher, 0);
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+    // Its new content waits where the update unpacked it; the download is gone.
+    EXPECT_EQ(ReadFile(File("update/tmp/busy.dat")), "new busy");
+    EXPECT_FALSE(Exists(File("update/tmp.zip")));
 
     // Once the cause is gone, the next start replaces it without a word.
     fs::remove_all(File("busy.dat"));
     StartDesk("92728");
     EXPECT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(ReadFile(File("busy.dat")), "new busy");
+    EXPECT_TRUE(NoUpdateWorkFiles());
 }
 
 }  // namespace

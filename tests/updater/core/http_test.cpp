@@ -107,7 +107,7 @@ TEST_F(HttpTest, DownloadRefusesABodyBeyondItsLengthOrTheCap)
         SCOPED_TRACE(c.what);
         server_.ServeRaw("/raw.zip", "HTTP/1.1 200 OK\r\n" + c.answer);
         const int result = updater::HttpDownloadToFile(server_.BaseUrl() + "/raw.zip", program_.Path(), "tmp.zip", {},
-                                                       0, false, "", 2000);
+                                                       0, false, "", {.maxBytes = 2000});
         EXPECT_EQ(result, c.stored ? 0 : -1);
         EXPECT_LE(ReadFile(Target()).size(), c.kept);
         if (c.stored) {

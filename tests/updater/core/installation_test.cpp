@@ -5,6 +5,7 @@
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
 #include "platform/process.h"
+#include "platform/registry_store.h"
 #include "platform/session_control.h"
 #include "report/class_ids.h"
 #include "tests/updater/core/updater_fixture.h"
@@ -19,6 +20,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -33,6 +35,8 @@ const std::string kArchiveInvalid = platform::Utf8ToGbk("升级文件错误，�
 const std::string kReplaced = platform::Utf8ToGbk("更新成功！");
 const std::string kIdentical = platform::Utf8ToGbk("文件相同，无需更新！");
 const std::string kScheduled = platform::Utf8ToGbk("需要重启更新文件！");
+const std::string kFailed = platform::Utf8ToGbk("更新失败！");
+const std::string kNoSpace = platform::Utf8ToGbk("磁盘空间不足，升级未完成！");
 
 class InstallationTest : public UpdaterTest {
 protected:
@@ -117,6 +121,8 @@ TEST_F(InstallationTest, FullUpdateReplacesFilesRenamesTheDeskAndRecordsTheVersi
     ASSERT_FALSE(view_.unzips.empty());
     EXPECT_EQ(view_.unzips.back(), 100);
     EXPECT_EQ(view_.installs, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(view_.installStarts, 1);
+    EXPECT_TRUE(NoUpdateWorkFiles());
 }
 
 TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebootIsAsked)
@@ -144,6 +150,9 @@ TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebo
     EXPECT_EQ(view_.rows.at(2).info, gbkName);
     EXPECT_EQ(ReadFile(File("淺籠.txt")), "gbk named");
     EXPECT_EQ(InstalledPair(), "1/92728");
+    // The download goes; the unpacked file that waits stays for the next start.
+    EXPECT_FALSE(Exists(File("update/tmp.zip")));
+    EXPECT_EQ(ReadFile(File("update/tmp/busy.dat")), "new busy");
 
     // Still not replaceable at the next start: the entry stays; once it is, it applies.
     EXPECT_EQ(common::ApplyPendingReplacements(platform::Utf8ToGbk(program_.Path())), 0);
@@ -178,8 +187,15 @@ TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
         std::vector<ZipEntry> entries;
         bool wrongMd5;
         std::string row;
+        unsigned long long maxUnpacked = 1ULL << 30;
     };
     const Case cases[] = {
+        // 2 MB of zeros make a small archive; unpacked they exceed the cap.
+        {"unpacked beyond the cap",
+         {{"update.json", goodManifest}, {"inc/a.ini", "new a"}, {"filler", std::string(2 << 20, '\0')}},
+         false,
+         kArchiveInvalid,
+         1 << 20},
         {"archive MD5 differs", {{"update.json", goodManifest}, {"inc/a.ini", "new a"}}, true, kDownloadFailed},
         {"no manifest", {{"inc/a.ini", "new a"}}, false, kArchiveInvalid},
         {"manifest not an array", {{"update.json", "{\"mdir\":\"\"}"}, {"inc/a.ini", "new a"}}, false, kArchiveInvalid},
@@ -209,8 +225,12 @@ TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
         SCOPED_TRACE(c.what);
         view_ = RecordingView();
         Publish(c.entries, c.wrongMd5 ? std::string(32, '0') : "");
-        const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+        updater::UpdateLimits limits;
+        limits.maxUnpackedBytes = c.maxUnpacked;
+        const updater::UpdateOutcome outcome = updater::RunUpdate(view_, limits);
         EXPECT_NE(outcome, updater::UpdateOutcome::Done);
+        EXPECT_TRUE(NoUpdateWorkFiles());
+        EXPECT_EQ(view_.installStarts, 0);
         ASSERT_FALSE(view_.rows.empty());
         EXPECT_EQ(view_.rows.back().info, c.row);
         EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
@@ -282,12 +302,11 @@ TEST_F(InstallationTest, ADownloadBeyondItsLengthOrTheCapEndsInTheDownloadFailed
     struct Case {
         const char* what;
         std::string head;
-        std::size_t kept;  // the most update/tmp.zip may hold afterwards
     };
     const Case cases[] = {
         // The announced part alone is the right archive; what follows is refused.
-        {"more than announced", "Content-Length: " + std::to_string(bytes.size()), bytes.size()},
-        {"announced beyond the cap", "Content-Length: " + std::to_string(updater::kMaxDownloadBytes + 1), 0},
+        {"more than announced", "Content-Length: " + std::to_string(bytes.size())},
+        {"announced beyond the cap", "Content-Length: " + std::to_string(updater::kMaxDownloadBytes + 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +315,7 @@ TEST_F(InstallationTest, ADownloadBeyondItsLengthOrTheCapEndsInTheDownloadFailed
         EXPECT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::DownloadFailed);
         ASSERT_EQ(view_.rows.size(), 1u);
         EXPECT_EQ(view_.rows[0].info, kDownloadFailed);
-        EXPECT_LE(ReadFile(File("update/tmp.zip")).size(), c.kept);
+        EXPECT_TRUE(NoUpdateWorkFiles());
         EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
         EXPECT_EQ(InstalledPair(), "1/92727");
     }
@@ -306,16 +325,19 @@ TEST_F(InstallationTest, TemporaryFilesThatAnInterruptedRunLeftAreRemovedByTheNe
 {
     const std::string deadWriter = "999999999";  // above any process id the system hands out
     const std::string self = std::to_string(getpid());
-    const std::vector<std::string> leftovers = {"main.tmp" + deadWriter + "-1", "inc/a.ini.tmp" + deadWriter + "-0",
-                                                "sub/deep/b.dat.tmp" + self + "-7"};
-    // Another process still writing (process 1 always runs), and names of other forms.
-    const std::vector<std::string> kept = {"main.tmp1-1",
+    const std::vector<std::string> leftovers = {".ordwell-tmp-" + deadWriter + "-1",
+                                                "inc/.ordwell-tmp-" + deadWriter + "-0",
+                                                "sub/deep/.ordwell-tmp-" + self + "-7"};
+    // Another process still writing (process 1 always runs), and files of users, among
+    // them names that look like temporary files.
+    const std::vector<std::string> kept = {".ordwell-tmp-1-1",
+                                           "data/orders.tmp2024-01",
+                                           "templet/备份.wmb.tmp999999-1",
+                                           "main.tmp" + deadWriter + "-1",
                                            "notes.tmp",
-                                           ".tmp" + deadWriter + "-1",
-                                           "a.tmp" + deadWriter + "-",
-                                           "a.tmp" + deadWriter + "-1x",
-                                           "a.tmp-1",
-                                           "inc/a.ini.tmp" + deadWriter};
+                                           ".ordwell-tmp-" + deadWriter,
+                                           ".ordwell-tmp-" + deadWriter + "-1x",
+                                           "a.ordwell-tmp-" + deadWriter + "-1"};
     for (const std::string& name : leftovers) {
         WriteFile(File(name), std::string(33, 'x'));
     }
@@ -332,6 +354,179 @@ TEST_F(InstallationTest, TemporaryFilesThatAnInterruptedRunLeftAreRemovedByTheNe
         EXPECT_EQ(ReadFile(File(name)), "keep") << name;
     }
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+}
+
+TEST_F(InstallationTest, EndedRunsSayWhyChangeNothingAndLeaveNoUpdateFiles)
+{
+    const std::string manifest =
+        "[" + ManifestEntry("", "main", "desk-v2") + "," + ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
+    const std::vector<ZipEntry> archive = {{"update.json", manifest}, {"main", "desk-v2"}, {"inc/a.ini", "new a"}};
+    const auto unpackedSize = static_cast<unsigned long long>(manifest.size() + 7 + 5);
+    struct Case {
+        const char* what;
+        std::function<void(updater::UpdateLimits&)> prepare;
+        updater::UpdateOutcome outcome;
+        std::string row;
+        bool filesInstalled;
+    };
+    const Case cases[] = {
+        {"no room for the files and their installation",
+         [&](updater::UpdateLimits& limits) {
+             limits.freeSpace = [&](const std::string&) { return 2 * unpackedSize + 1024 * 1024 - 1; };
+         },
+         updater::UpdateOutcome::NoSpace, kNoSpace, false},
+        {"just room enough",
+         [&](updater::UpdateLimits& limits) {
+             limits.freeSpace = [&](const std::string&) { return 2 * unpackedSize + 1024 * 1024; };
+         },
+         updater::UpdateOutcome::Done, "", true},
+        // A folder in the place of config.ini: the version pair cannot be written, so
+        // the update failed, and the new desk is not put in place.
+        {"version pair not writable",
+         [&](updater::UpdateLimits&) {
+             std::filesystem::remove(File("inc/config.ini"));
+             std::filesystem::create_directories(File("inc/config.ini/x"));
+         },
+         updater::UpdateOutcome::FilesFailed, kFailed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(File("inc"));
+        WriteConfig("1", "92727");
+        WriteFile(File("inc/a.ini"), "old a");
+        WriteFile(File("vellumprint"), "desk-v1");
+        view_ = RecordingView();
+        Publish(archive);
+        updater::UpdateLimits limits;
+        c.prepare(limits);
+
+        EXPECT_EQ(updater::RunUpdate(view_, limits), c.outcome);
+        EXPECT_EQ(view_.doneBoxes, c.row.empty() ? 1 : 0);
+        if (!c.row.empty()) {
+            ASSERT_FALSE(view_.rows.empty());
+            EXPECT_EQ(view_.rows.back().info, c.row);
+        }
+        EXPECT_EQ(ReadFile(File("inc/a.ini")), c.filesInstalled ? "new a" : "old a");
+        EXPECT_EQ(ReadFile(File("vellumprint")), c.row.empty() ? "desk-v2" : "desk-v1");
+        if (c.row.empty()) {
+            EXPECT_EQ(InstalledPair(), "1/92728");
+        } else if (std::filesystem::is_regular_file(File("inc/config.ini"))) {
+            EXPECT_EQ(InstalledPair(), "1/92727");
+        }
+        EXPECT_TRUE(NoUpdateWorkFiles());
+    }
+}
+
+TEST_F(InstallationTest, TheRunEndsWhenTheUserAsksUntilTheFirstFileChanges)
+{
+    const std::string manifest = "[" + ManifestEntry("", "main", "desk-v2") + "," +
+                                 ManifestEntry("inc\\\\", "a.ini", "new a") + "," +
+                                 ManifestEntry("sub\\\\", "b.dat", "new b") + "]";
+    // Enough bytes for several blocks of the download and steps of the unpacking.
+    std::string noise(400 * 1024, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const std::vector<ZipEntry> archive = {{"update.json", manifest},
+                                           {"main", "desk-v2"},
+                                           {"inc/a.ini", "new a"},
+                                           {"sub/b.dat", "new b"},
+                                           {"noise", noise}};
+    struct Case {
+        const char* report;  // asked at the first report of this kind
+        updater::UpdateOutcome outcome;
+    };
+    const Case cases[] = {
+        {"download", updater::UpdateOutcome::Cancelled},
+        {"row", updater::UpdateOutcome::Cancelled},  // the download's success row
+        {"unzip", updater::UpdateOutcome::Cancelled},
+        {"install", updater::UpdateOutcome::Done},  // too late: files are changing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        WriteConfig("1", "92727");
+        WriteFile(File("vellumprint"), "desk-v1");
+        WriteFile(File("inc/a.ini"), "old a");
+        std::filesystem::remove_all(File("sub"));
+        view_ = RecordingView();
+        view_.onReport = [this, &c](const std::string& report) {
+            if (report == c.report) {
+                *view_.cancel = true;
+            }
+        };
+        Publish(archive);
+
+        const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+        EXPECT_EQ(outcome, c.outcome);
+        const bool done = outcome == updater::UpdateOutcome::Done;
+        EXPECT_EQ(ReadFile(File("vellumprint")), done ? "desk-v2" : "desk-v1");
+        EXPECT_EQ(ReadFile(File("inc/a.ini")), done ? "new a" : "old a");
+        EXPECT_EQ(Exists(File("sub/b.dat")), done);
+        EXPECT_EQ(InstalledPair(), done ? "1/92728" : "1/92727");
+        EXPECT_EQ(view_.installStarts, done ? 1 : 0);
+        EXPECT_EQ(view_.doneBoxes, done ? 1 : 0);
+        EXPECT_TRUE(NoUpdateWorkFiles());
+    }
+}
+
+TEST_F(InstallationTest, ADownloadTooSlowOverAWholeWindowFails)
+{
+    Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
+    // 64 bytes every 100 ms: 640 bytes/s, under 1 KiB/s.
+    testing_support::CannedResponse trickle{200, std::string(1 << 20, 'z'), {}, {}};
+    trickle.trickleBytes = 64;
+    trickle.trickleInterval = 100ms;
+    server_.Serve("/a.zip", trickle);
+    updater::UpdateLimits limits;
+    limits.stallWindow = 2s;
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(updater::RunUpdate(view_, limits), updater::UpdateOutcome::DownloadFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    ASSERT_FALSE(view_.downloads.empty());
+    ASSERT_EQ(view_.rows.size(), 1u);
+    EXPECT_EQ(view_.rows[0].info, kDownloadFailed);
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");
+    EXPECT_EQ(InstalledPair(), "1/92727");
+    EXPECT_TRUE(NoUpdateWorkFiles());
+}
+
+// Every other entry first, then the version pair, and the new desk last: an update
+// that fails anywhere leaves the old desk, which offers the update again.
+TEST_F(InstallationTest, TheNewDeskComesLastAndOnlyWhenEverythingElseIsInPlace)
+{
+    // A folder in the file's place cannot be replaced, and with the registry store
+    // unwritable it cannot wait for the next start either.
+    std::filesystem::create_directories(File("busy.dat/inside"));
+    const std::string manifest = "[" + ManifestEntry("", "vellumprint", "desk-v2") + "," +
+                                 ManifestEntry("", "busy.dat", "new busy") + "," +
+                                 ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
+    Publish({{"update.json", manifest}, {"vellumprint", "desk-v2"}, {"busy.dat", "new busy"}, {"inc/a.ini", "new a"}});
+    std::filesystem::create_directories(File("store-folder"));
+    platform::SetRegistryFileOverride(platform::Utf8ToGbk(File("store-folder")));
+
+    const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+    platform::ClearRegistryFileOverride();
+
+    EXPECT_EQ(outcome, updater::UpdateOutcome::FilesFailed);
+    EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v1");
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+    EXPECT_EQ(InstalledPair(), "1/92727");
+    ASSERT_EQ(view_.rows.size(), 4u);
+    EXPECT_EQ(view_.rows[1].info, "busy.dat");
+    EXPECT_EQ(view_.rows[1].progress, kFailed);
+    EXPECT_EQ(view_.rows[2].info, "a.ini");
+    EXPECT_EQ(view_.rows[3].info, kArchiveInvalid);
+
+    // Once the cause is gone, the run installs the desk, after the others.
+    std::filesystem::remove_all(File("busy.dat"));
+    view_ = RecordingView();
+    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v2");
+    ASSERT_EQ(view_.rows.size(), 4u);
+    EXPECT_EQ(view_.rows[3].info, "vellumprint");
+    EXPECT_EQ(view_.rows[3].progress, kReplaced);
+    EXPECT_EQ(InstalledPair(), "1/92728");
 }
 
 TEST_F(InstallationTest, AnHttpsServerMayNotHandOutAPlainHttpArchive)

@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
+#include "platform/native_path.h"
 #include "updater/version_check.h"
 
 #include <sys/stat.h>
@@ -64,6 +65,7 @@ bool Exists(const std::string& path)
 int RecordingView::AppendLogRow(const std::string& info, const std::string& progress)
 {
     rows.push_back({info, progress});
+    Report("row");
     return static_cast<int>(rows.size()) - 1;
 }
 
@@ -102,11 +104,19 @@ void UpdaterTest::ServeDescription(const std::string& ver1, const std::string& v
 
 void UpdaterTest::Publish(const std::vector<ZipEntry>& entries, const std::string& md5Override)
 {
-    const std::string bytes = BuildZip(File("built.zip"), entries);
-    std::filesystem::remove(File("built.zip"));
+    // Built outside the program directory, which may be too small to hold it.
+    const std::string built = program_.Path() + "built.zip";
+    const std::string bytes = BuildZip(built, entries);
+    std::filesystem::remove(built);
     server_.Serve("/a.zip", {200, bytes, {}, {}});
     ServeDescription("1", "92728", md5Override.empty() ? Md5(bytes) : md5Override, "/a.zip");
     ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+}
+
+void UpdaterTest::MoveProgramDirectory(const std::string& folder)
+{
+    root_ = folder;
+    platform::SetProgramDirectoryOverride(platform::Utf8ToGbk(folder));
 }
 
 std::string UpdaterTest::InstalledPair() const

@@ -7,6 +7,9 @@
 #include "updater/update_installation.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,15 +41,29 @@ public:
     };
     int AppendLogRow(const std::string& info, const std::string& progress) override;
     void SetLogRow(int row, const std::string& info, const std::string& progress) override;
-    void OnDownloadProgress(int total, int received) override { downloads.push_back({total, received}); }
-    void OnUnzipProgress(int percent) override { unzips.push_back(percent); }
-    void OnInstallProgress(int item, int count) override { installs.push_back({item, count}); }
+    void OnDownloadProgress(int total, int received) override
+    {
+        downloads.push_back({total, received});
+        Report("download");
+    }
+    void OnUnzipProgress(int percent) override
+    {
+        unzips.push_back(percent);
+        Report("unzip");
+    }
+    void OnInstallProgress(int item, int count) override
+    {
+        installs.push_back({item, count});
+        Report("install");
+    }
     bool AskReboot() override
     {
         ++rebootQuestions;
         return rebootAnswer;
     }
     void ShowUpdateDone() override { ++doneBoxes; }
+    const std::atomic<bool>* CancelRequest() override { return cancel.get(); }
+    void OnInstallStarting() override { ++installStarts; }
 
     std::vector<Row> rows;
     std::vector<std::pair<int, int>> downloads;
@@ -55,6 +72,18 @@ public:
     int rebootQuestions = 0;
     bool rebootAnswer = false;
     int doneBoxes = 0;
+    int installStarts = 0;
+    // Runs at each report ("row", "download", "unzip", "install"), e.g. to set cancel.
+    std::function<void(const std::string& report)> onReport;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+
+private:
+    void Report(const std::string& report)
+    {
+        if (onReport) {
+            onReport(report);
+        }
+    }
 };
 
 class UpdaterTest : public ::testing::Test {
@@ -63,7 +92,7 @@ protected:
     ~UpdaterTest() override;
 
     // Path of a file of the program directory (UTF-8; "/" separated).
-    std::string File(const std::string& relative) const { return program_.Path() + relative; }
+    std::string File(const std::string& relative) const { return root_ + relative; }
     // Writes "inc/config.ini" (GBK, CR LF) with [update] ver1, ver2, server and the
     // extra lines given.
     void WriteConfig(const std::string& ver1, const std::string& ver2, const std::string& extra = "");
@@ -76,8 +105,13 @@ protected:
     void Publish(const std::vector<ZipEntry>& entries, const std::string& md5Override = "");
     // The installed pair "ver1/ver2" of inc/config.ini.
     std::string InstalledPair() const;
+    // The update's working folder "update" is gone (no download, no unpacked files).
+    bool NoUpdateWorkFiles() const { return !Exists(File("update")); }
+    // From now on the program directory is this folder (UTF-8, ending in "/").
+    void MoveProgramDirectory(const std::string& folder);
 
     testing_support::TempProgramDirectory program_{false};
+    std::string root_ = program_.Path();
     testing_support::LocalHttpServer server_;
 };
 

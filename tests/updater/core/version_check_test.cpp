@@ -14,6 +14,8 @@ using namespace updater_testing;
 
 const std::string kFound = platform::Utf8ToGbk("发现新版本，点击 下一步 开始更新！");
 const std::string kUpToDate = platform::Utf8ToGbk("所有文件已经是最新状态，无须更新！");
+const std::string kUnreachable = platform::Utf8ToGbk("无法连接升级服务器，未能检查更新，请稍后再试！");
+const std::string kNoServer = platform::Utf8ToGbk("未设置升级服务器");
 const char kSiteId[] = "0123456789abcdef0123456789abcdef";
 
 using VersionCheckTest = UpdaterTest;
@@ -53,33 +55,63 @@ TEST_F(VersionCheckTest, DueUpdateKeepsTheServersValues)
     EXPECT_NE(updater::UpdateXmlText.find("<alifile>"), std::string::npos);
 }
 
-TEST_F(VersionCheckTest, NoUpdateWhenEqualOlderOrUnreachable)
+TEST_F(VersionCheckTest, SecondCounterDecidesUnlessTheInstalledFirstIsLower)
 {
     struct Case {
-        const char* what;
-        int status;
-        std::string ver1;
-        std::string ver2;
-        bool reachable;
+        std::string installed1, installed2, server1, server2;
+        bool due;
     };
     const Case cases[] = {
-        {"same pair", 200, "1", "92727", true},
-        {"lower first counter", 200, "0", "99999", true},
-        {"error page", 500, "9", "9", true},
-        {"closed port", 200, "9", "9", false},
+        {"1", "92727", "0", "99999", true},  {"2", "5", "1", "9", true},  {"1", "92727", "2", "0", true},
+        {"1", "92727", "1", "92727", false}, {"2", "5", "1", "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed1 + "/" + c.installed2 + " against " + c.server1 + "/" + c.server2);
+        WriteConfig(c.installed1, c.installed2);
+        ServeDescription(c.server1, c.server2, std::string(32, '0'), "/a.zip");
+        EXPECT_EQ(updater::CheckServerVersion().updateDue, c.due);
+    }
+}
+
+TEST_F(VersionCheckTest, NoUpdateWhenEqualOlderOrTheServerCannotBeAsked)
+{
+    const std::string description = "<ver1>9</ver1><ver2>9</ver2>";
+    const std::string loop = "HTTP/1.1 302 Found\r\nLocation: /update_ordwell.xml\r\nContent-Length: 0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string server;  // [update] server; "" for the test server
+        int status;
+        std::string answer;  // raw when it starts with "HTTP/"
+        std::string row;
+    };
+    const std::string http = server_.BaseUrl();
+    const Case cases[] = {
+        {"same pair", "", 200, "<ver1>1</ver1><ver2>92727</ver2>", kUpToDate},
+        {"higher first counter, same second", "", 200, "<ver1>0</ver1><ver2>92727</ver2>", kUpToDate},
+        {"answer without the tags", "", 200, "<html>moved</html>", kUpToDate},
+        {"error page", "", 500, description, kUnreachable},
+        {"redirect loop", "", 200, loop, kUnreachable},
+        {"https spoken to a plain server", "https://127.0.0.1:" + std::to_string(server_.Port()), 200, description,
+         kUnreachable},
+        {"closed port", testing_support::UnreachableBaseUrl(), 200, description, kUnreachable},
+        {"no server set", " ", 200, description, kNoServer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteConfig("1", "92727");
-        if (!c.reachable) {
+        if (!c.server.empty()) {
             WriteFile(File("inc/config.ini"),
-                      "[update]\r\nver1=1\r\nver2=92727\r\nserver=" + testing_support::UnreachableBaseUrl() + "\r\n");
+                      "[update]\r\nver1=1\r\nver2=92727\r\nserver=" + (c.server == " " ? "" : c.server) + "\r\n");
         }
-        server_.Serve("/update_ordwell.xml",
-                      {c.status, "<ver1>" + c.ver1 + "</ver1><ver2>" + c.ver2 + "</ver2>", {}, {}});
+        if (c.answer.rfind("HTTP/", 0) == 0) {
+            server_.ServeRaw("/update_ordwell.xml", c.answer);
+        } else {
+            server_.ServeRaw("/update_ordwell.xml", "");
+            server_.Serve("/update_ordwell.xml", {c.status, c.answer, {}, {}});
+        }
         const updater::VersionCheckResult result = updater::CheckServerVersion();
         EXPECT_FALSE(result.updateDue);
-        EXPECT_EQ(result.logRows, std::vector<std::string>{kUpToDate});
+        EXPECT_EQ(result.logRows, std::vector<std::string>{c.row});
     }
 }
 

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,9 +30,9 @@ protected:
     void Open()
     {
         updater::UpdaterRoutines routines;
-        routines.checkServerVersion = [this] {
+        routines.checkServerVersion = [this](const std::atomic<bool>* cancel) {
             ++checks_;
-            return check_;
+            return checkDuring_ ? checkDuring_(cancel) : check_;
         };
         routines.runUpdate = [this](updater::UpdateView& view) {
             ++updates_;
@@ -62,11 +64,15 @@ protected:
     QPushButton* Cancel() const { return window_->Button(window_->CancelButton()); }
     QProgressBar* StepBar() const { return window_->ProgressBar(window_->StepProgressBar()); }
     QProgressBar* TotalBar() const { return window_->ProgressBar(window_->TotalProgressBar()); }
+    // The skinned caption's close box.
+    QToolButton* CloseBox() const { return window_->findChild<QToolButton*>("skinCloseBox"); }
 
     testing_support::TempProgramDirectory directory_;
     platform::RecordingMessageBoxes boxes_;
     platform::ScopedMessageBoxes scopedBoxes_{boxes_};
     updater::VersionCheckResult check_;
+    // When set, runs in place of returning check_ (e.g. to close the window meanwhile).
+    std::function<updater::VersionCheckResult(const std::atomic<bool>*)> checkDuring_;
     std::function<updater::UpdateOutcome(updater::UpdateView&)> update_ = [](updater::UpdateView&) {
         return updater::UpdateOutcome::DownloadFailed;
     };

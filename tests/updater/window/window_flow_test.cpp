@@ -7,6 +7,9 @@
 #include "tests/updater/window/window_fixture.h"
 
 #include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -63,7 +66,9 @@ TEST_F(UpdaterWindowFlowTest, SameVersionOrNoServerLeavesNextInactive)
         }
         OpenReal();
         ASSERT_TRUE(created_);
-        EXPECT_EQ(Rows(), (std::vector<Row>{{"所有文件已经是最新状态，无须更新！", ""}})) << reachable;
+        const char* row =
+            reachable ? "所有文件已经是最新状态，无须更新！" : "无法连接升级服务器，未能检查更新，请稍后再试！";
+        EXPECT_EQ(Rows(), (std::vector<Row>{{row, ""}})) << reachable;
         EXPECT_FALSE(Next()->isEnabled()) << reachable;
         window_.reset();
     }
@@ -85,6 +90,34 @@ TEST_F(UpdaterWindowFlowTest, ArchiveFailingItsChecksumStopsWithARowAndNextStays
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_EQ(platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "update", "ver2"), "92727");
+}
+
+TEST_F(UpdaterWindowFlowTest, CancelOrTheCloseBoxDuringASlowDownloadEndTheRunAndChangeNothing)
+{
+    ServeDescription("92728");
+    // 8 KiB at 640 bytes a second: still in its download when the user gives up.
+    testing_support::CannedResponse archive{200, std::string(8192, 'z'), {}, {}};
+    archive.trickleBytes = 64;
+    archive.trickleInterval = std::chrono::milliseconds(100);
+    server_.Serve("/pkg/tmp.zip", archive);
+    for (const bool viaCloseBox : {false, true}) {
+        SCOPED_TRACE(viaCloseBox ? "close box" : "Cancel");
+        OpenReal();
+        ASSERT_TRUE(created_);
+        QTimer::singleShot(500, window_.get(), [this, viaCloseBox] {
+            EXPECT_TRUE(window_->UpdateRunning());
+            QTest::mouseClick(viaCloseBox ? static_cast<QAbstractButton*>(CloseBox()) : Cancel(), Qt::LeftButton);
+        });
+        const auto started = std::chrono::steady_clock::now();
+        QTest::mouseClick(Next(), Qt::LeftButton);
+
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_FALSE(window_->isVisible());
+        EXPECT_TRUE(boxes_.boxes.empty());
+        EXPECT_EQ(platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "update", "ver2"), "92727");
+        EXPECT_FALSE(std::filesystem::exists(directory_.File("update")));
+        window_.reset();
+    }
 }
 
 }  // namespace

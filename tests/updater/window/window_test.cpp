@@ -101,6 +101,45 @@ TEST_F(UpdaterWindowTest, FoundUpdateFillsTheLogAndActivatesNext)
     EXPECT_EQ(TotalBar()->y(), 218);
 }
 
+TEST_F(UpdaterWindowTest, TheWindowIsOnTheScreenWhileTheServerIsAsked)
+{
+    bool visible = false;
+    bool cancelActive = false;
+    checkDuring_ = [&](const std::atomic<bool>*) {
+        visible = window_->isVisible();
+        cancelActive = Cancel()->isEnabled();
+        return check_;
+    };
+    CheckFindsUpdate();
+    Open();
+    EXPECT_TRUE(created_);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(cancelActive);
+    EXPECT_TRUE(Next()->isEnabled());
+}
+
+TEST_F(UpdaterWindowTest, CancelOrTheCloseBoxDuringTheCheckEndTheCheckAndTheProgram)
+{
+    for (const bool viaCloseBox : {false, true}) {
+        SCOPED_TRACE(viaCloseBox ? "close box" : "Cancel");
+        bool askedToEnd = false;
+        checkDuring_ = [&](const std::atomic<bool>* cancel) {
+            QTest::mouseClick(viaCloseBox ? static_cast<QAbstractButton*>(CloseBox()) : Cancel(), Qt::LeftButton);
+            // The window stays until the check has ended.
+            EXPECT_TRUE(window_->isVisible());
+            askedToEnd = cancel != nullptr && cancel->load();
+            return check_;
+        };
+        CheckFindsUpdate();
+        Open();
+        EXPECT_TRUE(askedToEnd);
+        EXPECT_FALSE(created_);
+        EXPECT_FALSE(window_->isVisible());
+        EXPECT_TRUE(Rows().empty());
+        window_.reset();
+    }
+}
+
 TEST_F(UpdaterWindowTest, NoUpdateKeepsNextInactiveAndItsClicksDoNothing)
 {
     check_.logRows = {Gbk("所有文件已经是最新状态，无须更新！")};
@@ -161,9 +200,12 @@ TEST_F(UpdaterWindowTest, UpdateDrivesRowsAndBarsAndHoldsOffClicksAndClosing)
         EXPECT_EQ(StepBar()->text(), "50 %");
         EXPECT_EQ(TotalBar()->text(), "62 %");
 
-        // While the update runs, neither a second run nor closing is possible.
+        // While the update runs, no second run is possible; once files are changing,
+        // neither is closing.
         EXPECT_TRUE(window_->UpdateRunning());
         EXPECT_FALSE(Next()->isEnabled());
+        EXPECT_TRUE(Cancel()->isEnabled());
+        view.OnInstallStarting();
         EXPECT_FALSE(Cancel()->isEnabled());
         window_->OnButtonEvent(SkinControlKind::Button, SkinEvent::Click, window_->NextButton());
         window_->OnButtonEvent(SkinControlKind::Button, SkinEvent::Click, window_->CancelButton());
@@ -287,9 +329,8 @@ TEST_F(UpdaterWindowTest, CancelAndTheCaptionCloseBoxCloseTheWindow)
         Open();
         ASSERT_TRUE(window_->isVisible());
         if (viaCaption) {
-            auto* closeBox = window_->findChild<QToolButton*>("skinCloseBox");
-            ASSERT_NE(closeBox, nullptr);
-            QTest::mouseClick(closeBox, Qt::LeftButton);
+            ASSERT_NE(CloseBox(), nullptr);
+            QTest::mouseClick(CloseBox(), Qt::LeftButton);
         } else {
             QTest::mouseClick(Cancel(), Qt::LeftButton);
         }
@@ -302,14 +343,14 @@ TEST_F(UpdaterWindowTest, CancelAndTheCaptionCloseBoxCloseTheWindow)
 
 TEST_F(UpdaterWindowTest, ClosingRegistersOnlyTheMissingReportClass)
 {
-    // The engine's class is served from a copy elsewhere; the designer's is missing.
+    // The engine's classes are served from a copy elsewhere; the designer's is missing.
     namespace fs = std::filesystem;
     const std::string engineName = std::string(report::kEngineLibraryStem) + platform::kLibrarySuffix;
     fs::create_directories(directory_.File("other"));
     fs::copy_file(directory_.File(engineName), directory_.File("other/" + engineName));
     const std::string otherEngine = platform::Utf8ToGbk(directory_.File("other/" + engineName));
-    ASSERT_TRUE(platform::RegisterClass(report::kReportProgId, report::kReportClsid, otherEngine));
-    platform::UnregisterClass(report::kDesignerProgId, report::kDesignerClsid);
+    ASSERT_TRUE(platform::RegisterClasses(report::kEngineClasses, otherEngine));
+    platform::UnregisterClasses(report::kDesignerClasses);
     ASSERT_TRUE(common::ReportEngineAvailable());
     ASSERT_FALSE(common::ReportDesignerAvailable());
 
