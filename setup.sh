@@ -12,7 +12,7 @@ packages=(
   libcups2-dev cups-daemon cups-client cups-filters
   libjpeg-dev libpng-dev libzint-dev libpugixml-dev libexpat1-dev unixodbc-dev libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-qpa-plugins xvfb xauth fonts-noto-cjk xdg-utils nodejs
+  qt6-qpa-plugins xvfb xauth fonts-noto-cjk fonts-hanazono xdg-utils nodejs poppler-utils
 )
 
 missing=()

@@ -253,6 +253,10 @@ void ReadRow(sqlite3_stmt* statement, const std::vector<Column>& columns, Sink& 
 
 struct SqliteSession::CachedStatement {
     sqlite3_stmt* statement = nullptr;
+    // The result columns' descriptions, read when the statement was prepared the
+    // preparation-th time (SQLite prepares it again after a schema change).
+    std::vector<Column> columns;
+    int preparation = -1;
     ~CachedStatement() { sqlite3_finalize(statement); }
 };
 
@@ -400,7 +404,6 @@ SqliteSession::CachedStatement* SqliteSession::Prepare(const std::string& utf8Sq
 
 std::vector<Column> SqliteSession::ReadColumns(sqlite3_stmt* statement) const
 {
-    // Read on every run: a cached statement sees schema changes.
     const int count = sqlite3_column_count(statement);
     std::vector<Column> columns;
     for (int i = 0; i < count; ++i) {
@@ -459,7 +462,14 @@ StatementResult SqliteSession::Step(std::string_view gbkSql, const std::vector<V
     }
     result.returnsRows = sqlite3_column_count(statement) > 0;
     if (result.returnsRows) {
-        result.columns = ReadColumns(statement);
+        // Described again only once the statement was prepared again, so that a
+        // statement run for every order of a batch is not described for every order.
+        const int preparation = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (cached->preparation != preparation) {
+            cached->columns = ReadColumns(statement);
+            cached->preparation = preparation;
+        }
+        result.columns = cached->columns;
     }
     const size_t width = result.columns.size();
     // Columns without a declared type take the type of their first value that is not

@@ -313,11 +313,12 @@ TEST_F(Connection, ModeAndTimeouts)
 TEST_F(Connection, ErrorsGiveTheCauseInChineseThenTheEngineText)
 {
     const std::string orders = Shipped("rebptmp.db");
-    // A table whose first data page is overwritten with junk.
+    // A table whose first data page is overwritten with junk from its page type on, so
+    // that the engine finds the damage before it follows any pointer of the page.
     const std::string damaged = MakeDatabase("damaged.db", "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
     {
         std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(4096 + 8);
+        file.seekp(4096);
         file << std::string(64, '\xFF');
     }
     std::ofstream(Path("junk.db")) << "not a database at all";
