@@ -21,6 +21,17 @@ WritableFile WritableFile::Open(const std::filesystem::path& path, bool append)
     return WritableFile(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666));
 }
 
+WritableFile WritableFile::CreateTemporary(const std::filesystem::path& folder, std::string_view prefix,
+                                           std::string_view suffix, std::filesystem::path& made)
+{
+    std::string name = (folder.empty() ? std::filesystem::path(".") : folder) / std::string(prefix);
+    name += "XXXXXX";
+    name += suffix;
+    WritableFile file(mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC));
+    made = file.IsOpen() ? std::filesystem::path(name) : std::filesystem::path();
+    return file;
+}
+
 WritableFile::~WritableFile()
 {
     if (descriptor_ >= 0) {
@@ -51,6 +62,9 @@ bool WritableFile::Write(std::string_view bytes)
             continue;
         }
         if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -75,18 +89,6 @@ bool WritableFile::Close()
         return false;
     }
     return close(std::exchange(descriptor_, -1)) == 0;
-}
-
-std::optional<std::filesystem::path> CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix)
-{
-    std::string name = (folder.empty() ? std::filesystem::path(".") : folder) / std::string(prefix);
-    name += "XXXXXX";
-    const int descriptor = mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    close(descriptor);
-    return std::filesystem::path(name);
 }
 
 }  // namespace platform

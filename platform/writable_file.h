@@ -4,7 +4,6 @@
 // Every failure leaves errno telling why.
 
 #include <filesystem>
-#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -18,6 +17,11 @@ public:
     // Opens path (made with 0666 less the umask when missing) emptied, or at its end
     // when append.
     static WritableFile Open(const std::filesystem::path& path, bool append);
+    // Creates an empty file, readable and writable by its owner only, named prefix, then
+    // characters that no other file in folder has there, then suffix; made receives its
+    // path.
+    static WritableFile CreateTemporary(const std::filesystem::path& folder, std::string_view prefix,
+                                        std::string_view suffix, std::filesystem::path& made);
 
     WritableFile() = default;
     ~WritableFile();
@@ -25,7 +29,7 @@ public:
     WritableFile& operator=(WritableFile&& other) noexcept;
 
     bool IsOpen() const { return descriptor_ >= 0; }
-    // Writes every byte; false when that fails.
+    // Writes every byte; false when that fails (errno ENOSPC when the file takes no more).
     bool Write(std::string_view bytes);
     // Sets the permission bits (07777 at most).
     bool SetPermissions(unsigned mode);
@@ -40,10 +44,5 @@ private:
 
     int descriptor_ = -1;
 };
-
-// Creates an empty file, readable and writable by its owner only, whose name begins
-// with prefix and is followed by characters that no other file in folder has there;
-// its path, or nothing.
-std::optional<std::filesystem::path> CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix);
 
 }  // namespace platform

@@ -121,11 +121,10 @@ std::int32_t AdoConnection::CompactAccess(const std::string& file, std::optional
     source.password = password.value_or("");
     // The compacted copy is made beside the file, so that it can take the file's
     // place in one rename; the original stays whole until then.
-    const std::optional<std::filesystem::path> made = platform::CreateTemporaryFile(path.parent_path(), ".compact-");
-    if (!made) {
+    std::filesystem::path temporary;
+    if (!platform::WritableFile::CreateTemporary(path.parent_path(), ".compact-", "", temporary).IsOpen()) {
         return 2;
     }
-    const std::filesystem::path& temporary = *made;
     std::error_code ec;
     {
         platform::ado::Connection connection;

@@ -87,17 +87,25 @@ TEST_F(WritableFileTest, OpenEmptiesOrAppends)
 TEST_F(WritableFileTest, TemporaryFilesAreNewOwnerOnlyFilesOfTheirOwnNames)
 {
     std::set<fs::path> made;
-    for (int i = 0; i < 20; ++i) {
-        const std::optional<fs::path> path = platform::CreateTemporaryFile(Folder(), ".part-");
-        ASSERT_TRUE(path);
-        EXPECT_EQ(path->parent_path(), Folder());
-        EXPECT_TRUE(path->filename().string().starts_with(".part-"));
-        EXPECT_EQ(fs::file_size(*path), 0u);
-        EXPECT_EQ(fs::status(*path).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
-        made.insert(*path);
+    for (const std::string suffix : {"", ".pdf"}) {
+        for (int i = 0; i < 10; ++i) {
+            fs::path path;
+            platform::WritableFile file = platform::WritableFile::CreateTemporary(Folder(), ".part-", suffix, path);
+            ASSERT_TRUE(file.IsOpen());
+            EXPECT_EQ(path.parent_path(), Folder());
+            EXPECT_TRUE(path.filename().string().starts_with(".part-"));
+            EXPECT_TRUE(path.filename().string().ends_with(suffix));
+            EXPECT_EQ(path.filename().string().size(), 6 + 6 + suffix.size());
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_TRUE(file.Write("part"));
+            EXPECT_EQ(Read(path), "part");
+            made.insert(path);
+        }
     }
     EXPECT_EQ(made.size(), 20u);
-    EXPECT_FALSE(platform::CreateTemporaryFile(In("missing"), ".part-"));
+    fs::path none = "unchanged";
+    EXPECT_FALSE(platform::WritableFile::CreateTemporary(In("missing"), ".part-", "", none).IsOpen());
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
