@@ -5,6 +5,7 @@
 #include "common/db/ado_connection.h"
 #include "common/paths.h"
 #include "common/system_routines.h"
+#include "desk/app/program_version.h"
 #include "desk/forms/region_combo_names.h"
 #include "desk/import/workbook_import.h"
 #include "desk/launcher/launcher_window.h"
@@ -62,8 +63,8 @@ void OpenDatabase(common::db::AdoConnection& connection, const std::string& path
 
 void MainWindow::OnCreated()
 {
-    state_->ProgramVer1 = "1";
-    state_->ProgramVer2 = "92727";
+    state_->ProgramVer1 = kProgramVer1;
+    state_->ProgramVer2 = kProgramVer2;
     launcher::RunLauncher(*state_);
     if (state_->QuitAfterLauncher == 1) {
         return;
