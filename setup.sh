@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-14 libclang-rt-14-dev
+  cmake ninja-build g++ pkg-config clang-14 libclang-rt-14-dev clang-format-14
   qt6-base-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev libssl-dev ca-certificates
@@ -12,7 +12,7 @@ packages=(
   libcups2-dev cups-daemon cups-client cups-filters
   libjpeg-dev libpng-dev libzint-dev libpugixml-dev libexpat1-dev unixodbc-dev libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-qpa-plugins xvfb xauth fonts-noto-cjk xdg-utils nodejs
+  qt6-qpa-plugins xvfb xauth fonts-noto-cjk fonts-hanazono xdg-utils nodejs poppler-utils
 )
 
 missing=()

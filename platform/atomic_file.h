@@ -13,9 +13,14 @@ namespace platform {
 // The file's bytes, or nothing when it cannot be read (missing, a folder, no rights).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
+// Who may read a file that ReplaceFileAtomically creates: whoever the umask lets, or
+// its owner alone (settings and other data of the user's own).
+enum class NewFileAccess { Shared, OwnerOnly };
+
 // Replaces (or creates) the file with bytes, keeping an existing file's permissions.
 // False, with the file unchanged, when that fails; errno then tells why.
-bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                           NewFileAccess access = NewFileAccess::Shared);
 
 // When fileName has the form of ReplaceFileAtomically's temporary files (".ordwell-tmp-",
 // the writing process's id, "-", a counter: ".ordwell-tmp-1234-0"), a name no file of a

@@ -48,9 +48,27 @@ size_t CharacterLength(const unsigned char* p, size_t left, Source source)
     return std::min(length, left);
 }
 
-std::string Convert(std::string_view input, const char* from, const char* to, Source source)
+// One converter per direction and thread, opened at its first use and kept (never
+// closed, so no conversion at exit can meet a closed one): texts are converted field
+// by field and page by page, and opening a converter costs more than most conversions.
+iconv_t ConverterFor(Source source)
 {
-    iconv_t cd = iconv_open(to, from);
+    thread_local iconv_t fromGbk = iconv_open("UTF-8", "GB18030");
+    thread_local iconv_t fromUtf8 = iconv_open("GB18030", "UTF-8");
+    iconv_t cd = source == Source::Gbk ? fromGbk : fromUtf8;
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    }
+    return cd;
+}
+
+std::string Convert(std::string_view input, Source source)
+{
+    // ASCII reads the same in both encodings.
+    if (std::all_of(input.begin(), input.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(input);
+    }
+    iconv_t cd = ConverterFor(source);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::string(input);
     }
@@ -78,7 +96,6 @@ std::string Convert(std::string_view input, const char* from, const char* to, So
         in += skip;
         inLeft -= skip;
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -86,18 +103,18 @@ std::string Convert(std::string_view input, const char* from, const char* to, So
 
 std::string GbkToUtf8(std::string_view gbk)
 {
-    return Convert(gbk, "GB18030", "UTF-8", Source::Gbk);
+    return Convert(gbk, Source::Gbk);
 }
 
 std::string Utf8ToGbk(std::string_view utf8)
 {
     std::string out;
     for (size_t euro = utf8.find(kEuroUtf8); euro != std::string_view::npos; euro = utf8.find(kEuroUtf8)) {
-        out += Convert(utf8.substr(0, euro), "UTF-8", "GB18030", Source::Utf8);
+        out += Convert(utf8.substr(0, euro), Source::Utf8);
         out += kEuroGbk;
         utf8.remove_prefix(euro + kEuroUtf8.size());
     }
-    return out + Convert(utf8, "UTF-8", "GB18030", Source::Utf8);
+    return out + Convert(utf8, Source::Utf8);
 }
 
 QString GbkToQString(std::string_view gbk)

@@ -199,7 +199,8 @@ bool WriteIniText(std::string_view file, std::string_view section, std::string_v
         updated.append("[").append(section).append("]\r\n");
         updated.append(key).append("=").append(value).append("\r\n");
     }
-    return ReplaceFileAtomically(path, updated);
+    // Settings are the user's own: a new file is readable by its owner alone.
+    return ReplaceFileAtomically(path, updated, NewFileAccess::OwnerOnly);
 }
 
 }  // namespace platform

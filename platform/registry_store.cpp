@@ -1,6 +1,7 @@
 #include "platform/registry_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/desktop.h"
 #include "platform/gbk.h"
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
@@ -360,7 +361,7 @@ class FileLock {
 public:
     FileLock(const std::filesystem::path& file, bool exclusive)
     {
-        fd_ = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0 && flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
             close(fd_);
             fd_ = -1;
@@ -398,9 +399,14 @@ static bool WithTree(const std::string& filePath, std::string& lastError, bool c
         Tree empty;
         return use(empty);  // no folder, no registry yet
     }
-    if (!folderExists && !std::filesystem::create_directories(path.parent_path(), error)) {
-        lastError = "cannot create the folder of " + filePath;
-        return false;
+    if (!folderExists) {
+        // The store and its folder are the user's own.
+        if (!std::filesystem::create_directories(path.parent_path(), error)) {
+            lastError = "cannot create the folder of " + filePath;
+            return false;
+        }
+        std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
     }
     FileLock lock(path, change);
     if (!lock.Held()) {
@@ -422,7 +428,7 @@ static bool WithTree(const std::string& filePath, std::string& lastError, bool c
     if (!use(tree)) {
         return false;
     }
-    if (change && !ReplaceFileAtomically(path, Serialise(tree))) {
+    if (change && !ReplaceFileAtomically(path, Serialise(tree), NewFileAccess::OwnerOnly)) {
         lastError = "cannot write " + filePath;
         return false;
     }
@@ -585,14 +591,7 @@ std::string RegistryFilePath()
     if (const char* file = std::getenv("ORDWELL_REGISTRY_FILE"); file && *file) {
         return Utf8ToGbk(file);
     }
-    std::string data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        data = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        data = std::string(home ? home : "") + "/.local/share";
-    }
-    return Utf8ToGbk(data + "/ordwell/registry");
+    return GbkPathOf(UserDataFolder() / "ordwell" / "registry");
 }
 
 void SetRegistryFileOverride(std::string filePath)

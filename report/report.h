@@ -24,6 +24,15 @@ namespace report {
 // DisplayMode values.
 enum DisplayMode : int { kNotDisplayed = 0, kShownInViewer = 1 };
 
+// Why the last print call failed, as far as the user can act on it.
+enum class PrintFault {
+    kNone,
+    kRefused,          // no such printer, a queue not accepting jobs, a job not taken
+    kPrinterStopped,   // the queue is stopped (paused, or stopped after a device error)
+    kNoResponse,       // the printing system did not answer in time
+    kSpoolIncomplete,  // the job's file could not be written whole
+};
+
 class Report : public Object {
 public:
     Report* AsReport() override { return this; }
@@ -82,18 +91,29 @@ public:
     // bottom margins leave it as it is). The background picture is not printed: the
     // forms are pre-printed.
     //
-    // BeginLoopPrint opens the job, titled with the report's Title, on the printer
-    // named by Printer().PrinterName(), or on the PDF file set by SetPrintToFile. mode 2
+    // BeginLoopPrint opens the job, titled with the report's Title (the loaded file's
+    // name when the title is empty), on the printer named by Printer().PrinterName()
+    // ("queue" or "queue/instance"), or on the PDF file set by SetPrintToFile. mode 2
     // (pages gathered into one job) is the only mode and showDialog true is not
-    // offered: both fail, as does a printer that is not installed or does not accept
-    // jobs (the job never falls back to another printer).
+    // offered: both fail, as does a printer that is not installed, does not accept
+    // jobs or is stopped (the job never falls back to another printer).
     virtual bool BeginLoopPrint(int mode, bool showDialog) = 0;
     // Adds one page drawn with the report's current values; false without an open job
     // or when the page could not be started.
     virtual bool LoopPrint() = 0;
-    // Closes and submits the job; false without an open job, when it failed, or when
-    // the printer's queue did not take it. A job without pages submits nothing.
+    // Closes the job and hands it over: the job's file must be complete, and the
+    // printer's queue must still accept jobs, not be stopped, and take the job with the
+    // destination's own options (an instance's copies, media, ...). False without an
+    // open job or when any of that failed: then nothing was handed over. A job without
+    // pages hands nothing over. A file job's file appears only here, whole.
     virtual bool EndLoopPrint() = 0;
+    // Closes the job without handing anything over: no page of it is printed or
+    // written. Nothing happens without an open job.
+    virtual void AbandonLoopPrint() = 0;
+    // Why the last BeginLoopPrint, LoopPrint or EndLoopPrint failed (kNone after a
+    // success). After kPrinterStopped, LastError() is the queue's own state message
+    // (UTF-8; "" when it has none).
+    virtual PrintFault LastPrintFault() const = 0;
     // GBK path of a PDF file that takes the pages of the following jobs in place of
     // the printer; "" prints to the printer. Kept across Clear and loads.
     virtual void SetPrintToFile(const std::string& pdfPath) = 0;

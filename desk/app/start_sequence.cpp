@@ -5,6 +5,7 @@
 #include "common/db/ado_connection.h"
 #include "common/paths.h"
 #include "common/system_routines.h"
+#include "desk/app/program_version.h"
 #include "desk/forms/region_combo_names.h"
 #include "desk/import/workbook_import.h"
 #include "desk/launcher/launcher_window.h"
@@ -15,6 +16,7 @@
 #include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "desk/templates/printer_configs.h"
+#include "platform/ado/connection_string.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "platform/skin.h"
@@ -61,8 +63,8 @@ void OpenDatabase(common::db::AdoConnection& connection, const std::string& path
 
 void MainWindow::OnCreated()
 {
-    state_->ProgramVer1 = "1";
-    state_->ProgramVer2 = "92727";
+    state_->ProgramVer1 = kProgramVer1;
+    state_->ProgramVer2 = kProgramVer2;
     launcher::RunLauncher(*state_);
     if (state_->QuitAfterLauncher == 1) {
         return;
@@ -89,8 +91,10 @@ void MainWindow::InitialiseMainWindow()
     report::Viewer* viewer = state_->OrderListViewer();
     if (report != nullptr) {
         report->LoadFromFile(common::ProgramFile("grs\\bp1f.grf"));
-        report->DetailGrid().Recordset().SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                                             state_->OrdersDbPath);
+        // Any path that the file system allows stands in the string as one value.
+        report->DetailGrid().Recordset().SetConnectionString(
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+            platform::ado::ConnectionStringValue(state_->OrdersDbPath));
     }
     if (viewer != nullptr) {
         viewer->SetReport(report);

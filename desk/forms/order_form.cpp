@@ -39,8 +39,9 @@ std::vector<std::pair<const char*, const char*>> OrderBoxes()
 common::orders::OrderRecord OrderForm::Read(std::string& copies) const
 {
     common::orders::OrderRecord record;
+    const RegionComboNames region = RecipientRegionCombos();
     for (const auto& [column, box] : OrderBoxes()) {
-        std::string text = ControlText(window_, box);
+        std::string text = BoxTextWithoutPlaceholder(window_, region, box);
         if (std::string_view(column) == "hpnum") {
             copies = std::move(text);
             continue;

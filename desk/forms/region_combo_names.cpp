@@ -1,5 +1,9 @@
 #include "desk/forms/region_combo_names.h"
 
+#include "desk/forms/control_text.h"
+
+#include <string_view>
+
 namespace desk::forms {
 
 RegionComboNames SenderRegionCombos()
@@ -17,9 +21,12 @@ std::string RegionPlaceholder()
     return "\xC7\xEB\xD1\xA1\xD4\xF1";
 }
 
-std::string RegionTextOrEmpty(const std::string& text)
+std::string BoxTextWithoutPlaceholder(const QWidget& window, const RegionComboNames& region, const char* box)
 {
-    return text == RegionPlaceholder() ? std::string() : text;
+    std::string text = ControlText(window, box);
+    const std::string_view name(box);
+    const bool regionCombo = name == region.province || name == region.city || name == region.district;
+    return regionCombo && text == RegionPlaceholder() ? std::string() : text;
 }
 
 }  // namespace desk::forms

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QWidget;
+
 namespace desk::forms {
 
 struct RegionComboNames {
@@ -17,7 +19,9 @@ RegionComboNames RecipientRegionCombos();
 
 // The placeholder item of every region combo, "请选择" (GBK).
 std::string RegionPlaceholder();
-// A region combo's text as a waybill shows it: "" for the placeholder.
-std::string RegionTextOrEmpty(const std::string& text);
+// The text of the window's box of that object name (GBK), as ControlText gives it;
+// a combo of the region triple gives "" while it shows its placeholder, so an order, a
+// sender entry and a waybill take no region then.
+std::string BoxTextWithoutPlaceholder(const QWidget& window, const RegionComboNames& region, const char* box);
 
 }  // namespace desk::forms

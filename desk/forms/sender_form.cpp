@@ -35,8 +35,9 @@ std::vector<std::pair<std::string SenderAddress::*, const char*>> SenderBoxes()
 SenderAddress SenderForm::Read() const
 {
     SenderAddress address;
+    const RegionComboNames region = SenderRegionCombos();
     for (const auto& [member, box] : SenderBoxes()) {
-        address.*member = ControlText(window_, box);
+        address.*member = BoxTextWithoutPlaceholder(window_, region, box);
     }
     return address;
 }

@@ -9,6 +9,7 @@
 #include "desk/forms/desk_window.h"
 #include "desk/printing/preview_export.h"
 #include "desk/printing/waybill_page.h"
+#include "desk/state/database_action.h"
 #include "desk/state/desk_state.h"
 #include "desk/templates/printer_configs.h"
 #include "desk/templates/waybill_templates.h"
@@ -37,7 +38,13 @@ constexpr int kHistorySize = 10;
 constexpr const char* kNoTemplate = "需要指定输出的快递单模板！";
 constexpr const char* kUnreadableTemplate = "快递单模板无法读取，请检查模板文件！";
 constexpr const char* kJobRefused = "打印任务无法开始，请检查选中的打印机！";
-constexpr const char* kBatchStopped = "打印中途停止，本批订单均未标记为已打印，请核对已打出的快递单！";
+constexpr const char* kPrinterStopped = "打印机已暂停，请先在系统的打印机设置中恢复该打印机！";
+constexpr const char* kNoResponse = "打印系统无响应，本批订单未打印，请检查打印服务！";
+constexpr const char* kSpoolIncomplete =
+    "打印文件未能写完整，本批快递单均未送往打印机，订单未标记为已打印。请检查磁盘空间后重试！";
+constexpr const char* kBatchStopped = "打印中途停止，本批快递单均未送往打印机，订单未标记为已打印！";
+constexpr const char* kNotMarked = "打印中途停止，本批订单均未标记为已打印，请核对已打出的快递单！";
+constexpr const char* kDatabaseBusy = "数据库正忙，本批订单未打印，请稍后再试！";
 
 std::string HistoryFile()
 {
@@ -52,7 +59,8 @@ std::string HistoryKey(int slot)
 // step runs even after one failed; false when any of them failed.
 bool ReadAndMarkOrder(common::db::AdoRecordset& order, int hid, common::orders::OrderRecord& texts)
 {
-    bool ok = order.Open("Select Top 1 * from [bpt] where hID=" + std::to_string(hid), 1, 1, 3);
+    // The id is bound, so every order of the batch runs the one prepared statement.
+    bool ok = order.Open("Select Top 1 * from [bpt] where hID=?", {common::db::AdoValue(hid)});
     common::orders::ReadOrder(order, common::orders::PrintedOrderColumns(), texts);
     if (texts.hpno.empty() && !order.SetFieldText("hpno", "")) {
         ok = false;
@@ -67,46 +75,94 @@ bool ReadAndMarkOrder(common::db::AdoRecordset& order, int hid, common::orders::
     return ok;
 }
 
+// Reads, marks, fills and prints each order in turn; false after the first order
+// whose read, write or pages failed (that order is still filled and printed).
+bool PrintOrders(common::db::AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job)
+{
+    common::db::AdoRecordset order;
+    order.SetConnection(orders);
+    bool batchOk = true;
+    for (auto hid = hids.begin(); batchOk && hid != hids.end(); ++hid) {
+        common::orders::OrderRecord texts;
+        const bool marked = ReadAndMarkOrder(order, *hid, texts);
+        job.fill(texts);
+        bool pagesOk = true;
+        for (int page = 0; page < texts.hpnum && pagesOk; ++page) {
+            pagesOk = job.printPage();
+        }
+        batchOk = marked && pagesOk;
+    }
+    order.Close();
+    return batchOk;
+}
+
+// What the user is told about a batch that did not commit (GBK).
+std::string BatchMessage(BatchOutcome outcome, const report::Report& report)
+{
+    switch (outcome) {
+        case BatchOutcome::Committed:
+            break;
+        case BatchOutcome::Stopped:
+            return platform::Utf8ToGbk(kBatchStopped);
+        case BatchOutcome::NotMarked:
+            // The pages of the batch are out while no order is marked: the user must know.
+            return platform::Utf8ToGbk(kNotMarked);
+        case BatchOutcome::DatabaseBusy:
+            return platform::Utf8ToGbk(kDatabaseBusy);
+        case BatchOutcome::JobRefused:
+            switch (report.LastPrintFault()) {
+                case report::PrintFault::kPrinterStopped:
+                    // The queue's own words say why it stopped, when it has any.
+                    return platform::Utf8ToGbk(kPrinterStopped) +
+                           (report.LastError().empty() ? "" : "\r\n" + platform::Utf8ToGbk(report.LastError()));
+                case report::PrintFault::kNoResponse:
+                    return platform::Utf8ToGbk(kNoResponse);
+                case report::PrintFault::kSpoolIncomplete:
+                    return platform::Utf8ToGbk(kSpoolIncomplete);
+                case report::PrintFault::kNone:
+                case report::PrintFault::kRefused:
+                    break;
+            }
+            return platform::Utf8ToGbk(kJobRefused);
+    }
+    return "";
+}
+
 }  // namespace
 
 BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<int>& hids, const BatchPrintJob& job)
 {
-    bool refused = false;
-    const bool committed = common::orders::RunInTransaction(orders, [&] {
-        bool batchOk = true;
-        common::db::AdoRecordset order;
-        order.SetConnection(orders);
-        if (!job.begin()) {
-            // Nothing can be printed: marking the orders would report pages never made.
-            refused = true;
-            return false;
-        }
-        for (const int hid : hids) {
-            common::orders::OrderRecord texts;
-            if (!ReadAndMarkOrder(order, hid, texts)) {
-                batchOk = false;
-            }
-            job.fill(texts);
-            for (int page = 0; page < texts.hpnum; ++page) {
-                if (!job.printPage()) {
-                    batchOk = false;
-                    break;
-                }
-            }
-            if (!batchOk) {
-                break;
-            }
-        }
-        const bool taken = job.end();
-        order.Close();
-        // Nothing that did not reach the printer may look printed.
-        refused = !taken;
-        return taken && batchOk;
-    });
-    if (refused) {
+    // A database held by another program stops the batch within the desk's bounded wait,
+    // before anything is printed.
+    bool began = false;
+    {
+        const state::DatabaseAction action;
+        began = orders.BeginTrans() > 0;
+    }
+    if (!began) {
+        return BatchOutcome::DatabaseBusy;
+    }
+    if (!job.begin()) {
+        // Nothing can be printed: marking the orders would report pages never made.
+        orders.RollbackTrans();
         return BatchOutcome::JobRefused;
     }
-    return committed ? BatchOutcome::Committed : BatchOutcome::RolledBack;
+    if (!PrintOrders(orders, hids, job)) {
+        // The pages of a stopped batch never reach the printer, so what is printed is
+        // exactly what is marked: nothing.
+        job.abandon();
+        orders.RollbackTrans();
+        return BatchOutcome::Stopped;
+    }
+    if (!job.end()) {
+        orders.RollbackTrans();
+        return BatchOutcome::JobRefused;
+    }
+    // The commit waits for readers within a bounded wait of its own: the drawing before
+    // it may have taken longer than a whole action's wait. A commit that fails rolls its
+    // transaction back itself; the pages are out then.
+    const state::DatabaseAction action;
+    return orders.CommitTrans() ? BatchOutcome::Committed : BatchOutcome::NotMarked;
 }
 
 BatchPrintJob WaybillPrintJob(const state::DeskState& state, report::Report& report, const WaybillValues& sender)
@@ -119,6 +175,7 @@ BatchPrintJob WaybillPrintJob(const state::DeskState& state, report::Report& rep
         },
         [&report] { return report.LoopPrint(); },
         [&report] { return report.EndLoopPrint(); },
+        [&report] { report.AbandonLoopPrint(); },
     };
 }
 
@@ -219,16 +276,10 @@ void OnPrintClicked(forms::DeskWindow& window)
 
     // The window does not change while the batch runs: its sender boxes are read once.
     const WaybillValues sender = SenderWaybillValues(window);
-    switch (RunPrintBatch(state.OrdersConnection(), state.TickedOrders, WaybillPrintJob(state, *report, sender))) {
-        case BatchOutcome::Committed:
-            break;
-        case BatchOutcome::RolledBack:
-            // Pages of the batch may be out while no order is marked: the user must know.
-            platform::ShowMessage(platform::Utf8ToGbk(kBatchStopped));
-            break;
-        case BatchOutcome::JobRefused:
-            platform::ShowMessage(platform::Utf8ToGbk(kJobRefused));
-            break;
+    const BatchOutcome outcome =
+        RunPrintBatch(state.OrdersConnection(), state.TickedOrders, WaybillPrintJob(state, *report, sender));
+    if (outcome != BatchOutcome::Committed) {
+        platform::ShowMessage(BatchMessage(outcome, *report));
     }
 }
 

@@ -2,15 +2,14 @@
 
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
-#include "desk/forms/region_combo_names.h"
 #include "desk/printing/route_marks.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "report/report.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -46,9 +45,9 @@ void ReadSenderValues(desk::forms::DeskWindow& window, WaybillValues& values)
     values.SenderMobile = sender.mobile;
     values.SenderPhone = sender.phone;
     values.SenderZip = sender.zip;
-    values.SenderProvince = forms::RegionTextOrEmpty(sender.province);
-    values.SenderCity = forms::RegionTextOrEmpty(sender.city);
-    values.SenderDistrict = forms::RegionTextOrEmpty(sender.district);
+    values.SenderProvince = sender.province;
+    values.SenderCity = sender.city;
+    values.SenderDistrict = sender.district;
     values.SenderStreet = sender.street;
     values.SellerId = sender.sellerId;
     values.ShopName = sender.shopName;
@@ -287,19 +286,17 @@ WaybillValues PreviewWaybillValues(desk::forms::DeskWindow& window)
     WaybillValues sender;
     ReadSenderValues(window, sender);
     std::string copies;
-    common::orders::OrderRecord recipient = window.Order().Read(copies);
-    for (std::string* region : {&recipient.hbstate, &recipient.hbcity, &recipient.hbdistrict}) {
-        *region = forms::RegionTextOrEmpty(*region);
-    }
-    return PrintWaybillValues(sender, recipient);
+    return PrintWaybillValues(sender, window.Order().Read(copies));
 }
 
 WaybillMoment CurrentWaybillMoment()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    // Taken for every waybill of a batch: the C library's local time is the cheap way.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};  // a leap second reads as the last one
 }
 
 bool LoadWaybillTemplate(state::DeskState& state, const std::string& path)

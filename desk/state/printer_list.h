@@ -15,7 +15,8 @@ public:
     virtual std::vector<std::string> PrinterNames() = 0;
 };
 
-// The print system's queues (CUPS through Qt).
+// The print system's queues and their instances (CUPS), asked within a bounded time:
+// a scheduler that does not answer gives none.
 class SystemPrinterList : public PrinterList {
 public:
     std::vector<std::string> PrinterNames() override;

@@ -178,6 +178,16 @@ void ConnectionString::AddMissing(const ConnectionString& other)
     }
 }
 
+std::string ConnectionStringValue(std::string_view value)
+{
+    // Parse ends a plain value at ";", trims its blanks and reads a leading quote or brace
+    // as the start of a quoted value.
+    const bool quoteFirst = !value.empty() && (value.front() == '"' || value.front() == '\'');
+    const bool plain =
+        value.find_first_of(";{}") == std::string_view::npos && !quoteFirst && TrimBlanks(value).size() == value.size();
+    return plain ? std::string(value) : Braced(value);
+}
+
 DataSource ResolveDataSource(std::string_view connectionString)
 {
     const ConnectionString cs = ConnectionString::Parse(connectionString);

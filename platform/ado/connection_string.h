@@ -25,6 +25,10 @@ private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
+// A value as it must stand in a connection string to be read back unchanged: as it is
+// when it can, otherwise in braces, each closing brace inside doubled.
+std::string ConnectionStringValue(std::string_view value);
+
 struct DataSource {
     enum class Kind {
         SqliteFile,     // Access and SQLite opens: a SQLite database file

@@ -1,6 +1,7 @@
 #include "platform/ado/sqlite_session.h"
 
 #include "platform/ado/busy_deadline.h"
+#include "platform/ado/database_error.h"
 #include "platform/ado/row_store.h"
 #include "platform/ado/sql_text.h"
 #include "platform/ado/text_codec.h"
@@ -9,9 +10,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -97,6 +100,37 @@ int TypeOfDeclaration(const char* declaration, int& definedSize)
     }
     definedSize = 8;
     return kTypeDouble;
+}
+
+// The file's header marks write-ahead mode, and no log with commits lies beside it.
+bool IsWriteAheadFileAlone(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header) || header[18] != 2 || header[19] != 2) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path log = path.string() + "-wal";
+    return !std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0;
+}
+
+// A file path as the path of a "file:" name: every byte but the plain ones escaped.
+std::string UriPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
 }
 
 int TypeOfStorage(int storageClass, int& definedSize)
@@ -219,6 +253,10 @@ void ReadRow(sqlite3_stmt* statement, const std::vector<Column>& columns, Sink& 
 
 struct SqliteSession::CachedStatement {
     sqlite3_stmt* statement = nullptr;
+    // The result columns' descriptions, read when the statement was prepared the
+    // preparation-th time (SQLite prepares it again after a schema change).
+    std::vector<Column> columns;
+    int preparation = -1;
     ~CachedStatement() { sqlite3_finalize(statement); }
 };
 
@@ -239,28 +277,39 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
     const std::filesystem::path path = FsPath(gbkPath);
     std::error_code ec;
     if (gbkPath.empty() || !std::filesystem::is_regular_file(path, ec)) {
-        error = "Could not find file '" + gbkPath + "'.";
+        error = DatabaseErrorText(FileFault::Missing, "Could not find file '" + gbkPath + "'.");
         return nullptr;
     }
-    const std::string notADatabase = "Unrecognized database format '" + gbkPath + "'.";
+    const std::string notADatabase =
+        DatabaseErrorText(FileFault::NotADatabase, "Unrecognized database format '" + gbkPath + "'.");
     if (std::filesystem::file_size(path, ec) == 0) {
         error = notADatabase;
         return nullptr;
     }
-    sqlite3* db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | kOneThread;
-    if (sqlite3_open_v2(path.string().c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        error = db ? GbkOf(sqlite3_errmsg(db)) : std::string("Out of memory.");
-        sqlite3_close(db);
-        return nullptr;
+    if (!readOnly) {
+        // The shop's data is its owner's alone; the journals that SQLite makes beside the
+        // file take the file's permissions.
+        std::filesystem::permissions(path, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+                                     std::filesystem::perm_options::remove, ec);
     }
-    std::unique_ptr<SqliteSession> session(new SqliteSession(db));
-    session->SetBusyTimeout(busyMilliseconds);
-    // Reading the schema makes a file that is not a database fail now.
-    std::string readError;
-    if (!session->ExecInternal("SELECT count(*) FROM sqlite_master", readError)) {
-        const int code = sqlite3_errcode(db) & 0xFF;
-        error = code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? notADatabase : readError;
+    int code = SQLITE_OK;
+    std::unique_ptr<SqliteSession> session = OpenReadable(
+        path.string(), readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, busyMilliseconds, code, error);
+    if (!session && ((code & 0xFF) == SQLITE_READONLY || (code & 0xFF) == SQLITE_CANTOPEN) &&
+        IsWriteAheadFileAlone(path)) {
+        // A file left in write-ahead mode needs a shared-memory file beside it even to be
+        // read. Where none can be made (a read-only folder) and no log with commits lies
+        // beside it, the file alone holds every commit: it is read as it stands.
+        int ignoredCode = SQLITE_OK;
+        std::string ignoredError;
+        session = OpenReadable("file:" + UriPath(path.string()) + "?immutable=1",
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, busyMilliseconds, ignoredCode, ignoredError);
+        readOnly = true;
+    }
+    if (!session) {
+        if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT) {
+            error = notADatabase;
+        }
         return nullptr;
     }
     if (!readOnly) {
@@ -270,7 +319,28 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenFile(const std::string& gbkPat
         // into the file instead.
         std::string ignored;
         session->ExecInternal("PRAGMA journal_mode=DELETE", ignored);
-        sqlite3_wal_autocheckpoint(db, 1);
+        sqlite3_wal_autocheckpoint(session->db_, 1);
+    }
+    return session;
+}
+
+std::unique_ptr<SqliteSession> SqliteSession::OpenReadable(const std::string& name, int flags, int busyMilliseconds,
+                                                           int& code, std::string& error)
+{
+    sqlite3* db = nullptr;
+    code = sqlite3_open_v2(name.c_str(), &db, flags | kOneThread, nullptr);
+    if (code != SQLITE_OK) {
+        code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+        error = db ? DatabaseErrorText(code, GbkOf(sqlite3_errmsg(db))) : std::string("Out of memory.");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteSession> session(new SqliteSession(db));
+    session->SetBusyTimeout(busyMilliseconds);
+    // Reading the schema makes a file that is not a database, or cannot be read, fail now.
+    if (!session->ExecInternal("SELECT count(*) FROM sqlite_master", error)) {
+        code = sqlite3_extended_errcode(db);
+        return nullptr;
     }
     return session;
 }
@@ -289,14 +359,14 @@ std::unique_ptr<SqliteSession> SqliteSession::OpenMemory(std::string& error)
 
 std::string SqliteSession::ErrorText() const
 {
-    return GbkOf(sqlite3_errmsg(db_));
+    return DatabaseErrorText(sqlite3_extended_errcode(db_), GbkOf(sqlite3_errmsg(db_)));
 }
 
 bool SqliteSession::ExecInternal(const char* sql, std::string& error)
 {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message ? GbkOf(message) : ErrorText();
+        error = message ? DatabaseErrorText(sqlite3_extended_errcode(db_), GbkOf(message)) : ErrorText();
         sqlite3_free(message);
         return false;
     }
@@ -334,7 +404,6 @@ SqliteSession::CachedStatement* SqliteSession::Prepare(const std::string& utf8Sq
 
 std::vector<Column> SqliteSession::ReadColumns(sqlite3_stmt* statement) const
 {
-    // Read on every run: a cached statement sees schema changes.
     const int count = sqlite3_column_count(statement);
     std::vector<Column> columns;
     for (int i = 0; i < count; ++i) {
@@ -393,7 +462,14 @@ StatementResult SqliteSession::Step(std::string_view gbkSql, const std::vector<V
     }
     result.returnsRows = sqlite3_column_count(statement) > 0;
     if (result.returnsRows) {
-        result.columns = ReadColumns(statement);
+        // Described again only once the statement was prepared again, so that a
+        // statement run for every order of a batch is not described for every order.
+        const int preparation = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (cached->preparation != preparation) {
+            cached->columns = ReadColumns(statement);
+            cached->preparation = preparation;
+        }
+        result.columns = cached->columns;
     }
     const size_t width = result.columns.size();
     // Columns without a declared type take the type of their first value that is not

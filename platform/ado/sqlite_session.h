@@ -42,6 +42,11 @@ public:
 private:
     explicit SqliteSession(sqlite3* db);
 
+    // Opens a handle on name (a path, or a "file:" name with its flags) and reads the
+    // schema; nothing, with SQLite's extended code and its message, when either fails.
+    static std::unique_ptr<SqliteSession> OpenReadable(const std::string& name, int flags, int busyMilliseconds,
+                                                       int& code, std::string& error);
+
     struct CachedStatement;
     CachedStatement* Prepare(const std::string& utf8Sql, std::string& error);
     bool ExecInternal(const char* sql, std::string& error);

@@ -341,6 +341,8 @@ bool ReportImpl::LoadFromFile(const std::string& path)
     if (!ReadLayoutFile(path, *loaded, lastError_)) {
         return false;
     }
+    // No GBK character holds the byte "/", so the name starts after the last one.
+    loaded->fileName = path.substr(path.rfind('/') + 1);
     content_ = std::move(loaded);
     walk_.clear();
     walkNext_ = 0;

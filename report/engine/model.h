@@ -370,6 +370,7 @@ struct DesignPaper {
 
 // Everything a layout file holds.
 struct ReportContent {
+    std::string fileName;  // the name of the file it was loaded from (GBK), "" before a load
     std::string title;
     std::string backImage;
     PrinterImpl printer;
@@ -425,6 +426,8 @@ public:
     bool BeginLoopPrint(int mode, bool showDialog) override;
     bool LoopPrint() override;
     bool EndLoopPrint() override;
+    void AbandonLoopPrint() override;
+    PrintFault LastPrintFault() const override { return printFault_; }
     void SetPrintToFile(const std::string& pdfPath) override { printToFile_ = pdfPath; }
     std::string PrintToFile() const override { return printToFile_; }
     void PrintPreview(bool showPrintButton) override;
@@ -458,6 +461,7 @@ private:
     std::function<void(Section&)> sectionFormatted_;
     mutable std::string lastError_;
     std::unique_ptr<PrintJob, PrintJobDeleter> printJob_;
+    PrintFault printFault_ = PrintFault::kNone;
     std::string printToFile_;
 };
 

@@ -16,11 +16,14 @@ namespace {
 
 constexpr double kCentimetresPerInch = 2.54;
 
+using Looks = std::unordered_map<const ControlImpl*, PageRenderer::Look>;
+
 class PagePainter {
 public:
-    PagePainter(ReportImpl& report, QPainter& painter)
+    PagePainter(ReportImpl& report, QPainter& painter, Looks& looks)
         : report_(report),
           painter_(painter),
+          looks_(looks),
           dotsPerCmX_(painter.device()->logicalDpiX() / kCentimetresPerInch),
           dotsPerCmY_(painter.device()->logicalDpiY() / kCentimetresPerInch)
     {
@@ -80,10 +83,12 @@ public:
             case kPictureBox:
                 Picture(control, inner);
                 break;
-            case kBarcode:
-                DrawBarcode(painter_, inner, QString::fromStdString(control.barcodeType),
-                            platform::GbkToQString(control.text), control.showText, FontOf(control));
+            case kBarcode: {
+                const PageRenderer::Look& look = LookOf(control, control.text);
+                DrawBarcode(painter_, inner, QString::fromStdString(control.barcodeType), look.text, control.showText,
+                            look.font);
                 break;
+            }
             default:
                 break;
         }
@@ -92,11 +97,26 @@ public:
     }
 
 private:
-    static QFont FontOf(const ControlImpl& control)
+    // The control's look with its text set to gbk: the fonts are made when the control
+    // is first drawn or its font changed, the text converted and laid out anew only when
+    // it or the font changed.
+    PageRenderer::Look& LookOf(const ControlImpl& control, const std::string& gbk)
     {
-        QFont base = platform::DialogFont();
-        base.setPointSizeF(9);
-        return QtFont(control.font, base);
+        auto [entry, added] = looks_.try_emplace(&control);
+        PageRenderer::Look& look = entry->second;
+        if (added || !(look.spec == control.font)) {
+            QFont base = platform::DialogFont();
+            base.setPointSizeF(9);
+            look.spec = control.font;
+            look.font = QFont(QtFont(control.font, base), painter_.device());
+            look.box.reset();
+        }
+        if (added || look.gbk != gbk) {
+            look.gbk = gbk;
+            look.text = platform::GbkToQString(gbk);
+            look.box.reset();
+        }
+        return look;
     }
 
     void Text(const ControlImpl& control, const QRectF& box, const std::string& gbk)
@@ -105,9 +125,12 @@ private:
                     : control.textAlign == kAlignRight ? Qt::AlignRight
                                                        : Qt::AlignLeft;
         flags |= control.wordWrap ? (Qt::AlignTop | Qt::TextWordWrap) : Qt::AlignVCenter;
-        painter_.setFont(QFont(FontOf(control), painter_.device()));
+        PageRenderer::Look& look = LookOf(control, gbk);
+        if (!look.box || !look.box->Holds(box, flags)) {
+            look.box = std::make_unique<TextBox>(look.text, look.font, box, flags);
+        }
         painter_.setPen(ColourOf(control.foreColor));
-        painter_.drawText(box, flags, platform::GbkToQString(gbk));
+        look.box->Draw(painter_);
     }
 
     QPen LinePen(const ControlImpl& control) const
@@ -164,6 +187,7 @@ private:
 
     ReportImpl& report_;
     QPainter& painter_;
+    Looks& looks_;
     double dotsPerCmX_;
     double dotsPerCmY_;
 };
@@ -182,7 +206,18 @@ QPageLayout PageLayoutOf(const PrinterSettings& printer)
 
 void RenderPage(ReportImpl& report, QPainter& painter, const PageOptions& options)
 {
-    PagePainter page(report, painter);
+    PageRenderer().Render(report, painter, options);
+}
+
+void PageRenderer::Render(ReportImpl& report, QPainter& painter, const PageOptions& options)
+{
+    // A kept look is checked against its control's font and text at each use; its font
+    // for the device holds only on that device.
+    if (device_ != painter.device()) {
+        looks_.clear();
+        device_ = painter.device();
+    }
+    PagePainter page(report, painter, looks_);
     ReportContent& content = report.Content();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

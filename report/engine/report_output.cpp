@@ -61,6 +61,7 @@ void PrintJobDeleter::operator()(PrintJob* job) const
 bool ReportImpl::BeginLoopPrint(int mode, bool showDialog)
 {
     lastError_.clear();
+    printFault_ = PrintFault::kRefused;
     if (printJob_) {
         lastError_ = "a print job is already open";
         return false;
@@ -69,10 +70,12 @@ bool ReportImpl::BeginLoopPrint(int mode, bool showDialog)
         lastError_ = "unsupported print mode";
         return false;
     }
-    // The job carries the template's title, the name a shop knows it by in the queue.
+    // The job carries the template's title, the name a shop knows it by in the queue,
+    // or else the template's file name, so that no job is nameless.
+    const std::string& title = content_->title.empty() ? content_->fileName : content_->title;
     printJob_.reset(PrintJob::Open(platform::GbkToQString(content_->printer.printerName),
-                                   platform::GbkToQString(printToFile_), platform::GbkToQString(content_->title),
-                                   lastError_)
+                                   platform::GbkToQString(printToFile_), platform::GbkToQString(title), lastError_,
+                                   printFault_)
                         .release());
     return printJob_ != nullptr;
 }
@@ -80,23 +83,32 @@ bool ReportImpl::BeginLoopPrint(int mode, bool showDialog)
 bool ReportImpl::LoopPrint()
 {
     lastError_.clear();
+    printFault_ = PrintFault::kRefused;
     if (!printJob_) {
         lastError_ = "no print job is open";
         return false;
     }
-    return printJob_->AddPage(*this, lastError_);
+    const bool added = printJob_->AddPage(*this, lastError_);
+    printFault_ = added ? PrintFault::kNone : PrintFault::kRefused;
+    return added;
 }
 
 bool ReportImpl::EndLoopPrint()
 {
     lastError_.clear();
+    printFault_ = PrintFault::kRefused;
     if (!printJob_) {
         lastError_ = "no print job is open";
         return false;
     }
-    const bool finished = printJob_->Finish(lastError_);
+    const bool finished = printJob_->Finish(lastError_, printFault_);
     printJob_.reset();
     return finished;
+}
+
+void ReportImpl::AbandonLoopPrint()
+{
+    printJob_.reset();
 }
 
 void ReportImpl::PrintPreview(bool)

@@ -1,7 +1,10 @@
 #include "db_fixture.h"
+#include "platform/ado/connection_string.h"
+#include "platform/gbk.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace db_test {
@@ -89,13 +92,42 @@ TEST_F(Connection, OpensConnectionStringsOfTheReportEngineAndTheSqliteDriver)
     EXPECT_NE(nothing.LastError(), "");
 }
 
-TEST_F(Connection, PathWithSemicolonOpensTheNamedFile)
+// Any folder name opens the file it names: through the opens, and through a connection
+// string that puts the path in as a value (as the order list's does); a plain path
+// stands in that string unchanged.
+TEST_F(Connection, PathsOfAnyFolderNameOpenTheNamedFile)
 {
-    std::filesystem::create_directory(Path("a;Data Source=x"));
-    const std::string file = Path("a;Data Source=x/orders.db");
-    std::filesystem::copy_file(Shipped("rebptmp.db"), file);
-    common::db::AdoConnection connection;
-    EXPECT_TRUE(connection.OpenAccess(file)) << connection.LastError();
+    const char* const folders[] = {"plain", "a;Data Source=x", "{braced}", "b}c", "'quoted", "\"quoted", " blank "};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directory(Path(folder));
+        const std::string file = Path(folder) + "/orders.db";
+        std::filesystem::copy_file(Shipped("rebptmp.db"), file);
+        common::db::AdoConnection connection;
+        EXPECT_TRUE(connection.OpenAccess(file)) << connection.LastError();
+        const std::string value = platform::ado::ConnectionStringValue(file);
+        EXPECT_EQ(value == file, std::string(folder).find_first_of(";{}") == std::string::npos) << value;
+        common::db::AdoConnection list;
+        EXPECT_TRUE(list.OpenConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + value))
+            << list.LastError();
+        EXPECT_EQ(CountRows(list, "[bpt]"), 0);
+    }
+    // Values that a string would cut, trim or read as quoted go in braces.
+    const std::pair<const char*, const char*> values[] = {
+        {"/d/orders.db", "/d/orders.db"},
+        {"a;b", "{a;b}"},
+        {"a}b", "{a}}b}"},
+        {"'q", "{'q}"},
+        {"\"q", "{\"q}"},
+        {" x ", "{ x }"},
+    };
+    for (const auto& [raw, quoted] : values) {
+        EXPECT_EQ(platform::ado::ConnectionStringValue(raw), quoted);
+        EXPECT_EQ(platform::ado::ResolveDataSource(std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                                   quoted + ";Jet OLEDB:Database Password=")
+                      .path,
+                  raw);
+    }
 }
 
 TEST_F(Connection, FailedOpenRetriesWithModeTwoAndCloseKeepsKind)
@@ -274,6 +306,74 @@ TEST_F(Connection, ModeAndTimeouts)
     EXPECT_EQ(CountRows(connection, "[bpt]"), 0);
     EXPECT_EQ(connection.Provider(), "Microsoft.Jet.OLEDB.4.0");
     EXPECT_FALSE(connection.Version().empty());
+}
+
+// A database failure's text names its common cause in Chinese, then keeps the engine's
+// own text on the next line for support.
+TEST_F(Connection, ErrorsGiveTheCauseInChineseThenTheEngineText)
+{
+    const std::string orders = Shipped("rebptmp.db");
+    // A table whose first data page is overwritten with junk from its page type on, so
+    // that the engine finds the damage before it follows any pointer of the page.
+    const std::string damaged = MakeDatabase("damaged.db", "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        file << std::string(64, '\xFF');
+    }
+    std::ofstream(Path("junk.db")) << "not a database at all";
+    sqlite3* holder = nullptr;
+    struct {
+        const char* name;
+        std::function<bool(common::db::AdoConnection&)> fail;
+        const char* cause;
+        const char* original;
+    } const cases[] = {
+        {"missing file", [&](auto& c) { return c.OpenAccess(Path("none.db")); }, "找不到数据库文件。",
+         "Could not find file"},
+        {"not a database", [&](auto& c) { return c.OpenAccess(Path("junk.db")); },
+         "数据库文件已损坏，或不是本系统的数据库文件。", "Unrecognized database format"},
+        {"damaged table",
+         [&](auto& c) { return c.OpenAccess(damaged) && c.ExecuteQuery("select * from t") != nullptr; },
+         "数据库文件已损坏，或不是本系统的数据库文件。", "malformed"},
+        {"read-only",
+         [&](auto& c) {
+             return c.SetMode(platform::ado::Connection::kModeRead) && c.OpenAccess(orders) &&
+                    c.Execute("INSERT INTO [bpt] (hbname) VALUES ('x')");
+         },
+         "数据库文件是只读的，无法写入，请检查文件和所在文件夹的写入权限。", "attempt to write a readonly database"},
+        {"held by another program",
+         [&](auto& c) {
+             sqlite3_open(orders.c_str(), &holder);
+             sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+             return c.SetTimeout(1, true) && c.OpenAccess(orders) && c.BeginTrans() > 0;
+         },
+         "数据库正被其他程序使用，请稍后再试。", "database is locked"},
+        {"disk full",
+         [&](auto& c) {
+             // A file that may not grow beyond its four pages stands for a full disk.
+             c.OpenAccess(orders);
+             c.QueryNumber("PRAGMA max_page_count = 4", 0);
+             return c.Execute("INSERT INTO [bpt] (hgoods) VALUES (?)", {common::db::AdoValue(std::string(20000, 'x'))});
+         },
+         "磁盘已满，数据库无法写入。", "database or disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        common::db::AdoConnection connection;
+        EXPECT_FALSE(c.fail(connection));
+        const std::string error = connection.LastError();
+        const std::string cause = platform::Utf8ToGbk(c.cause) + "\r\n";
+        EXPECT_EQ(error.substr(0, cause.size()), cause) << platform::GbkToUtf8(error);
+        EXPECT_NE(error.find(c.original, cause.size()), std::string::npos) << platform::GbkToUtf8(error);
+        sqlite3_close(holder);
+        holder = nullptr;
+    }
+    // A statement's own fault has no common cause: its text stands alone.
+    common::db::AdoConnection connection;
+    ASSERT_TRUE(connection.OpenAccess(orders));
+    EXPECT_FALSE(connection.Execute("SELECT * FROM no_such_table"));
+    EXPECT_EQ(connection.LastError(), "no such table: no_such_table");
 }
 
 TEST_F(Connection, ClosedConnectionFailsQuietly)

@@ -2,7 +2,9 @@
 // itself while the programs still hold it open, also for a file that an earlier
 // version left in write-ahead mode.
 #include "db_fixture.h"
+#include "tests/support/read_only_files.h"
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 
@@ -113,6 +115,91 @@ TEST_F(Journal, ReadingLeavesTheFileAsItIs)
     EXPECT_EQ(CountRows(list, "[bpt]"), 3);
     list.Close();
     EXPECT_EQ(HeaderJournalMode(file), 2);
+}
+
+// Database files that nobody may change, in a folder where nothing can be made: both
+// the desk's connection and the list's read-only one read the orders, writes fail. A
+// file left in write-ahead mode is read as it stands unless a log with commits lies
+// beside it (which could not be read, so nothing stale is shown).
+TEST_F(Journal, ReadOnlyFilesInAReadOnlyFolderAreRead)
+{
+    enum class Start { Shipped, LeftInWriteAhead, LogBeside };
+    struct {
+        const char* name;
+        Start start;
+        bool readable;
+    } const cases[] = {
+        {"rollback journal", Start::Shipped, true},
+        {"left in write-ahead mode", Start::LeftInWriteAhead, true},
+        {"write-ahead log with commits beside it", Start::LogBeside, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Path("data"));
+        std::filesystem::create_directory(Path("data"));
+        const std::string file = Path("data/rebptmp.db");
+        std::filesystem::copy_file(Shipped("rebptmp.db"), file);
+        sqlite3* older = HoldInWriteAhead(file, 4);
+        if (c.start == Start::Shipped) {
+            sqlite3_exec(older, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        }
+        if (c.start == Start::LogBeside) {
+            // A log that a program ended without a checkpoint left behind.
+            std::filesystem::copy_file(file + "-wal", Path("saved-wal"));
+        }
+        sqlite3_close(older);
+        if (c.start == Start::LogBeside) {
+            std::filesystem::copy_file(Path("saved-wal"), file + "-wal");
+            std::filesystem::remove(Path("saved-wal"));
+        }
+        std::vector<std::filesystem::path> locked{file, Path("data")};
+        if (std::filesystem::exists(file + "-wal")) {
+            locked.insert(locked.begin(), file + "-wal");
+        }
+        const testing_support::ReadOnlyFiles readOnly(locked);
+        if (!readOnly.Works()) {
+            GTEST_SKIP() << "files cannot be made read-only here";
+        }
+        for (const int mode : {0, platform::ado::Connection::kModeRead}) {
+            SCOPED_TRACE(mode);
+            common::db::AdoConnection connection;
+            ASSERT_TRUE(connection.SetMode(mode));
+            EXPECT_EQ(connection.OpenAccess(file), c.readable) << connection.LastError();
+            if (c.readable) {
+                EXPECT_EQ(CountRows(connection, "[bpt]"), 4);
+                EXPECT_FALSE(connection.Execute("INSERT INTO [bpt] (hbname) VALUES ('new')"));
+            } else {
+                EXPECT_NE(connection.LastError(), "");
+            }
+        }
+    }
+}
+
+// The shop's data is its owner's alone: the shipped files, a file of an earlier
+// installation once it is opened for writing, and the journal of a transaction.
+TEST_F(Journal, DatabaseFilesAndTheirJournalsAreTheOwnersAlone)
+{
+    namespace fs = std::filesystem;
+    for (const char* name : {"rebptmp.db", "db.db"}) {
+        EXPECT_EQ(fs::status(testing_support::DistDirectory() + "/data/" + name).permissions(), fs::perms(0600))
+            << name;
+    }
+    const mode_t umaskBefore = umask(022);
+    const std::string file = Shipped("rebptmp.db");
+    fs::permissions(file, fs::perms(0644));
+    common::db::AdoConnection list;
+    ASSERT_TRUE(list.SetMode(platform::ado::Connection::kModeRead));
+    ASSERT_TRUE(list.OpenAccess(file)) << list.LastError();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644)) << "reading changes nothing";
+    common::db::AdoConnection desk;
+    ASSERT_TRUE(desk.OpenAccess(file)) << desk.LastError();
+    ASSERT_EQ(desk.BeginTrans(), 1);
+    ASSERT_TRUE(desk.Execute("INSERT INTO [bpt] (hbname) VALUES ('new')"));
+    const fs::perms journal = fs::status(file + "-journal").permissions();
+    EXPECT_TRUE(desk.CommitTrans());
+    umask(umaskBefore);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    EXPECT_EQ(journal, fs::perms(0600));
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "tests/desk/import/import_fixture.h"
 #include "tests/support/round_trip_texts.h"
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <sqlite3.h>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>

@@ -4,11 +4,14 @@
 #include "desk/state/desk_state.h"
 #include "platform/class_registry.h"
 #include "platform/gbk.h"
+#include "platform/native_path.h"
 #include "platform/skin.h"
 #include "report/class_ids.h"
 #include "tests/desk/orders/desk_fixture.h"
 #include "tests/support/case_names.h"
+#include "tests/support/read_only_files.h"
 
+#include <sqlite3.h>
 #include <filesystem>
 
 namespace {
@@ -43,7 +46,9 @@ TEST_P(MissingDatabaseTest, MessagesComeInOrderAndTheFilesStayMissing)
     for (std::size_t i = 0; i < start.messages.size(); ++i) {
         const bool sender = start.messages[i] == Db::Sender;
         const std::string lastError = (sender ? state_.SenderConnection() : state_.OrdersConnection()).LastError();
-        EXPECT_FALSE(lastError.empty());
+        // The cause in Chinese first, the engine's own text after it.
+        EXPECT_EQ(lastError.rfind(platform::Utf8ToGbk("找不到数据库文件。\r\nCould not find file"), 0), 0u)
+            << Utf8(lastError);
         EXPECT_EQ(boxes_.boxes[i].text, platform::Utf8ToGbk(sender ? kSenderMessage : kOrdersMessage) + lastError);
         EXPECT_EQ(Utf8(boxes_.boxes[i].title), "信息：");
         EXPECT_EQ(boxes_.boxes[i].buttons, platform::Buttons::Ok);
@@ -64,6 +69,53 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"orders_missing", {"data\\rebptmp.db"}, {Db::Orders}},
                     MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {Db::Sender, Db::Orders}}),
     testing_support::CaseName());
+
+// Order data that nobody may change, in a folder where nothing can be made, as a shop
+// that locks its files down has it (files an earlier version left in write-ahead mode):
+// the desk starts without a message and lists the orders; a save says it was not made.
+TEST_F(DeskTest, ReadOnlyOrderDataIsListedWithoutAMessage)
+{
+    InsertOrders({"甲", "乙"});
+    for (const char* file : {"data\\db.db", "data\\rebptmp.db"}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir_.File(file).c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    {
+        const testing_support::ReadOnlyFiles readOnly(
+            {dir_.File("data\\db.db"), dir_.File("data\\rebptmp.db"), dir_.File("data")});
+        if (!readOnly.Works()) {
+            GTEST_SKIP() << "files cannot be made read-only here";
+        }
+        StartDesk();
+        EXPECT_TRUE(boxes_.boxes.empty()) << (boxes_.boxes.empty() ? "" : Utf8(boxes_.boxes[0].text));
+        EXPECT_EQ(ListedIds(), (std::vector<int>{1, 2}));
+        ClickCell(0, 3);
+        Type("编辑框_收件信息_收件人姓名", "改");
+        Click("按钮_保存修改");
+        ASSERT_EQ(boxes_.boxes.size(), 1u);
+        EXPECT_EQ(Utf8(boxes_.boxes[0].text), "订单未保存：数据库正忙或无法写入，请稍后再试。");
+        window_.reset();
+    }
+    EXPECT_EQ(Column(1, "hbname"), "甲");
+}
+
+// A program directory whose path holds ";", braces and a quote: the list reads the
+// orders database that the path names.
+TEST_F(DeskTest, AProgramDirectoryOfAnyNameListsItsOrders)
+{
+    InsertOrders({"甲", "乙"});
+    const std::filesystem::path odd = std::filesystem::path(dir_.Path()) / "'a;Data Source=x;{b}" / "c";
+    std::filesystem::create_directories(odd);
+    for (const char* folder : {"data", "grs", "inc"}) {
+        std::filesystem::copy(dir_.File(folder), odd / folder, std::filesystem::copy_options::recursive);
+    }
+    platform::SetProgramDirectoryOverride(platform::Utf8ToGbk(odd.string() + "/"));
+    StartDesk();
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(ListedIds(), (std::vector<int>{1, 2}));
+}
 
 TEST_F(DeskTest, ClosingTheWindowForgetsTheOpenWorkbook)
 {

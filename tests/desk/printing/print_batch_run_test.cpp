@@ -76,6 +76,7 @@ protected:
 
     // A job that records the name of the order filled for each page; page number
     // failingPage (1-based over the batch) fails, and so can opening and closing.
+    // Opening, closing and dropping the job are events.
     desk::printing::BatchPrintJob Job(bool opens = true, int failingPage = 0, bool closes = true)
     {
         return desk::printing::BatchPrintJob{
@@ -92,6 +93,7 @@ protected:
                 events_.push_back("end");
                 return closes;
             },
+            [this] { events_.push_back("abandon"); },
         };
     }
 
@@ -145,8 +147,9 @@ void PrintTo(const FailureCase& c, std::ostream* os)
 class PrintBatchFailureTest : public PrintBatchRunTest, public testing::WithParamInterface<FailureCase> {};
 
 // A refused update, a deleted order, a refused job, a failed page or a failed close:
-// the batch stops after the order concerned (which is still printed with what was
-// read), the job is closed, and no order keeps a mark. The connection is outside any
+// no order keeps a mark. A batch stopped by an order (which is still filled and
+// printed with what was read) or a page drops its job, so none of its pages goes out;
+// a job that opened and ran to the end is closed. The connection is outside any
 // transaction afterwards.
 TEST_P(PrintBatchFailureTest, RollsBackEveryMark)
 {
@@ -156,7 +159,11 @@ TEST_P(PrintBatchFailureTest, RollsBackEveryMark)
     EXPECT_EQ(desk::printing::RunPrintBatch(orders_, {7, 5, 3, 9}, Job(c.opens, c.failingPage, c.closes)), c.outcome);
 
     EXPECT_EQ(pages_, c.pages);
-    EXPECT_EQ(events_, c.opens ? (std::vector<std::string>{"begin", "end"}) : (std::vector<std::string>{"begin"}));
+    const std::vector<std::string> events = !c.opens ? std::vector<std::string>{"begin"}
+                                            : c.outcome == desk::printing::BatchOutcome::Stopped
+                                                ? std::vector<std::string>{"begin", "abandon"}
+                                                : std::vector<std::string>{"begin", "end"};
+    EXPECT_EQ(events_, events);
     std::map<int, Marks> expected = kUnmarked;
     if (c.script.find("DELETE") != std::string::npos) {
         expected.erase(5);
@@ -167,8 +174,9 @@ TEST_P(PrintBatchFailureTest, RollsBackEveryMark)
     EXPECT_EQ(StoredMarks()[9].hpno, "later");
 }
 
-// A commit that fails (a deferred foreign key left broken by the marks) rolls the
-// batch back and leaves the connection outside any transaction.
+// A commit that fails (a deferred foreign key left broken by the marks) after the job
+// was taken rolls the batch back, says that the pages are out unmarked, and leaves the
+// connection outside any transaction.
 TEST_F(PrintBatchRunTest, FailedCommitRollsBack)
 {
     Prepare(
@@ -177,7 +185,7 @@ TEST_F(PrintBatchRunTest, FailedCommitRollsBack)
         "CREATE TRIGGER orphan AFTER UPDATE ON bpt WHEN NEW.hid <> 9 BEGIN INSERT INTO child VALUES (NEW.hid); END;");
     ASSERT_TRUE(orders_.Execute("PRAGMA foreign_keys = ON"));
 
-    EXPECT_EQ(desk::printing::RunPrintBatch(orders_, {7, 3}, Job()), desk::printing::BatchOutcome::RolledBack);
+    EXPECT_EQ(desk::printing::RunPrintBatch(orders_, {7, 3}, Job()), desk::printing::BatchOutcome::NotMarked);
 
     EXPECT_EQ(pages_, (std::vector<std::string>{"seven", "three", "three"}));
     EXPECT_EQ(StoredMarks(), kUnmarked);
@@ -192,16 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrintBatchFailureTest,
     testing::Values(
         FailureCase{
-            "RefusedUpdate", kRefuseFive, true, 0, true, {"seven", "five"}, desk::printing::BatchOutcome::RolledBack},
+            "RefusedUpdate", kRefuseFive, true, 0, true, {"seven", "five"}, desk::printing::BatchOutcome::Stopped},
         FailureCase{"DeletedOrder",
                     "DELETE FROM bpt WHERE hid = 5;",
                     true,
                     0,
                     true,
                     {"seven"},
-                    desk::printing::BatchOutcome::RolledBack},
+                    desk::printing::BatchOutcome::Stopped},
         FailureCase{"RefusedJob", "", false, 0, true, {}, desk::printing::BatchOutcome::JobRefused},
-        FailureCase{"FailedPage", "", true, 1, true, {"seven"}, desk::printing::BatchOutcome::RolledBack},
+        FailureCase{"FailedPage", "", true, 1, true, {"seven"}, desk::printing::BatchOutcome::Stopped},
         FailureCase{"JobNotTaken",
                     "",
                     true,

@@ -95,22 +95,23 @@ INSTANTIATE_TEST_SUITE_P(Printers, PrinterConfigurationTest,
                                          PrinterCase{"Removed", "Other", {"PDF-TEST"}, 1.5, 2.0, 2}),
                          testing_support::CaseName());
 
-const std::string kBatchStopped = "打印中途停止，本批订单均未标记为已打印，请核对已打出的快递单！";
+const std::string kBatchStopped = "打印中途停止，本批快递单均未送往打印机，订单未标记为已打印！";
 const std::string kJobRefused = "打印任务无法开始，请检查选中的打印机！";
+const std::string kSpoolIncomplete =
+    "打印文件未能写完整，本批快递单均未送往打印机，订单未标记为已打印。请检查磁盘空间后重试！";
 
 // An update refused for order 5, or order 5 deleted since it was ticked, ends the
-// batch after it: the pages before it are printed, nine is not, no order keeps a
-// mark, and the user is told so.
+// batch after it: no page of the batch is written, no order keeps a mark, and the
+// user is told so.
 TEST_F(PrintingDeskTest, BatchStoppedByAnOrderRollsBackAndSaysSo)
 {
     const struct {
         const char* statement;
-        int pages;
         Strings marks;
     } cases[] = {
         {"CREATE TRIGGER refuse_five BEFORE UPDATE ON bpt WHEN OLD.hid = 5 BEGIN SELECT RAISE(ABORT, 'refused'); END",
-         2, kUnmarked},
-        {"DELETE FROM bpt WHERE hid = 5", 1, {"3:0:P3", "7:0:", "9:0:-"}},
+         kUnmarked},
+        {"DELETE FROM bpt WHERE hid = 5", {"3:0:P3", "7:0:", "9:0:-"}},
     };
     Sql("UPDATE bpt SET hpnum = 1 WHERE hid = 5");
     for (const auto& c : cases) {
@@ -119,7 +120,7 @@ TEST_F(PrintingDeskTest, BatchStoppedByAnOrderRollsBackAndSaysSo)
         state_.TickedOrders = {7, 5, 9};
         Click("按钮_打印");
 
-        EXPECT_EQ(PrintedPages(), c.pages) << c.statement;
+        EXPECT_FALSE(std::filesystem::exists(pdf_)) << c.statement;
         EXPECT_EQ(Marks(), c.marks) << c.statement;
         ASSERT_EQ(boxes_.boxes.size(), 1u) << c.statement;
         EXPECT_EQ(Utf8(boxes_.boxes[0].text), kBatchStopped);
@@ -142,7 +143,7 @@ TEST_F(PrintingDeskTest, JobThatCannotOpenMarksNothing)
 }
 
 // Pages that cannot be written make a job that never reaches the printer: nothing is
-// marked, and the user hears that the job did not start.
+// marked, and the user hears that the print file could not be written.
 TEST_F(PrintingDeskTest, UnwritablePagesMarkNothing)
 {
     state_.WaybillReport()->SetPrintToFile(platform::Utf8ToGbk(dir_.File("missing\\folder\\w.pdf")));
@@ -151,7 +152,7 @@ TEST_F(PrintingDeskTest, UnwritablePagesMarkNothing)
 
     EXPECT_EQ(Marks(), kUnmarked);
     ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(Utf8(boxes_.boxes[0].text), kJobRefused);
+    EXPECT_EQ(Utf8(boxes_.boxes[0].text), kSpoolIncomplete);
 }
 
 struct GuardCase {

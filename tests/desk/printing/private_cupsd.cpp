@@ -15,7 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 
 namespace printing_test {
 
@@ -133,6 +135,7 @@ PrivateCupsd::PrivateCupsd(const std::string& queue) : queue_(queue)
 
 PrivateCupsd::~PrivateCupsd()
 {
+    Resume();
     testing_support::StopProcess(cupsd_);
     if (!server_.isEmpty()) {
         if (previousServer_.isNull()) {
@@ -166,18 +169,47 @@ std::string PrivateCupsd::Administer(const QString& program, const QStringList& 
 
 std::vector<QueueJob> PrivateCupsd::FinishedJobs() const
 {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue_.c_str());
+    static const char* const kAsked[] = {"job-name", "job-state", "copies"};
     std::vector<QueueJob> result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (bool finished = false; !finished;) {
-        cups_job_t* jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ALL);
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+        // The scheduler shows a job's name only to its owner.
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kAsked);
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
         result.clear();
-        finished = true;
-        for (int i = 0; i < count; ++i) {
-            result.push_back({jobs[i].title != nullptr ? jobs[i].title : "", jobs[i].state});
-            finished = finished && jobs[i].state >= IPP_JSTATE_CANCELED;
+        // The answer lists each job's attributes in a group of its own; a nameless
+        // attribute separates two groups.
+        bool inJob = false;
+        for (ipp_attribute_t* attribute = response != nullptr ? ippFirstAttribute(response) : nullptr;
+             attribute != nullptr; attribute = ippNextAttribute(response)) {
+            const char* name = ippGetName(attribute);
+            if (name == nullptr || ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+                inJob = false;
+                continue;
+            }
+            if (!inJob) {
+                result.emplace_back();
+                inJob = true;
+            }
+            const std::string_view attributeName(name);
+            if (attributeName == "job-name") {
+                result.back().title = ippGetString(attribute, 0, nullptr);
+            } else if (attributeName == "job-state") {
+                result.back().state = ippGetInteger(attribute, 0);
+            } else if (attributeName == "copies") {
+                result.back().copies = ippGetInteger(attribute, 0);
+            }
         }
-        cupsFreeJobs(count, jobs);
+        ippDelete(response);
+        finished = std::all_of(result.begin(), result.end(),
+                               [](const QueueJob& job) { return job.state >= IPP_JSTATE_CANCELED; });
         if (!finished && std::chrono::steady_clock::now() > deadline) {
             break;
         }
@@ -186,6 +218,20 @@ std::vector<QueueJob> PrivateCupsd::FinishedJobs() const
         }
     }
     return result;
+}
+
+void PrivateCupsd::Pause()
+{
+    if (cupsd_.state() == QProcess::Running) {
+        kill(static_cast<pid_t>(cupsd_.processId()), SIGSTOP);
+    }
+}
+
+void PrivateCupsd::Resume()
+{
+    if (cupsd_.state() == QProcess::Running) {
+        kill(static_cast<pid_t>(cupsd_.processId()), SIGCONT);
+    }
 }
 
 std::string PrivateCupsd::Log() const

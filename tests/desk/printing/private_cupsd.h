@@ -16,7 +16,8 @@ namespace printing_test {
 // One job as the scheduler reports it.
 struct QueueJob {
     std::string title;
-    int state = 0;  // an ipp_jstate_t
+    int state = 0;   // an ipp_jstate_t
+    int copies = 1;  // the job's copies attribute
 };
 
 class PrivateCupsd {
@@ -37,6 +38,10 @@ public:
     // Every job the queue has had, once none is pending or printing any more (or 30 s
     // have passed).
     std::vector<QueueJob> FinishedJobs() const;
+    // Stops the scheduler as a hung one is (SIGSTOP): it takes connections and answers
+    // nothing. Resume lets it go on; the destructor resumes it too.
+    void Pause();
+    void Resume();
 
 private:
     std::string Log() const;

@@ -134,6 +134,23 @@ TEST_F(SenderBookTest, SavingTheSameValuesAgainAddsNoEntry)
     EXPECT_EQ(ListedRows(), (std::vector<Row>{kZhang, withoutPhone}));
 }
 
+// Region combos still on their placeholder give an entry without a region, not one in
+// the place "请选择".
+TEST_F(SenderBookTest, RegionCombosOnThePlaceholderSaveNoRegion)
+{
+    TypeIntoBoxes(kZhang);
+    desk::senders::FillRegionCombos(state_.RegionTable, *window_->Find<QComboBox>("组合框_发件信息_省"),
+                                    *window_->Find<QComboBox>("组合框_发件信息_市"),
+                                    *window_->Find<QComboBox>("组合框_发件信息_区"), desk::forms::RegionPlaceholder(),
+                                    desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
+    ASSERT_EQ(BoxTexts()[3], "请选择");
+    Click("按钮_添加地址到数据库");
+
+    Row withoutRegion = kZhang;
+    withoutRegion[3] = withoutRegion[4] = withoutRegion[5] = "";
+    EXPECT_EQ(StoredRows(-2), std::vector<Row>{withoutRegion});
+}
+
 // A save that fails while writing is rolled back, and the book takes the next save.
 TEST_F(SenderBookTest, AFailedSaveAddsNothing)
 {

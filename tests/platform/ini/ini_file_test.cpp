@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,22 @@ TEST_F(IniFileTest, WriteCreatesAMissingFileAndReadsBack)
     ASSERT_TRUE(platform::WriteIniText(path, "bulkprint", "name", kReceiver));
     EXPECT_EQ(Read(path), "[update]\r\nver1=1\r\nver2=92727\r\n[bulkprint]\r\nname=" + kReceiver + "\r\n");
     EXPECT_EQ(platform::ReadIniText(path, "BulkPrint", "Name"), kReceiver);
+}
+
+// Settings are the user's own: a new file is readable by its owner alone, whatever the
+// umask lets; a file that exists keeps the permissions it has.
+TEST_F(IniFileTest, NewFilesAreTheOwnersAloneAndOthersKeepTheirPermissions)
+{
+    namespace fs = std::filesystem;
+    const mode_t umaskBefore = umask(022);
+    const std::string created = folder.path().toStdString() + "/config.ini";
+    ASSERT_TRUE(platform::WriteIniText(created, "update", "ver1", "1"));
+    const std::string kept = Write("kept.ini", kSample);
+    fs::permissions(kept, fs::perms(0644));
+    ASSERT_TRUE(platform::WriteIniText(kept, "update", "ver1", "2"));
+    umask(umaskBefore);
+    EXPECT_EQ(fs::status(created).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0644));
 }
 
 TEST_F(IniFileTest, RefusedWritesLeaveTheFileAlone)

@@ -176,6 +176,21 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing)
     }
 }
 
+// The store holds the user's own registrations: its folder, the file and its lock are
+// the owner's alone, whatever the umask lets.
+TEST_F(RegistryStoreTest, TheStoreIsItsOwnersAlone)
+{
+    namespace fs = std::filesystem;
+    const mode_t umaskBefore = umask(022);
+    RegistryStore store(FileIn("ordwell/registry"));
+    const bool written = store.SetString(RegistryRoot::CurrentUser, "Software\\Kestrel", "name", "value");
+    umask(umaskBefore);
+    ASSERT_TRUE(written) << store.LastError();
+    EXPECT_EQ(fs::status(FileIn("ordwell")).permissions(), fs::perms(0700));
+    EXPECT_EQ(fs::status(FileIn("ordwell/registry")).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(FileIn("ordwell/registry.lock")).permissions(), fs::perms(0600));
+}
+
 TEST_F(RegistryStoreTest, LocationFollowsOverrideThenEnvironmentThenDataHome)
 {
     const std::string dataHome = std::getenv("XDG_DATA_HOME");

@@ -9,6 +9,7 @@
 #include "tests/support/oversized_pictures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -16,6 +17,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace report_output_testing {
 namespace {
@@ -333,15 +337,52 @@ TEST(PrintLoopTest, CallsOutOfOrderOrOnAMissingPrinterFailWithAReason)
     EXPECT_EQ(ReadPdf(dir.filePath("x.pdf")).pages, 1);
 }
 
-TEST(PrintLoopTest, AFileThatCannotBeWrittenFailsThePage)
+TEST(PrintLoopTest, AFileThatCannotBeWrittenFailsTheJob)
 {
     QTemporaryDir dir;
     auto report = WaybillReport(dir);
     report->SetPrintToFile(GbkPath(dir, "missing/folder/x.pdf"));
-    ASSERT_TRUE(report->BeginLoopPrint(2, false));
-    EXPECT_FALSE(report->LoopPrint());
+    EXPECT_FALSE(report->BeginLoopPrint(2, false));
     EXPECT_FALSE(report->LastError().empty());
-    EXPECT_FALSE(report->EndLoopPrint());  // the job is closed, and reported failed
+    EXPECT_EQ(report->LastPrintFault(), report::PrintFault::kSpoolIncomplete);
+    EXPECT_FALSE(report->LoopPrint());
+}
+
+// A dropped job, or one whose file cannot be written whole (a file limit stands in for
+// a full disk: the end of the file, its trailer among it, does not fit), leaves no
+// file, and the latter fails with its reason. Only a whole file takes the name.
+TEST(PrintLoopTest, OnlyAWholeFileTakesItsName)
+{
+    QTemporaryDir dir;
+    auto report = WaybillReport(dir);
+    report->SetPrintToFile(GbkPath(dir, "x.pdf"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+    ASSERT_TRUE(report->BeginLoopPrint(2, false));
+    EXPECT_TRUE(report->LoopPrint());
+    report->AbandonLoopPrint();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_FALSE(report->EndLoopPrint());  // nothing is open any more
+
+    ASSERT_TRUE(report->BeginLoopPrint(2, false));
+    EXPECT_TRUE(report->LoopPrint());
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{1024, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool ended = report->EndLoopPrint();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(report->LastPrintFault(), report::PrintFault::kSpoolIncomplete);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+
+    ASSERT_TRUE(report->BeginLoopPrint(2, false));
+    EXPECT_TRUE(report->LoopPrint());
+    EXPECT_TRUE(report->EndLoopPrint()) << report->LastError();
+    EXPECT_EQ(ReadPdf(dir.filePath("x.pdf")).pages, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), before.size() + 1);
 }
 
 // --- preview -----------------------------------------------------------------------
