@@ -31,9 +31,12 @@ std::vector<std::string> NonEmptyLines(const std::string& text)
     return lines;
 }
 
+// The rows of a due update with that updatelog: the found row and an empty row (those
+// of a description without a log, before its closing empty row), the log's non-empty
+// lines, an empty row.
 std::vector<std::string> DueRows(const std::string& updateLog)
 {
-    std::vector<std::string> rows = updater::VersionCheckRows("", true);  // the found row and an empty row
+    std::vector<std::string> rows = updater::VersionCheckRows("", true);
     rows.pop_back();
     for (const std::string& line : NonEmptyLines(updateLog)) {
         rows.push_back(line);
