@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-14 libclang-rt-14-dev
+  cmake ninja-build g++ pkg-config clang-14 libclang-rt-14-dev clang-format-14
   qt6-base-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev libssl-dev ca-certificates

@@ -3,9 +3,9 @@
 #include "common/file_md5.h"
 #include "platform/atomic_file.h"
 #include "platform/native_path.h"
+#include "platform/process.h"
 #include "platform/registry_store.h"
 
-#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -40,8 +40,8 @@ bool SchedulePendingReplacement(const std::string& source, const std::string& ta
     // Names unique across processes and calls; SubkeyNames keeps the order of creation.
     static std::atomic<unsigned> counter = 0;
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    const std::string key =
-        EntryKey(std::to_string(now) + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    const std::string key = EntryKey(std::to_string(now) + "-" + std::to_string(platform::CurrentProcessId()) + "-" +
+                                     std::to_string(counter++));
     platform::RegistryStore store;
     return store.SetString(kRoot, key, "source", source) && store.SetString(kRoot, key, "target", target) &&
            store.SetString(kRoot, key, "md5", md5);

@@ -1,7 +1,7 @@
 #include "common/system_routines.h"
 
+#include "platform/desktop.h"
 #include "platform/native_path.h"
-#include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -41,18 +41,7 @@ bool ShellOpen(const std::string& file, const std::string& /*parameters*/, int /
     if (file.empty() || !std::filesystem::exists(platform::FsPath(file), error)) {
         return false;
     }
-    // A name starting with "-" would be read as an option of the opener.
-    const std::vector<std::string> command{"xdg-open", file.front() == '-' ? "./" + file : file};
-    if (!failed) {
-        platform::StartProgram(command, false);
-        return true;
-    }
-    // xdg-open ends with a non-zero code when nothing could open the file.
-    platform::StartProgramWatched(command, [failed](const platform::StartResult& result) {
-        if (!result.started || result.exitCode != 0) {
-            failed();
-        }
-    });
+    platform::OpenWithDesktop(file, failed);
     return true;
 }
 

@@ -17,11 +17,11 @@ namespace common {
 // application object it simply sleeps.
 void WaitWithMessages(int n);
 
-// Opens the file with the desktop's opener (xdg-open, started from an argument list,
-// not waited for). False only when the file does not exist. parameters and showMode
-// have no counterpart in the opener and are not used. When failed is given it runs
-// later, in the event loop, if the opener ends reporting that it could not open the
-// file (or cannot be run at all).
+// Opens the file with the desktop's opener (platform::OpenWithDesktop, not waited for).
+// False only when the file does not exist. parameters and showMode have no counterpart
+// in the opener and are not used. When failed is given it runs later, in the event
+// loop, if the opener ends reporting that it could not open the file (or cannot be run
+// at all).
 bool ShellOpen(const std::string& file, const std::string& parameters = "", int showMode = 0,
                const std::function<void()>& failed = {});
 

@@ -4,6 +4,8 @@
 // "update/tmp/", the lock that the running updater holds, and the temporary files of
 // interrupted replacements.
 
+#include "platform/file_lock.h"
+
 #include <string>
 
 namespace common {
@@ -20,15 +22,11 @@ inline constexpr const char* kUpdateUnpackFolder = "update/tmp/";
 class UpdaterLock {
 public:
     UpdaterLock();
-    ~UpdaterLock();
-    UpdaterLock(const UpdaterLock&) = delete;
-    UpdaterLock& operator=(const UpdaterLock&) = delete;
 
-    bool HeldElsewhere() const { return heldElsewhere_; }
+    bool HeldElsewhere() const { return lock_.HeldElsewhere(); }
 
 private:
-    int fd_ = -1;
-    bool heldElsewhere_ = false;
+    platform::ExclusiveFileLock lock_;
 };
 
 // Removes the downloaded archive and, unless keepUnpacked (files that wait for the

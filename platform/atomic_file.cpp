@@ -1,10 +1,8 @@
 #include "platform/atomic_file.h"
 
 #include "platform/process.h"
+#include "platform/writable_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -49,18 +47,17 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
     // with 0600 is its owner's alone; a file that exists keeps its own.
     static std::atomic<unsigned> counter{0};
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    WritableFile file;
+    for (int attempt = 0; !file.IsOpen() && attempt < 100; ++attempt) {
         const std::string name =
-            std::string(kTemporaryMark) + std::to_string(getpid()) + "-" + std::to_string(counter++);
+            std::string(kTemporaryMark) + std::to_string(CurrentProcessId()) + "-" + std::to_string(counter++);
         temporary = (path.parent_path() / name).string();
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  access == NewFileAccess::OwnerOnly ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) {
+        file = WritableFile::CreateNew(temporary, access == NewFileAccess::OwnerOnly ? 0600 : 0666);
+        if (!file.IsOpen() && errno != EEXIST) {
             return false;
         }
     }
-    if (fd < 0) {
+    if (!file.IsOpen()) {
         return false;
     }
     // The first failure's errno is kept for the caller.
@@ -71,24 +68,13 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
         }
         return done;
     };
-    struct stat existing {};
-    bool ok = stat(path.c_str(), &existing) != 0 || check(fchmod(fd, existing.st_mode & 07777) == 0);
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (!check(written > 0)) {
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    ok = ok && check(fsync(fd) == 0);
-    ok = check(close(fd) == 0) && ok;
+    std::error_code unknown;
+    const std::filesystem::file_status existing = std::filesystem::status(path, unknown);
+    bool ok =
+        !std::filesystem::exists(existing) || check(file.SetPermissions(static_cast<unsigned>(existing.permissions())));
+    ok = ok && check(file.Write(bytes));
+    ok = ok && check(file.Sync());
+    ok = check(file.Close()) && ok;
     if (ok && check(std::rename(temporary.c_str(), path.c_str()) == 0)) {
         return true;
     }
@@ -121,7 +107,7 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& folder, bool recursi
         const std::optional<int> writer = TemporaryFileWriter(entry.path().filename().string());
         std::error_code error;
         if (writer && entry.symlink_status(error).type() == fs::file_type::regular &&
-            (*writer == static_cast<int>(getpid()) || !ProcessRunning(*writer))) {
+            (*writer == CurrentProcessId() || !ProcessRunning(*writer))) {
             fs::remove(entry.path(), error);
         }
     };

@@ -2,6 +2,8 @@
 
 #include "platform/gbk.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace platform {
@@ -49,6 +51,14 @@ std::optional<std::string> JoinInFolder(std::string_view gbkFolder, std::string_
     }
     joined.append(gbkName);
     return joined;
+}
+
+bool IsSystemFolder(const std::filesystem::path& folder)
+{
+    static const char* const kFolders[] = {"/",         "/bin",           "/sbin",           "/usr", "/usr/bin",
+                                           "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/lib", "/usr/lib"};
+    const std::string text = folder.string();
+    return std::any_of(std::begin(kFolders), std::end(kFolders), [&](const char* system) { return text == system; });
 }
 
 std::string ExecutableDirectory()

@@ -24,6 +24,10 @@ std::string GbkPathOf(const std::filesystem::path& path);
 // "..", a name with "/" or a NUL byte.
 std::optional<std::string> JoinInFolder(std::string_view gbkFolder, std::string_view gbkName);
 
+// Whether folder (canonical, without a trailing "/") is one of the system's folders of
+// programs and libraries ("/", "/usr/bin", ...), which no installation owns.
+bool IsSystemFolder(const std::filesystem::path& folder);
+
 // The folder of the running executable (GBK, ending in "/"), or the override set for
 // tests through SetProgramDirectoryOverride.
 std::string ExecutableDirectory();

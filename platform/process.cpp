@@ -151,6 +151,11 @@ void RecordingProcessStarter::StartWatched(const std::vector<std::string>& argum
     ended(result);
 }
 
+int CurrentProcessId()
+{
+    return static_cast<int>(getpid());
+}
+
 std::vector<ProcessRecord> ListProcesses()
 {
     std::vector<ProcessRecord> records;

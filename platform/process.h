@@ -80,6 +80,9 @@ struct ProcessRecord {
     std::string executablePath;  // GBK, absolute; empty when it cannot be read
 };
 
+// The id of this process.
+int CurrentProcessId();
+
 // The running processes whose executable path can be read (processes of other users
 // are usually left out, as /proc does not show their executables).
 std::vector<ProcessRecord> ListProcesses();

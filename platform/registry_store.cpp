@@ -1,6 +1,7 @@
 #include "platform/registry_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/desktop.h"
 #include "platform/gbk.h"
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
@@ -590,14 +591,7 @@ std::string RegistryFilePath()
     if (const char* file = std::getenv("ORDWELL_REGISTRY_FILE"); file && *file) {
         return Utf8ToGbk(file);
     }
-    std::string data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        data = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        data = std::string(home ? home : "") + "/.local/share";
-    }
-    return Utf8ToGbk(data + "/ordwell/registry");
+    return GbkPathOf(UserDataFolder() / "ordwell" / "registry");
 }
 
 void SetRegistryFileOverride(std::string filePath)

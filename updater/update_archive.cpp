@@ -1,10 +1,8 @@
 #include "updater/update_archive.h"
 
 #include "platform/gbk.h"
+#include "platform/writable_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unzip.h>
 #include <algorithm>
 #include <cerrno>
@@ -50,18 +48,9 @@ std::string SafeEntryName(const std::string& raw, bool utf8)
     return folder ? name + "/" : name;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
+// The file-type bits of a Unix mode as the archive stores it, and those of a link.
+constexpr unsigned long kUnixFileType = 0170000;
+constexpr unsigned long kUnixLink = 0120000;
 
 UnpackResult FileFailed()
 {
@@ -87,7 +76,7 @@ std::optional<ArchiveListing> ListArchive(const fs::path& archive)
         }
         const bool unixHost = (info.version >> 8) == 3;
         const unsigned long unixMode = info.external_fa >> 16;
-        if (unixHost && S_ISLNK(unixMode)) {
+        if (unixHost && (unixMode & kUnixFileType) == kUnixLink) {
             return std::nullopt;
         }
         const std::string name = SafeEntryName(std::string(raw, info.size_filename), (info.flag & 0x800) != 0);
@@ -135,8 +124,8 @@ UnpackResult UnpackArchive(const fs::path& archive, const ArchiveListing& listin
                 return {UnpackResult::Status::FileFailed, error.value()};
             }
             // A fresh file in the emptied folder: never an existing file or a link.
-            const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, entry.mode);
-            if (fd < 0) {
+            platform::WritableFile file = platform::WritableFile::CreateNew(target, static_cast<unsigned>(entry.mode));
+            if (!file.IsOpen()) {
                 return FileFailed();
             }
             unsigned long long entryBytes = 0;
@@ -148,10 +137,8 @@ UnpackResult UnpackArchive(const fs::path& archive, const ArchiveListing& listin
                     damaged = read < 0;
                     break;
                 }
-                if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(read))) {
-                    const UnpackResult failed = FileFailed();
-                    close(fd);
-                    return failed;
+                if (!file.Write(std::string_view(buffer.data(), static_cast<std::size_t>(read)))) {
+                    return FileFailed();
                 }
                 entryBytes += static_cast<unsigned long long>(read);
                 written += static_cast<unsigned long long>(read);
@@ -164,7 +151,7 @@ UnpackResult UnpackArchive(const fs::path& archive, const ArchiveListing& listin
             // unzCloseCurrentFile checks the checksum of an entry read to its end; one
             // that ends before its declared size is damaged too.
             damaged = unzCloseCurrentFile(zip.get()) != UNZ_OK || damaged || (!stopped && entryBytes != entry.size);
-            if (close(fd) != 0 && !damaged && !stopped) {
+            if (!file.Close() && !damaged && !stopped) {
                 return FileFailed();
             }
             if (stopped) {

@@ -16,15 +16,14 @@
 #include "report/class_ids.h"
 #include "updater/update_archive.h"
 #include "updater/updater_http.h"
-#include "updater/version_check.h"
 
 #include <json-c/json.h>
-#include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -80,7 +79,7 @@ void ProcessPendingEvents()
 
 std::string OwnExecutablePath()
 {
-    return platform::ProcessExecutablePath(static_cast<int>(getpid()));
+    return platform::ProcessExecutablePath(platform::CurrentProcessId());
 }
 
 // The segments of a GBK path written with "\" or "/"; a trail byte of a double-byte
@@ -328,14 +327,6 @@ EntryResult InstallEntry(const ManifestEntry& entry, const std::string& relative
     return done;
 }
 
-bool SystemFolder(const fs::path& folder)
-{
-    static const char* const kFolders[] = {"/",         "/bin",           "/sbin",           "/usr", "/usr/bin",
-                                           "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/lib", "/usr/lib"};
-    const std::string text = folder.string();
-    return std::any_of(std::begin(kFolders), std::end(kFolders), [&](const char* system) { return text == system; });
-}
-
 fs::path CanonicalFolder(const std::string& gbkFolder)
 {
     std::error_code error;
@@ -364,7 +355,7 @@ int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string
     if (folder.empty()) {
         return 0;
     }
-    const int self = static_cast<int>(getpid());
+    const int self = platform::CurrentProcessId();
     for (const platform::ProcessRecord& process : platform::ListProcesses()) {
         if (process.id == self || process.executablePath.empty()) {
             continue;
@@ -386,7 +377,7 @@ int ListProcessesInDirectory(std::vector<ListedProcess>& list, const std::string
 
 void EndProgramsOfInstallation(const std::string& programDirectory, const std::string& ownExecutableName)
 {
-    if (SystemFolder(CanonicalFolder(programDirectory))) {
+    if (platform::IsSystemFolder(CanonicalFolder(programDirectory))) {
         return;  // a shared folder: its programs are not the installation's
     }
     std::vector<ListedProcess> processes;
@@ -471,8 +462,12 @@ namespace {
 // One run of RunUpdate: its steps share the view, the limits and what was decided.
 class UpdateRun {
 public:
-    UpdateRun(UpdateView& view, const UpdateLimits& limits)
-        : view_(view), limits_(limits), cancel_(view.CancelRequest()), folder_(common::ProgramDirectory())
+    UpdateRun(const ServerOffer& offer, UpdateView& view, const UpdateLimits& limits)
+        : offer_(offer),
+          view_(view),
+          limits_(limits),
+          cancel_(view.CancelRequest()),
+          folder_(common::ProgramDirectory())
     {
     }
     UpdateRun(const UpdateRun&) = delete;
@@ -491,6 +486,7 @@ private:
     std::optional<UpdateOutcome> Unpack(std::vector<ManifestEntry>& entries);
     std::optional<UpdateOutcome> Install(const std::vector<ManifestEntry>& entries);
 
+    const ServerOffer& offer_;
     UpdateView& view_;
     const UpdateLimits& limits_;
     const std::atomic<bool>* cancel_;
@@ -521,7 +517,7 @@ UpdateOutcome UpdateRun::Fail(Failure failure, const char* otherRow, UpdateOutco
 std::optional<UpdateOutcome> UpdateRun::Download()
 {
     // An update server reached over https must not hand out an archive over plain http.
-    const std::string url = Trimmed(common::UpdateDescriptionValue(UpdateXmlText, "alifile"));
+    const std::string url = Trimmed(common::UpdateDescriptionValue(offer_.description, "alifile"));
     const bool secureServer = GbkAsciiLower(common::UpdateDescriptionUrl()).rfind("https://", 0) == 0;
     const bool urlAllowed = !secureServer || GbkAsciiLower(url).rfind("https://", 0) == 0;
 
@@ -545,7 +541,7 @@ std::optional<UpdateOutcome> UpdateRun::Download()
         return UpdateOutcome::Cancelled;
     }
     const std::string md5 = FileMd5(archive);
-    if (!downloaded || md5.empty() || md5 != GbkAsciiLower(ServerFileMd5)) {
+    if (!downloaded || md5.empty() || md5 != GbkAsciiLower(offer_.fileMd5)) {
         const UpdateOutcome outcome = Fail(FileFailure(fileError), kDownloadFailed, UpdateOutcome::DownloadFailed);
         ProcessPendingEvents();
         return outcome;
@@ -643,8 +639,8 @@ std::optional<UpdateOutcome> UpdateRun::Install(const std::vector<ManifestEntry>
         view_.AppendLogRow(kArchiveInvalid);
         return UpdateOutcome::FilesFailed;
     }
-    if (!common::WriteInstalledVersionPair(
-            {std::to_string(common::VersionCounter(ServerVer1)), std::to_string(common::VersionCounter(ServerVer2))})) {
+    if (!common::WriteInstalledVersionPair({std::to_string(common::VersionCounter(offer_.version.ver1)),
+                                            std::to_string(common::VersionCounter(offer_.version.ver2))})) {
         view_.AppendLogRow(kFailed);
         return UpdateOutcome::FilesFailed;
     }
@@ -689,9 +685,9 @@ UpdateOutcome UpdateRun::Run()
 
 }  // namespace
 
-UpdateOutcome RunUpdate(UpdateView& view, const UpdateLimits& limits)
+UpdateOutcome RunUpdate(const ServerOffer& offer, UpdateView& view, const UpdateLimits& limits)
 {
-    UpdateRun run(view, limits);
+    UpdateRun run(offer, view, limits);
     return run.Run();
 }
 

@@ -12,6 +12,8 @@
 // removed when the run ends (the unpacked ones stay while files wait for the next
 // start).
 
+#include "updater/version_check.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -74,10 +76,10 @@ struct UpdateLimits {
     std::function<std::optional<unsigned long long>(const std::string& folder)> freeSpace = FreeSpace;
 };
 
-// The whole update, on the calling thread (the application's thread: the download
-// runs on a worker while events keep being processed; progress arrives on the
-// calling thread). Uses the globals of the version check.
-UpdateOutcome RunUpdate(UpdateView& view, const UpdateLimits& limits = {});
+// The whole update of what the server offers (as the version check found it), on the
+// calling thread (the application's thread: the download runs on a worker while events
+// keep being processed; progress arrives on the calling thread).
+UpdateOutcome RunUpdate(const ServerOffer& offer, UpdateView& view, const UpdateLimits& limits = {});
 
 // --- Steps, exposed for tests and for the window ---
 

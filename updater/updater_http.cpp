@@ -3,9 +3,8 @@
 #include "common/http_client.h"
 #include "platform/gbk_case.h"
 #include "platform/native_path.h"
+#include "platform/writable_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -65,35 +64,6 @@ bool HasHeader(const std::vector<std::string>& lines, const std::string& name)
                        [&](const std::string& line) { return GbkAsciiLower(line.substr(0, wanted.size())) == wanted; });
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 int HttpDownloadToFile(const std::string& url, const std::string& directory, const std::string& fileName,
@@ -103,9 +73,8 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
     int ignoredError = 0;
     int& fileError = options.fileError != nullptr ? *options.fileError : ignoredError;
     fileError = 0;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (resume ? O_APPEND : O_TRUNC);
-    const FileDescriptor file(open(platform::FsPath(directory + fileName).c_str(), flags, 0666));
-    if (file.Get() < 0) {
+    platform::WritableFile file = platform::WritableFile::Open(platform::FsPath(directory + fileName), resume);
+    if (!file.IsOpen()) {
         fileError = errno;
         return -1;
     }
@@ -132,7 +101,7 @@ int HttpDownloadToFile(const std::string& url, const std::string& directory, con
     long long received = offset;
     const auto started = std::chrono::steady_clock::now();
     request.sink = [&](std::string_view block, long long contentLength) {
-        if (!WriteAll(file.Get(), block)) {
+        if (!file.Write(block)) {
             fileError = errno;
             return false;
         }

@@ -219,14 +219,14 @@ bool UpdaterWindow::OnCreated()
     checkRunning_ = true;
     cancellable_ = true;
     cancelRequested_ = false;
-    const VersionCheckResult result = routines_.checkServerVersion(&cancelRequested_);
+    check_ = routines_.checkServerVersion(&cancelRequested_);
     checkRunning_ = false;
     cancellable_ = false;
     if (cancelRequested_) {
         close();
         return false;
     }
-    ShowVersionCheck(result);
+    ShowVersionCheck(check_);
     return true;
 }
 
@@ -327,7 +327,7 @@ void UpdaterWindow::RunUpdateOnce()
     cancelRequested_ = false;
     closeAfterUpdate_ = false;
     SetButtonState(nextButton_, true);
-    const UpdateOutcome outcome = routines_.runUpdate(*this);
+    const UpdateOutcome outcome = routines_.runUpdate(check_.offer, *this);
     updateRunning_ = false;
     cancellable_ = false;
     SetButtonState(nextButton_, false);

@@ -56,7 +56,8 @@ bool PaintUpdaterWindow(int event, QPainter& painter, int width, int height);
 // and the update.
 struct UpdaterRoutines {
     std::function<VersionCheckResult(const std::atomic<bool>* cancel)> checkServerVersion = CheckServerVersion;
-    std::function<UpdateOutcome(UpdateView&)> runUpdate = [](UpdateView& view) { return RunUpdate(view); };
+    std::function<UpdateOutcome(const ServerOffer&, UpdateView&)> runUpdate =
+        [](const ServerOffer& offer, UpdateView& view) { return RunUpdate(offer, view); };
 };
 
 class UpdaterWindow : public platform::SkinnedWindow, public UpdateView {
@@ -116,6 +117,8 @@ private:
     void OnDestroying();
 
     UpdaterRoutines routines_;
+    // What the version check found; the update goes on from its offer.
+    VersionCheckResult check_;
     std::string uiFontName_;
     std::string balloonSize_;
     bool balloonShown_ = false;

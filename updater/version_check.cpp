@@ -7,13 +7,6 @@
 
 namespace updater {
 
-std::string UpdateXmlText;
-std::string ServerVer1;
-std::string ServerVer2;
-std::string ServerFileMd5;
-std::string InstalledVersionText;
-common::ScreenModeRecord ScreenMode;
-
 namespace {
 
 // GBK texts.
@@ -50,57 +43,54 @@ std::vector<std::string> VersionCheckRows(const std::string& description, bool u
 
 VersionCheckResult CheckServerVersion(const std::atomic<bool>* cancel)
 {
-    common::GetDisplayMode(ScreenMode.colourBits, ScreenMode.width, ScreenMode.height, ScreenMode.refreshRate);
+    VersionCheckResult result;
+    common::ScreenModeRecord& mode = result.screenMode;
+    common::GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
     const std::string url = common::UpdateDescriptionUrl();
     bool answered = false;
-    UpdateXmlText.clear();
+    ServerOffer& offer = result.offer;
     std::optional<common::HttpRequest> request = TimedRequest(url);
     if (!url.empty() && request) {
         request->abandon = cancel;
         common::HttpResponse response = common::HttpPerformWaiting(*request);
         answered = response.Succeeded();
-        UpdateXmlText = answered ? std::move(response.body) : "";
+        offer.description = answered ? std::move(response.body) : "";
     }
-    const common::VersionPair server = common::ServerVersionPair(UpdateXmlText);
-    ServerVer1 = server.ver1;
-    ServerVer2 = server.ver2;
-    ServerFileMd5 = common::UpdateDescriptionValue(UpdateXmlText, "filemd5");
+    offer.version = common::ServerVersionPair(offer.description);
+    offer.fileMd5 = common::UpdateDescriptionValue(offer.description, "filemd5");
     const common::VersionPair installed = common::ReadInstalledVersionPair();
-    InstalledVersionText = installed.ver1 + "." + installed.ver2;
-    common::StartUsageBeaconThread([url = UpdaterBeaconUrl()](std::int32_t) { UpdaterBeaconThread(url); });
-    VersionCheckResult result;
-    result.updateDue = answered && common::UpdateDue(installed, server);
+    result.installedVersionText = installed.ver1 + "." + installed.ver2;
+    common::StartUsageBeaconThread(
+        [url = UpdaterBeaconUrl(result)](std::int32_t) { common::SendUsageBeaconRequest(url); });
+    result.updateDue = answered && common::UpdateDue(installed, offer.version);
     if (url.empty()) {
         result.logRows = {kNoServer};
     } else if (!answered) {
         result.logRows = {kServerUnreachable};
     } else {
-        result.logRows = VersionCheckRows(UpdateXmlText, result.updateDue);
+        result.logRows = VersionCheckRows(offer.description, result.updateDue);
     }
     return result;
 }
 
-std::string UpdaterBeaconUserText()
+std::string UpdaterBeaconUserText(const VersionCheckResult& check)
 {
     // The server's counters are server text: as integers they cannot break the URL.
-    return "update_" + InstalledVersionText + "_" + std::to_string(common::VersionCounter(ServerVer1)) + "." +
-           std::to_string(common::VersionCounter(ServerVer2));
+    const common::VersionPair& server = check.offer.version;
+    return "update_" + check.installedVersionText + "_" + std::to_string(common::VersionCounter(server.ver1)) + "." +
+           std::to_string(common::VersionCounter(server.ver2));
 }
 
-std::string UpdaterBeaconUrl()
+std::string UpdaterBeaconUrl(const VersionCheckResult& check)
 {
-    return common::ConfiguredUsageBeaconUrl("updatersi", UpdaterBeaconUserText(), ScreenMode.colourBits,
-                                            ScreenMode.width, ScreenMode.height);
+    const common::ScreenModeRecord& mode = check.screenMode;
+    return common::ConfiguredUsageBeaconUrl("updatersi", UpdaterBeaconUserText(check), mode.colourBits, mode.width,
+                                            mode.height);
 }
 
-void SendUpdaterBeacon()
+void SendUpdaterBeacon(const VersionCheckResult& check)
 {
-    common::SendUsageBeaconRequest(UpdaterBeaconUrl());
-}
-
-void UpdaterBeaconThread(const std::string& url)
-{
-    common::SendUsageBeaconRequest(url);
+    common::SendUsageBeaconRequest(UpdaterBeaconUrl(check));
 }
 
 }  // namespace updater

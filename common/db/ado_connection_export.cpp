@@ -4,11 +4,9 @@
 #include "common/paths.h"
 #include "platform/ado/sql_text.h"
 #include "platform/native_path.h"
-
-#include <unistd.h>
+#include "platform/writable_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -123,13 +121,10 @@ std::int32_t AdoConnection::CompactAccess(const std::string& file, std::optional
     source.password = password.value_or("");
     // The compacted copy is made beside the file, so that it can take the file's
     // place in one rename; the original stays whole until then.
-    std::string temporary = path.parent_path().empty() ? "./" : path.parent_path().string() + "/";
-    temporary += ".compact-XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
+    std::filesystem::path temporary;
+    if (!platform::WritableFile::CreateTemporary(path.parent_path(), ".compact-", "", temporary).IsOpen()) {
         return 2;
     }
-    close(descriptor);
     std::error_code ec;
     {
         platform::ado::Connection connection;

@@ -5,6 +5,7 @@
 #include "common/db/ado_connection.h"
 #include "common/paths.h"
 #include "common/system_routines.h"
+#include "desk/app/program_version.h"
 #include "desk/forms/region_placeholder.h"
 #include "desk/import/workbook_import.h"
 #include "desk/launcher/launcher_window.h"
@@ -62,7 +63,7 @@ void OpenDatabase(common::db::AdoConnection& connection, const std::string& path
 
 void MainWindow::OnCreated()
 {
-    state_->SetProgramVersion({"1", "92727"});
+    state_->SetProgramVersion({kProgramVer1, kProgramVer2});
     launcher::RunLauncher(*state_);
     if (state_->QuitAfterLauncher == 1) {
         return;

@@ -3,11 +3,10 @@
 #include "platform/print_system.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -90,29 +89,26 @@ bool DestinationOptions(const Connection& connection, const std::string& destina
     return true;
 }
 
-// Sends the file as the job's one document; false when any part of it failed.
+// Sends the file of size bytes as the job's one document; false when any part of it
+// failed (a read that ends early too).
 bool UploadDocument(const Connection& connection, const std::string& queue, int job, const std::string& title,
-                    const std::string& pdfPath)
+                    const std::string& pdfPath, std::int64_t size)
 {
-    const int fd = open(pdfPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::ifstream pdf(pdfPath, std::ios::binary);
+    if (!pdf) {
         return false;
     }
     bool sent = cupsStartDocument(connection.Http(), queue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) ==
                 HTTP_STATUS_CONTINUE;
     std::vector<char> chunk(kUploadChunk);
-    while (sent) {
-        const ssize_t got = read(fd, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            sent = got == 0;
-            break;
-        }
-        sent = cupsWriteRequestData(connection.Http(), chunk.data(), static_cast<size_t>(got)) == HTTP_STATUS_CONTINUE;
+    std::int64_t left = size;
+    while (sent && left > 0) {
+        pdf.read(chunk.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, kUploadChunk)));
+        const std::streamsize got = pdf.gcount();
+        left -= got;
+        sent = got > 0 &&
+               cupsWriteRequestData(connection.Http(), chunk.data(), static_cast<size_t>(got)) == HTTP_STATUS_CONTINUE;
     }
-    close(fd);
     // The document is closed in every case, so the scheduler is not left waiting.
     const ipp_status_t finished = cupsFinishDocument(connection.Http(), queue.c_str());
     return sent && finished <= IPP_STATUS_OK_CONFLICTING;
@@ -195,7 +191,7 @@ int SubmitPdfJob(const std::string& destination, const std::string& pdfPath, std
         NoAnswer(connection, "the job for " + Quoted(destination), error, fault);
         return 0;
     }
-    if (!UploadDocument(connection, queue, job, title, pdfPath)) {
+    if (!UploadDocument(connection, queue, job, title, pdfPath, size)) {
         NoAnswer(connection, "the job's file for " + Quoted(destination), error, fault);
         // A job begun must not print part of a document later, once the scheduler runs.
         const Connection cancel(platform::kPrintSystemQueryTime);

@@ -1,14 +1,10 @@
 #include "report/engine/spool_file.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 namespace report::engine {
@@ -24,21 +20,12 @@ std::string ErrnoText(int error)
     return std::strerror(error);
 }
 
-bool ReadAt(int fd, char* data, qint64 size, qint64 offset)
+bool ReadAt(std::ifstream& in, char* data, qint64 size, qint64 offset)
 {
-    while (size > 0) {
-        const ssize_t got = pread(fd, data, static_cast<size_t>(size), offset);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        data += got;
-        size -= got;
-        offset += got;
-    }
-    return true;
+    in.clear();
+    in.seekg(offset);
+    in.read(data, size);
+    return in.gcount() == size;
 }
 
 bool IsSpace(char c)
@@ -53,11 +40,23 @@ SpoolFile::SpoolFile()
     buffer_.reserve(kBufferSize);
 }
 
+SpoolFile::~SpoolFile()
+{
+    if (!path_.empty() && !kept_) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+}
+
 bool SpoolFile::Create(const QString& templatePath, std::string& error)
 {
-    file_.setFileTemplate(templatePath);
-    if (!file_.open()) {
-        error = "the print job's spool file cannot be created: " + file_.errorString().toStdString();
+    const QByteArray name = QFile::encodeName(templatePath);
+    const qsizetype mark = name.lastIndexOf("XXXXXX");
+    const std::filesystem::path before(name.left(mark < 0 ? name.size() : mark).toStdString());
+    const std::string after = mark < 0 ? std::string() : name.mid(mark + 6).toStdString();
+    file_ = platform::WritableFile::CreateTemporary(before.parent_path(), before.filename().string(), after, path_);
+    if (!file_.IsOpen()) {
+        error = "the print job's spool file cannot be created: " + ErrnoText(errno);
         return false;
     }
     return open(QIODevice::WriteOnly);
@@ -78,19 +77,8 @@ qint64 SpoolFile::writeData(const char* data, qint64 size)
 
 void SpoolFile::Flush()
 {
-    const char* data = buffer_.constData();
-    qint64 left = buffer_.size();
-    while (left > 0 && failure_ == 0) {
-        const ssize_t put = ::write(file_.handle(), data, static_cast<size_t>(left));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            failure_ = put < 0 ? errno : ENOSPC;
-            break;
-        }
-        data += put;
-        left -= put;
+    if (failure_ == 0 && !file_.Write(std::string_view(buffer_.constData(), static_cast<size_t>(buffer_.size())))) {
+        failure_ = errno != 0 ? errno : EIO;
     }
     buffer_.clear();
 }
@@ -98,15 +86,15 @@ void SpoolFile::Flush()
 bool SpoolFile::Complete(std::string& error)
 {
     Flush();
-    if (failure_ == 0 && fsync(file_.handle()) != 0) {
+    if (failure_ == 0 && !file_.Sync()) {
         failure_ = errno;
     }
     if (failure_ != 0) {
         error = "the print job's file could not be written whole: " + ErrnoText(failure_);
         return false;
     }
-    struct stat status {};
-    if (fstat(file_.handle(), &status) != 0 || status.st_size != written_) {
+    std::error_code unknown;
+    if (std::filesystem::file_size(path_, unknown) != static_cast<std::uintmax_t>(written_) || unknown) {
         error = "the print job's file does not hold every byte written";
         return false;
     }
@@ -121,7 +109,8 @@ bool SpoolFile::TrailerComplete(qint64 size) const
 {
     const qint64 length = std::min(size, kTrailerTail);
     std::string tail(static_cast<size_t>(length), '\0');
-    if (length == 0 || !ReadAt(file_.handle(), tail.data(), length, size - length)) {
+    std::ifstream in(path_, std::ios::binary);
+    if (length == 0 || !ReadAt(in, tail.data(), length, size - length)) {
         return false;
     }
     std::string_view rest(tail);
@@ -151,16 +140,16 @@ bool SpoolFile::TrailerComplete(qint64 size) const
     // The offset names the cross-reference table, which the file must hold.
     char table[4];
     return !offsetText.empty() && offset + 4 <= size - length + static_cast<qint64>(start) &&
-           ReadAt(file_.handle(), table, 4, offset) && std::string_view(table, 4) == "xref";
+           ReadAt(in, table, 4, offset) && std::string_view(table, 4) == "xref";
 }
 
 bool SpoolFile::MoveTo(const QString& path, std::string& error)
 {
-    if (std::rename(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (std::rename(path_.c_str(), QFile::encodeName(path).constData()) != 0) {
         error = "the printed file cannot take its name: " + ErrnoText(errno);
         return false;
     }
-    file_.setAutoRemove(false);
+    kept_ = true;
     return true;
 }
 

@@ -5,10 +5,13 @@
 // failed write never passes for a finished job. The file is removed with the object
 // unless it was moved to its name.
 
-#include <QByteArray>
-#include <QIODevice>
-#include <QTemporaryFile>
+#include "platform/writable_file.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+
+#include <filesystem>
 #include <string>
 
 namespace report::engine {
@@ -16,11 +19,14 @@ namespace report::engine {
 class SpoolFile final : public QIODevice {
 public:
     SpoolFile();
+    ~SpoolFile() override;
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
 
     // Creates the file from a template path whose name holds "XXXXXX" and opens the
     // device for writing.
     bool Create(const QString& templatePath, std::string& error);
-    QString FileName() const { return file_.fileName(); }
+    QString FileName() const { return QFile::decodeName(path_.c_str()); }
     // Bytes written so far.
     qint64 Size() const { return written_; }
 
@@ -41,7 +47,9 @@ private:
     void Flush();
     bool TrailerComplete(qint64 size) const;
 
-    QTemporaryFile file_;
+    platform::WritableFile file_;
+    std::filesystem::path path_;
+    bool kept_ = false;  // moved to its name
     QByteArray buffer_;
     qint64 written_ = 0;
     int failure_ = 0;  // errno of the first write that failed

@@ -12,6 +12,7 @@
 #include "platform/native_path.h"
 #include "platform/process.h"
 #include "platform/registry_store.h"
+#include "platform/url_handler.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -146,7 +147,7 @@ TEST_F(BrowserIntegrationTest, IeInstallWritesThePageScriptAndTheEntry)
 TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopHandler)
 {
     // Other programs' defaults, and an older default of our scheme, are in the list.
-    WriteFile(desk::browser::DefaultApplicationsPath(),
+    WriteFile(platform::DefaultApplicationsPath(),
               "[Added Associations]\ntext/html=web.desktop;\n"
               "[Default Applications]\nx-scheme-handler/kestrelprinter=old.desktop;\n"
               "text/plain=edit.desktop;\n");
@@ -177,16 +178,16 @@ TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopH
 
     // The program directory's path holds a blank: the entry names the launcher, a
     // link to the extractor at a path that needs no quoting.
-    const std::string launcher = desk::browser::UrlHandlerLauncherPath("kestrelprinter");
+    const std::string launcher = platform::UrlHandlerLauncherPath("kestrelprinter");
     EXPECT_EQ(launcher, Home() + "/data/kestrelprinter-handler");
     EXPECT_EQ(std::filesystem::read_symlink(launcher).string(), programDirectory + "orderpick");
-    EXPECT_EQ(ReadFile(desk::browser::UrlHandlerEntryPath("kestrelprinter")),
+    EXPECT_EQ(ReadFile(platform::UrlHandlerEntryPath("kestrelprinter")),
               "[Desktop Entry]\nType=Application\nName=kestrelprinter Protocol\n"
               "Exec=" +
                   launcher +
                   " %u\nNoDisplay=true\n"
                   "MimeType=x-scheme-handler/kestrelprinter;\n");
-    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
+    EXPECT_EQ(ReadFile(platform::DefaultApplicationsPath()),
               "[Added Associations]\ntext/html=web.desktop;\n"
               "[Default Applications]\nx-scheme-handler/kestrelprinter=kestrelprinter.desktop;\n"
               "text/plain=edit.desktop;\n");
@@ -199,7 +200,7 @@ TEST_F(BrowserIntegrationTest, RegisteringTheProtocolWritesItsKeysAndTheDesktopH
 
     // Registering again leaves one line of ours.
     ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", extractor));
-    const std::string list = ReadFile(desk::browser::DefaultApplicationsPath());
+    const std::string list = ReadFile(platform::DefaultApplicationsPath());
     EXPECT_EQ(list.find("kestrelprinter.desktop"), list.rfind("kestrelprinter.desktop"));
 }
 
@@ -235,7 +236,7 @@ TEST_F(BrowserIntegrationTest, TheDesktopStartsTheHandlerWithTheWholeUrlAsOneArg
         std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
         std::filesystem::remove(args);
         ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", platform::Utf8ToGbk(stub)));
-        EXPECT_EQ(std::filesystem::is_symlink(desk::browser::UrlHandlerLauncherPath("kestrelprinter")), c.launcher);
+        EXPECT_EQ(std::filesystem::is_symlink(platform::UrlHandlerLauncherPath("kestrelprinter")), c.launcher);
 
         QProcess open;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -270,8 +271,8 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
         RegistryStore store;
         ASSERT_TRUE(store.SetString(RegistryRoot::CurrentUser, desk::browser::OldIeMenuEntryKey(), "", "old.htm"));
     }
-    WriteFile(desk::browser::DefaultApplicationsPath(),
-              ReadFile(desk::browser::DefaultApplicationsPath()) + "[Added Associations]\ntext/html=web.desktop;\n");
+    WriteFile(platform::DefaultApplicationsPath(),
+              ReadFile(platform::DefaultApplicationsPath()) + "[Added Associations]\ntext/html=web.desktop;\n");
 
     // The main window's button removes the IE entries only: first their values, then,
     // when pressed again, the emptied keys.
@@ -285,8 +286,8 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
     EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, desk::browser::IeMenuEntryKey()));
     EXPECT_FALSE(KeyExists(RegistryRoot::CurrentUser, desk::browser::OldIeMenuEntryKey()));
     EXPECT_TRUE(KeyExists(RegistryRoot::ClassesRoot, "kestrelprinter\\shell\\open\\command"));
-    EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
-    EXPECT_TRUE(std::filesystem::is_symlink(desk::browser::UrlHandlerLauncherPath("kestrelprinter")));
+    EXPECT_TRUE(std::filesystem::exists(platform::UrlHandlerEntryPath("kestrelprinter")));
+    EXPECT_TRUE(std::filesystem::is_symlink(platform::UrlHandlerLauncherPath("kestrelprinter")));
 
     // The window's button also removes the protocol and its handler, leaving other
     // programs' entries; pressing it again changes nothing and says nothing.
@@ -294,12 +295,12 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
     Click(window, "按钮_安装_卸载右键菜单");
     EXPECT_FALSE(Value(RegistryRoot::CurrentUser, desk::browser::IeMenuEntryKey(), ""));
     EXPECT_FALSE(KeyExists(RegistryRoot::ClassesRoot, "kestrelprinter"));
-    EXPECT_FALSE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
-    EXPECT_FALSE(std::filesystem::is_symlink(desk::browser::UrlHandlerLauncherPath("kestrelprinter")));
-    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
+    EXPECT_FALSE(std::filesystem::exists(platform::UrlHandlerEntryPath("kestrelprinter")));
+    EXPECT_FALSE(std::filesystem::is_symlink(platform::UrlHandlerLauncherPath("kestrelprinter")));
+    EXPECT_EQ(ReadFile(platform::DefaultApplicationsPath()),
               "[Default Applications]\n[Added Associations]\ntext/html=web.desktop;\n");
     Click(window, "按钮_安装_卸载右键菜单");
-    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
+    EXPECT_EQ(ReadFile(platform::DefaultApplicationsPath()),
               "[Default Applications]\n[Added Associations]\ntext/html=web.desktop;\n");
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -307,10 +308,10 @@ TEST_F(BrowserIntegrationTest, UninstallsRemoveWhatEachButtonCovers)
 TEST_F(BrowserIntegrationTest, RemovingTheProtocolLeavesAnotherProgramsDefault)
 {
     ASSERT_TRUE(desk::browser::RegisterUrlProtocol("kestrelprinter", ProgramDirectoryGbk() + "orderpick"));
-    WriteFile(desk::browser::DefaultApplicationsPath(),
+    WriteFile(platform::DefaultApplicationsPath(),
               "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
     desk::browser::RemoveUrlProtocol("kestrelprinter");
-    EXPECT_EQ(ReadFile(desk::browser::DefaultApplicationsPath()),
+    EXPECT_EQ(ReadFile(platform::DefaultApplicationsPath()),
               "[Default Applications]\nx-scheme-handler/kestrelprinter=other.desktop;\n");
 }
 
@@ -428,7 +429,7 @@ TEST_F(BrowserIntegrationTest, ExtensionButtonRegistersTheProtocolAndOpensTheFol
         Click(window, "按钮_安装_其他Chrome右键菜单");
 
         EXPECT_TRUE(Value(RegistryRoot::ClassesRoot, "kestrelprinter", "URL Protocol"));
-        EXPECT_TRUE(std::filesystem::exists(desk::browser::UrlHandlerEntryPath("kestrelprinter")));
+        EXPECT_TRUE(std::filesystem::exists(platform::UrlHandlerEntryPath("kestrelprinter")));
         if (c.folderExists) {
             ASSERT_EQ(starter.starts.size(), 1u);
             EXPECT_EQ(starter.starts[0].arguments, (std::vector<std::string>{"xdg-open", folder}));

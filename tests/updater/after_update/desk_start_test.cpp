@@ -206,7 +206,7 @@ TEST_F(DeskStartAfterUpdateTest, AFileStillNotReplaceableIsNamedAtTheDeskStartAn
         "[" + ManifestEntry("", "busy.dat", "new busy") + "," + ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
     Publish({{"update.json", manifest}, {"busy.dat", "new busy"}, {"inc/a.ini", "new a"}});
     RecordingView view;
-    ASSERT_EQ(updater::RunUpdate(view), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, view), updater::UpdateOutcome::Done);
     ASSERT_EQ(view.rebootQuestions, 1);
     EXPECT_EQ(InstalledPair(), "1/92728");
 

@@ -82,7 +82,7 @@ TEST_F(FullDiskTest, AnUpdateThatDoesNotFitSaysSoAndLeavesTheDiskAsItWas)
             limits.freeSpace = plenty;
         }
 
-        EXPECT_EQ(updater::RunUpdate(view_, limits), updater::UpdateOutcome::NoSpace);
+        EXPECT_EQ(updater::RunUpdate(offer_, view_, limits), updater::UpdateOutcome::NoSpace);
         ASSERT_FALSE(view_.rows.empty());
         EXPECT_EQ(view_.rows.back().info, kNoSpace);
         EXPECT_EQ(view_.doneBoxes, 0);
@@ -107,7 +107,7 @@ TEST_F(FullDiskTest, AReadOnlyProgramDirectoryIsNamedAsTheCause)
     EXPECT_NE(updater::TakeUpdaterLock(), nullptr);
     EXPECT_TRUE(boxes.boxes.empty());
 
-    EXPECT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::NotWritable);
+    EXPECT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::NotWritable);
     ASSERT_EQ(view_.rows.size(), 1u);
     EXPECT_EQ(view_.rows[0].info, kNotWritable);
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "old a");

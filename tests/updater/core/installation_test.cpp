@@ -97,7 +97,7 @@ TEST_F(InstallationTest, FullUpdateReplacesFilesRenamesTheDeskAndRecordsTheVersi
              {"main", "desk-v2"},
              {"same.txt", "same"}});
 
-    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::Done);
 
     EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
     EXPECT_EQ(ReadFile(File("sub/deep/b.dat")), "new b");
@@ -125,6 +125,19 @@ TEST_F(InstallationTest, FullUpdateReplacesFilesRenamesTheDeskAndRecordsTheVersi
     EXPECT_TRUE(NoUpdateWorkFiles());
 }
 
+TEST_F(InstallationTest, TheUpdateInstallsTheOfferItIsHandedWhateverALaterCheckSaw)
+{
+    Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
+    const updater::ServerOffer shown = offer_;
+    // Another check sees a description naming another archive, version and checksum.
+    ServeDescription("1", "92729", std::string(32, '0'), "/missing.zip");
+    ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+
+    ASSERT_EQ(updater::RunUpdate(shown, view_), updater::UpdateOutcome::Done);
+    EXPECT_EQ(ReadFile(File("inc/a.ini")), "new a");
+    EXPECT_EQ(InstalledPair(), "1/92728");
+}
+
 TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebootIsAsked)
 {
     // A folder in the file's place cannot be replaced by a file.
@@ -137,7 +150,7 @@ TEST_F(InstallationTest, AFileThatCannotBeReplacedWaitsForTheNextStartAndTheRebo
     platform::SessionControl* previous = platform::SetSessionControl(&session);
     view_.rebootAnswer = true;
 
-    const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+    const updater::UpdateOutcome outcome = updater::RunUpdate(offer_, view_);
     platform::SetSessionControl(previous);
 
     EXPECT_EQ(outcome, updater::UpdateOutcome::RebootRequested);
@@ -171,7 +184,7 @@ TEST_F(InstallationTest, AnEntryNamingTheUpdaterItselfIsSkippedWithoutARow)
                                  ManifestEntry("inc\\\\", "a.ini", "new a") + "]";
     Publish({{"update.json", manifest}, {"inc/a.ini", "new a"}});
 
-    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::Done);
     EXPECT_FALSE(Exists(File(own)));
     EXPECT_FALSE(Exists(File(upper)));
     ASSERT_EQ(view_.rows.size(), 2u);
@@ -227,7 +240,7 @@ TEST_F(InstallationTest, RefusedUpdatesChangeNothing)
         Publish(c.entries, c.wrongMd5 ? std::string(32, '0') : "");
         updater::UpdateLimits limits;
         limits.maxUnpackedBytes = c.maxUnpacked;
-        const updater::UpdateOutcome outcome = updater::RunUpdate(view_, limits);
+        const updater::UpdateOutcome outcome = updater::RunUpdate(offer_, view_, limits);
         EXPECT_NE(outcome, updater::UpdateOutcome::Done);
         EXPECT_TRUE(NoUpdateWorkFiles());
         EXPECT_EQ(view_.installStarts, 0);
@@ -274,7 +287,7 @@ TEST_F(InstallationTest, OnlyAReportLibraryBeingReplacedIsUnregisteredAndItIsReg
     // An update that leaves the libraries alone never unregisters them.
     Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
     RegistrationWatchingView untouched;
-    ASSERT_EQ(updater::RunUpdate(untouched), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, untouched), updater::UpdateOutcome::Done);
     EXPECT_EQ(untouched.registeredAtRow, (std::vector<bool>{true, true}));
 
     // A new engine library (still loadable: bytes after an ELF file are ignored) is
@@ -284,7 +297,7 @@ TEST_F(InstallationTest, OnlyAReportLibraryBeingReplacedIsUnregisteredAndItIsReg
     WriteConfig("1", "92727");
     Publish({{"update.json", "[" + ManifestEntry("", engineName, newEngine) + "]"}, {engineName, newEngine}});
     RegistrationWatchingView replacing;
-    ASSERT_EQ(updater::RunUpdate(replacing), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, replacing), updater::UpdateOutcome::Done);
     EXPECT_EQ(ReadFile(File(engineName)), newEngine);
     EXPECT_EQ(replacing.registeredAtSetRow, (std::vector<bool>{true}));
     EXPECT_TRUE(common::ReportEngineAvailable());
@@ -298,7 +311,7 @@ TEST_F(InstallationTest, ADownloadBeyondItsLengthOrTheCapEndsInTheDownloadFailed
                  {{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
     fs::remove(File("built.zip"));
     ServeDescription("1", "92728", Md5(bytes), "/a.zip");
-    ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+    CheckUpdateDue();
     struct Case {
         const char* what;
         std::string head;
@@ -312,7 +325,7 @@ TEST_F(InstallationTest, ADownloadBeyondItsLengthOrTheCapEndsInTheDownloadFailed
         SCOPED_TRACE(c.what);
         view_ = RecordingView();
         server_.ServeRaw("/a.zip", "HTTP/1.1 200 OK\r\n" + c.head + "\r\n\r\n" + bytes + "trailing bytes");
-        EXPECT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::DownloadFailed);
+        EXPECT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::DownloadFailed);
         ASSERT_EQ(view_.rows.size(), 1u);
         EXPECT_EQ(view_.rows[0].info, kDownloadFailed);
         EXPECT_TRUE(NoUpdateWorkFiles());
@@ -346,7 +359,7 @@ TEST_F(InstallationTest, TemporaryFilesThatAnInterruptedRunLeftAreRemovedByTheNe
     }
     Publish({{"update.json", "[" + ManifestEntry("inc\\\\", "a.ini", "new a") + "]"}, {"inc/a.ini", "new a"}});
 
-    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::Done);
     for (const std::string& name : leftovers) {
         EXPECT_FALSE(Exists(File(name))) << name;
     }
@@ -400,7 +413,7 @@ TEST_F(InstallationTest, EndedRunsSayWhyChangeNothingAndLeaveNoUpdateFiles)
         updater::UpdateLimits limits;
         c.prepare(limits);
 
-        EXPECT_EQ(updater::RunUpdate(view_, limits), c.outcome);
+        EXPECT_EQ(updater::RunUpdate(offer_, view_, limits), c.outcome);
         EXPECT_EQ(view_.doneBoxes, c.row.empty() ? 1 : 0);
         if (!c.row.empty()) {
             ASSERT_FALSE(view_.rows.empty());
@@ -456,7 +469,7 @@ TEST_F(InstallationTest, TheRunEndsWhenTheUserAsksUntilTheFirstFileChanges)
         };
         Publish(archive);
 
-        const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+        const updater::UpdateOutcome outcome = updater::RunUpdate(offer_, view_);
         EXPECT_EQ(outcome, c.outcome);
         const bool done = outcome == updater::UpdateOutcome::Done;
         EXPECT_EQ(ReadFile(File("vellumprint")), done ? "desk-v2" : "desk-v1");
@@ -481,7 +494,7 @@ TEST_F(InstallationTest, ADownloadTooSlowOverAWholeWindowFails)
     limits.stallWindow = 2s;
 
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(updater::RunUpdate(view_, limits), updater::UpdateOutcome::DownloadFailed);
+    EXPECT_EQ(updater::RunUpdate(offer_, view_, limits), updater::UpdateOutcome::DownloadFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     ASSERT_FALSE(view_.downloads.empty());
     ASSERT_EQ(view_.rows.size(), 1u);
@@ -505,7 +518,7 @@ TEST_F(InstallationTest, TheNewDeskComesLastAndOnlyWhenEverythingElseIsInPlace)
     std::filesystem::create_directories(File("store-folder"));
     platform::SetRegistryFileOverride(platform::Utf8ToGbk(File("store-folder")));
 
-    const updater::UpdateOutcome outcome = updater::RunUpdate(view_);
+    const updater::UpdateOutcome outcome = updater::RunUpdate(offer_, view_);
     platform::ClearRegistryFileOverride();
 
     EXPECT_EQ(outcome, updater::UpdateOutcome::FilesFailed);
@@ -521,7 +534,7 @@ TEST_F(InstallationTest, TheNewDeskComesLastAndOnlyWhenEverythingElseIsInPlace)
     // Once the cause is gone, the run installs the desk, after the others.
     std::filesystem::remove_all(File("busy.dat"));
     view_ = RecordingView();
-    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::Done);
     EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v2");
     ASSERT_EQ(view_.rows.size(), 4u);
     EXPECT_EQ(view_.rows[3].info, "vellumprint");
@@ -536,7 +549,7 @@ TEST_F(InstallationTest, AnHttpsServerMayNotHandOutAPlainHttpArchive)
     // The description came from the loopback server; the setting now names https.
     WriteFile(File("inc/config.ini"), "[update]\r\nver1=1\r\nver2=92727\r\nserver=https://updates.invalid\r\n");
 
-    EXPECT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::DownloadFailed);
+    EXPECT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::DownloadFailed);
     EXPECT_EQ(view_.rows.back().info, kDownloadFailed);
     for (const auto& request : server_.Requests()) {
         EXPECT_NE(request.target, "/a.zip");
@@ -549,9 +562,9 @@ TEST_F(InstallationTest, ServerCountersAreRecordedAsIntegers)
     const std::string bytes = BuildZip(File("built.zip"), {{"update.json", manifest}});
     server_.Serve("/a.zip", {200, bytes, {}, {}});
     ServeDescription("2\r\n[evil]\r\nx=1", "5", Md5(bytes), "/a.zip");
-    ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+    CheckUpdateDue();
 
-    ASSERT_EQ(updater::RunUpdate(view_), updater::UpdateOutcome::Done);
+    ASSERT_EQ(updater::RunUpdate(offer_, view_), updater::UpdateOutcome::Done);
     EXPECT_EQ(InstalledPair(), "2/5");
     EXPECT_EQ(ReadFile(File("inc/config.ini")).find("[evil]"), std::string::npos);
     EXPECT_EQ(ReadFile(File("vellumprint")), "desk-v1");

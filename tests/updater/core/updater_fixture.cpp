@@ -74,14 +74,7 @@ void RecordingView::SetLogRow(int row, const std::string& info, const std::strin
     rows.at(static_cast<std::size_t>(row)) = {info, progress};
 }
 
-UpdaterTest::UpdaterTest()
-{
-    updater::UpdateXmlText.clear();
-    updater::ServerVer1.clear();
-    updater::ServerVer2.clear();
-    updater::ServerFileMd5.clear();
-    updater::InstalledVersionText.clear();
-}
+UpdaterTest::UpdaterTest() = default;
 
 UpdaterTest::~UpdaterTest() = default;
 
@@ -110,7 +103,14 @@ void UpdaterTest::Publish(const std::vector<ZipEntry>& entries, const std::strin
     std::filesystem::remove(built);
     server_.Serve("/a.zip", {200, bytes, {}, {}});
     ServeDescription("1", "92728", md5Override.empty() ? Md5(bytes) : md5Override, "/a.zip");
-    ASSERT_TRUE(updater::CheckServerVersion().updateDue);
+    CheckUpdateDue();
+}
+
+void UpdaterTest::CheckUpdateDue()
+{
+    const updater::VersionCheckResult check = updater::CheckServerVersion();
+    offer_ = check.offer;
+    ASSERT_TRUE(check.updateDue);
 }
 
 void UpdaterTest::MoveProgramDirectory(const std::string& folder)

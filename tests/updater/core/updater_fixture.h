@@ -101,8 +101,11 @@ protected:
                           const std::string& archivePath, const std::string& updatelog = "");
     // Serves an archive of these entries and a description pointing at it (pair
     // 1/92728, with the archive's MD5 unless md5Override is given), and checks that the
-    // update is due against the installed pair.
+    // update is due against the installed pair; offer_ is what the check found.
     void Publish(const std::vector<ZipEntry>& entries, const std::string& md5Override = "");
+    // Runs the version check, keeps what it found in offer_, and checks that the update
+    // is due.
+    void CheckUpdateDue();
     // The installed pair "ver1/ver2" of inc/config.ini.
     std::string InstalledPair() const;
     // The update's working folder "update" is gone (no download, no unpacked files).
@@ -113,6 +116,8 @@ protected:
     testing_support::TempProgramDirectory program_{false};
     std::string root_ = program_.Path();
     testing_support::LocalHttpServer server_;
+    // What the last check found on the server, for RunUpdate.
+    updater::ServerOffer offer_;
 };
 
 }  // namespace updater_testing

@@ -48,11 +48,11 @@ TEST_F(VersionCheckTest, DueUpdateKeepsTheServersValues)
 
     EXPECT_TRUE(result.updateDue);
     EXPECT_EQ(result.logRows, (std::vector<std::string>{kFound, "", "fix one", "fix two", ""}));
-    EXPECT_EQ(updater::ServerVer1, "1");
-    EXPECT_EQ(updater::ServerVer2, "92728");
-    EXPECT_EQ(updater::ServerFileMd5, "ABCDEF0123456789abcdef0123456789");
-    EXPECT_EQ(updater::InstalledVersionText, "1.92727");
-    EXPECT_NE(updater::UpdateXmlText.find("<alifile>"), std::string::npos);
+    EXPECT_EQ(result.offer.version.ver1, "1");
+    EXPECT_EQ(result.offer.version.ver2, "92728");
+    EXPECT_EQ(result.offer.fileMd5, "ABCDEF0123456789abcdef0123456789");
+    EXPECT_EQ(result.installedVersionText, "1.92727");
+    EXPECT_NE(result.offer.description.find("<alifile>"), std::string::npos);
 }
 
 TEST_F(VersionCheckTest, SecondCounterDecidesUnlessTheInstalledFirstIsLower)
@@ -119,12 +119,12 @@ TEST_F(VersionCheckTest, BeaconCarriesTheUpdatersSiteIdAndIntegerCounters)
 {
     WriteConfig("1", "92727",
                 "[beacon]\r\nhost=" + server_.BaseUrl() + "/\r\nsi=desk\r\nupdatersi=" + kSiteId + "\r\n");
-    updater::InstalledVersionText = "1.92727";
-    updater::ServerVer1 = " 1\r\n";
-    updater::ServerVer2 = "92728 <b>";
-    updater::ScreenMode = {24, 1280, 1024, 60};
+    updater::VersionCheckResult check;
+    check.installedVersionText = "1.92727";
+    check.offer.version = {" 1\r\n", "92728 <b>"};
+    check.screenMode = {24, 1280, 1024, 60};
 
-    updater::SendUpdaterBeacon();
+    updater::SendUpdaterBeacon(check);
 
     const auto requests = server_.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -137,7 +137,7 @@ TEST_F(VersionCheckTest, BeaconCarriesTheUpdatersSiteIdAndIntegerCounters)
 TEST_F(VersionCheckTest, NoBeaconWithoutTheUpdatersSiteId)
 {
     WriteConfig("1", "92727", "[beacon]\r\nhost=" + server_.BaseUrl() + "\r\nsi=" + kSiteId + "\r\nupdatersi=\r\n");
-    updater::SendUpdaterBeacon();
+    updater::SendUpdaterBeacon({});
     EXPECT_TRUE(server_.Requests().empty());
 }
 

@@ -34,8 +34,9 @@ protected:
             ++checks_;
             return checkDuring_ ? checkDuring_(cancel) : check_;
         };
-        routines.runUpdate = [this](updater::UpdateView& view) {
+        routines.runUpdate = [this](const updater::ServerOffer& offer, updater::UpdateView& view) {
             ++updates_;
+            offerRun_ = offer;
             return update_(view);
         };
         window_ = std::make_unique<updater::UpdaterWindow>(std::move(routines));
@@ -78,6 +79,8 @@ protected:
     };
     int checks_ = 0;
     int updates_ = 0;
+    // What the last update was asked to install.
+    updater::ServerOffer offerRun_;
     bool created_ = false;
     std::unique_ptr<updater::UpdaterWindow> window_;
 };

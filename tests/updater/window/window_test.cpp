@@ -276,6 +276,18 @@ TEST_F(UpdaterWindowTest, InstallRowsAndBarsAreDrawnWithoutWaitingForTheEventLoo
     EXPECT_EQ(updates_, 1);
 }
 
+TEST_F(UpdaterWindowTest, NextInstallsWhatTheCheckFound)
+{
+    CheckFindsUpdate();
+    check_.offer = {"<ver1>1</ver1><ver2>92728</ver2>", {"1", "92728"}, "0123456789abcdef0123456789abcdef"};
+    Open();
+    QTest::mouseClick(Next(), Qt::LeftButton);
+    ASSERT_EQ(updates_, 1);
+    EXPECT_EQ(offerRun_.description, check_.offer.description);
+    EXPECT_EQ(offerRun_.version.ver2, "92728");
+    EXPECT_EQ(offerRun_.fileMd5, check_.offer.fileMd5);
+}
+
 TEST_F(UpdaterWindowTest, UpdateThatStoppedCanBeRunAgain)
 {
     CheckFindsUpdate();

@@ -57,7 +57,6 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     platform::SetProgramDirectoryOverride(platform::Utf8ToGbk(argv[1]));
     KillingView view(std::atoi(argv[2]));
-    updater::CheckServerVersion();
-    updater::RunUpdate(view);
+    updater::RunUpdate(updater::CheckServerVersion().offer, view);
     return 0;
 }
