@@ -17,7 +17,6 @@
 #include "desk/printing/print_batch.h"
 #include "desk/printing/waybill_filling.h"
 #include "desk/printing/waybill_page.h"
-#include "desk/state/desk_state.h"
 #include "desk/templates/waybill_templates.h"
 #include "platform/dialog_font.h"
 #include "platform/gbk.h"
@@ -152,7 +151,7 @@ double PeakMegabytes()
 struct Setup {
     QTemporaryDir dir;
     std::unique_ptr<report::Report> report;
-    desk::state::DeskState state;
+    desk::printing::LoadedTemplate loaded;
     common::db::AdoConnection connection;
     std::vector<int> hids;
 
@@ -170,7 +169,7 @@ struct Setup {
             std::fprintf(stderr, "cannot load the sample template: %s\n", report->LastError().c_str());
             return false;
         }
-        desk::printing::CollectTemplateFields(report.get(), state.WaybillFieldNames, state.WaybillBarcodeNames);
+        desk::printing::CollectTemplateFields(report.get(), loaded.WaybillFieldNames, loaded.WaybillBarcodeNames);
         desk::printing::RemoveOriginMarker(*report);
         const desk::printing::WaybillPage page{report->Printer().PaperWidth(), report->Printer().PaperLength(), 0.0,
                                                0.0};
@@ -198,7 +197,7 @@ Spent RunBatch(Setup& setup, const std::string& pdf)
     setup.report->SetPrintToFile(platform::Utf8ToGbk(pdf));
     const Stopwatch watch;
     const desk::printing::BatchOutcome outcome = desk::printing::RunPrintBatch(
-        setup.connection, setup.hids, desk::printing::WaybillPrintJob(setup.state, *setup.report, SenderValues()));
+        setup.connection, setup.hids, desk::printing::WaybillPrintJob(setup.loaded, *setup.report, SenderValues()));
     const Spent spent = watch.Stop();
     if (outcome != desk::printing::BatchOutcome::Committed) {
         std::fprintf(stderr, "the batch did not commit: %s\n", setup.report->LastError().c_str());
@@ -264,8 +263,8 @@ FloorPages TakeFloorPages(Setup& setup, QPaintDevice& device)
     for (; !orders.IsEof(); orders.MoveNext()) {
         common::orders::OrderRecord order;
         common::orders::ReadOrder(orders, common::orders::PrintedOrderColumns(), order);
-        desk::printing::FillWaybillFields(setup.report.get(), setup.state.WaybillFieldNames,
-                                          setup.state.WaybillBarcodeNames,
+        desk::printing::FillWaybillFields(setup.report.get(), setup.loaded.WaybillFieldNames,
+                                          setup.loaded.WaybillBarcodeNames,
                                           desk::printing::PrintWaybillValues(sender, order));
         std::vector<QString>& values = pages.values.emplace_back();
         for (const report::engine::ControlImpl* control : controls) {

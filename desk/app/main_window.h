@@ -1,16 +1,14 @@
 #pragma once
-// The desk's main window: every control stands at its fixed place, and each control's
-// object name is the name by which handlers, colleagues' features and tests find it.
-//
-// Kinds: buttons are QPushButton, labels QLabel, edit boxes QLineEdit (the two order
-// detail boxes QPlainTextEdit), drop-down lists non-editable QComboBox, editable combos
-// editable QComboBox that insert nothing, list views QTreeWidget, the bottom tab
-// control QTabWidget, group boxes QGroupBox and frames QFrame. A combo's "item chosen"
-// is QComboBox::activated (only the user's pick), a list view's "selection changed" is
-// QTreeWidget::currentItemChanged.
+// The desk's main window: the controls of forms::BuildMainLayout, the desk state and
+// the objects of the template features, and every feature's handlers connected to
+// them. A combo's "item chosen" is QComboBox::activated (only the user's pick), a list
+// view's "selection changed" is QTreeWidget::currentItemChanged.
 
 #include "desk/forms/desk_window.h"
+#include "desk/forms/main_controls.h"
+#include "desk/printing/loaded_template.h"
 #include "desk/state/desk_state.h"
+#include "desk/templates/template_catalogue.h"
 
 #include <QWidget>
 #include <memory>
@@ -32,6 +30,7 @@ public:
     const QWidget& Widget() const override { return *this; }
     // What the desk's features share; the window owns it, and its controls go before it.
     state::DeskState& State() const override { return *state_; }
+    const forms::MainControls& Controls() const override { return controls_; }
     const forms::OrderForm& Order() const override { return orderForm_; }
     const forms::SenderForm& Sender() const override { return senderForm_; }
 
@@ -48,12 +47,16 @@ public:
     void OnRefreshClicked();
 
 private:
-    void BuildControls();
     void ConnectOwnHandlers();
 
     const std::unique_ptr<state::DeskState> state_;
-    const forms::OrderForm orderForm_{*this};
-    const forms::SenderForm senderForm_{*this};
+    const forms::MainControls controls_;
+    // The templates the picker lists and chose, and the template a print or preview
+    // loaded: handed to the template and printing handlers only.
+    templates::TemplateCatalogue templateCatalogue_;
+    printing::LoadedTemplate loadedTemplate_;
+    const forms::OrderForm orderForm_{controls_};
+    const forms::SenderForm senderForm_{controls_.sender};
 };
 
 }  // namespace desk::app

@@ -6,7 +6,7 @@
 #include "common/paths.h"
 #include "common/system_routines.h"
 #include "desk/app/program_version.h"
-#include "desk/forms/region_combo_names.h"
+#include "desk/forms/region_placeholder.h"
 #include "desk/import/workbook_import.h"
 #include "desk/launcher/launcher_window.h"
 #include "desk/launcher/usage_beacon.h"
@@ -63,8 +63,7 @@ void OpenDatabase(common::db::AdoConnection& connection, const std::string& path
 
 void MainWindow::OnCreated()
 {
-    state_->ProgramVer1 = kProgramVer1;
-    state_->ProgramVer2 = kProgramVer2;
+    state_->SetProgramVersion({kProgramVer1, kProgramVer2});
     launcher::RunLauncher(*state_);
     if (state_->QuitAfterLauncher == 1) {
         return;
@@ -83,18 +82,17 @@ void MainWindow::OnCreated()
 void MainWindow::InitialiseMainWindow()
 {
     const std::string senderDbPath = common::ProgramFile("data\\db.db");
-    state_->OrdersDbPath = common::ProgramFile("data\\rebptmp.db");
+    const std::string ordersDbPath = common::ProgramFile("data\\rebptmp.db");
     OpenDatabase(state_->SenderConnection(), senderDbPath, "资料数据库连接异常1000!\r\n");
-    OpenDatabase(state_->OrdersConnection(), state_->OrdersDbPath, "资料数据库连接异常1061!\r\n");
+    OpenDatabase(state_->OrdersConnection(), ordersDbPath, "资料数据库连接异常1061!\r\n");
 
     report::Report* report = state_->OrderListReport();
     report::Viewer* viewer = state_->OrderListViewer();
     if (report != nullptr) {
         report->LoadFromFile(common::ProgramFile("grs\\bp1f.grf"));
         // Any path that the file system allows stands in the string as one value.
-        report->DetailGrid().Recordset().SetConnectionString(
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-            platform::ado::ConnectionStringValue(state_->OrdersDbPath));
+        report->DetailGrid().Recordset().SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                                             platform::ado::ConnectionStringValue(ordersDbPath));
     }
     if (viewer != nullptr) {
         viewer->SetReport(report);
@@ -104,13 +102,14 @@ void MainWindow::InitialiseMainWindow()
 
     templates::FillPrinterConfigList(*this);
     const std::string placeholder = forms::RegionPlaceholder();
-    for (const forms::RegionComboNames& group : {forms::SenderRegionCombos(), forms::RecipientRegionCombos()}) {
-        senders::FillRegionCombos(state_->RegionTable, *Find<QComboBox>(group.province), *Find<QComboBox>(group.city),
-                                  *Find<QComboBox>(group.district), placeholder, placeholder, placeholder);
+    for (const forms::RegionCombos& group : {controls_.sender.region, controls_.recipient.region}) {
+        senders::FillRegionCombos(state_->RegionTable(), *group.province, *group.city, *group.district, placeholder,
+                                  placeholder, placeholder);
     }
     senders::FillSenderList(*this);
-    common::ScreenModeRecord& mode = state_->ScreenMode;
+    common::ScreenModeRecord mode;
     common::GetDisplayMode(mode.colourBits, mode.width, mode.height, mode.refreshRate);
+    state_->SetScreenMode(mode);
     launcher::StartUsageBeacon(*state_);
 }
 

@@ -104,12 +104,10 @@ void OnUninstallBrowserMenuClicked()
 
 void ConnectBrowserIntegration(forms::DeskWindow& window)
 {
-    if (auto* install = window.Find<QPushButton>("按钮_安装浏览器右键菜单")) {
-        QObject::connect(install, &QPushButton::clicked, install, [&window] { OnInstallBrowserMenuClicked(window); });
-    }
-    if (auto* uninstall = window.Find<QPushButton>("按钮_卸载浏览器右键菜单")) {
-        QObject::connect(uninstall, &QPushButton::clicked, uninstall, [] { OnUninstallBrowserMenuClicked(); });
-    }
+    QPushButton* install = window.Controls().installBrowserMenu;
+    QPushButton* uninstall = window.Controls().uninstallBrowserMenu;
+    QObject::connect(install, &QPushButton::clicked, install, [&window] { OnInstallBrowserMenuClicked(window); });
+    QObject::connect(uninstall, &QPushButton::clicked, uninstall, [] { OnUninstallBrowserMenuClicked(); });
 }
 
 }  // namespace desk::browser

@@ -47,7 +47,7 @@ void OnInstallBrowserMenuClicked(forms::DeskWindow& window);
 // Main window: deletes both IE entries (the URL protocol stays).
 void OnUninstallBrowserMenuClicked();
 
-// Connects the main window's buttons 按钮_安装浏览器右键菜单 and 按钮_卸载浏览器右键菜单.
+// Connects the main window's buttons "安装浏览器右键菜单" and "卸载浏览器右键菜单".
 void ConnectBrowserIntegration(forms::DeskWindow& window);
 
 }  // namespace desk::browser

@@ -8,34 +8,32 @@
 
 namespace desk::forms {
 
-std::string ControlText(const QWidget& window, const char* name)
+std::string ControlText(const QWidget& control)
 {
-    QObject* control = window.findChild<QObject*>(QString::fromUtf8(name));
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&control)) {
         return platform::QStringToGbk(edit->text());
     }
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
         return platform::QStringToGbk(combo->currentText());
     }
-    if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(&control)) {
         return platform::QStringToGbk(box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     }
     return {};
 }
 
-void SetControlText(QWidget& window, const char* name, const std::string& gbk)
+void SetControlText(QWidget& control, const std::string& gbk)
 {
-    QObject* control = window.findChild<QObject*>(QString::fromUtf8(name));
     const QString text = platform::GbkToQString(gbk);
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
         edit->setText(text);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    } else if (auto* combo = qobject_cast<QComboBox*>(&control)) {
         if (combo->isEditable()) {
             combo->setEditText(text);
         } else {
             combo->setCurrentIndex(combo->findText(text));
         }
-    } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(&control)) {
         box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 }

@@ -2,7 +2,12 @@
 
 #include "common/orders/order_columns.h"
 #include "desk/forms/control_text.h"
-#include "desk/forms/region_combo_names.h"
+#include "desk/forms/main_controls.h"
+#include "desk/forms/region_placeholder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <string_view>
 #include <utility>
@@ -13,24 +18,24 @@ namespace desk::forms {
 namespace {
 
 // Each box and the column it shows, in the order in which a row is shown.
-std::vector<std::pair<const char*, const char*>> OrderBoxes()
+std::vector<std::pair<const char*, QWidget*>> OrderBoxes(const MainControls& controls)
 {
-    const RegionComboNames region = RecipientRegionCombos();
+    const RecipientBoxes& boxes = controls.recipient;
     return {
-        {"hbname", "编辑框_收件信息_收件人姓名"},
-        {"hbzip", "编辑框_收件信息_邮编"},
-        {"hbcom", "编辑框_收件信息_公司"},
-        {"hbuyer_nick", "编辑框_收件信息_买家ID"},
-        {"hbmobile", "编辑框_收件信息_手机"},
-        {"hbphone", "编辑框_收件信息_座机"},
-        {"hbstate", region.province},
-        {"hbcity", region.city},
-        {"hbdistrict", region.district},
-        {"hbaddress", "编辑框_收件信息_详细地址"},
-        {"hpnum", "编辑框_打印份数"},
-        {"hgoods", "编辑框_收件信息_订单详情"},
-        {"hnote1", "编辑框_收件信息_自定义备注"},
-        {"hpno", "编辑框_打印编号"},
+        {"hbname", boxes.name},
+        {"hbzip", boxes.zip},
+        {"hbcom", boxes.company},
+        {"hbuyer_nick", boxes.buyerId},
+        {"hbmobile", boxes.mobile},
+        {"hbphone", boxes.phone},
+        {"hbstate", boxes.region.province},
+        {"hbcity", boxes.region.city},
+        {"hbdistrict", boxes.region.district},
+        {"hbaddress", boxes.street},
+        {"hpnum", controls.copies},
+        {"hgoods", boxes.goods},
+        {"hnote1", boxes.note},
+        {"hpno", controls.printNumber},
     };
 }
 
@@ -39,9 +44,8 @@ std::vector<std::pair<const char*, const char*>> OrderBoxes()
 common::orders::OrderRecord OrderForm::Read(std::string& copies) const
 {
     common::orders::OrderRecord record;
-    const RegionComboNames region = RecipientRegionCombos();
-    for (const auto& [column, box] : OrderBoxes()) {
-        std::string text = BoxTextWithoutPlaceholder(window_, region, box);
+    for (const auto& [column, box] : OrderBoxes(controls_)) {
+        std::string text = BoxTextWithoutPlaceholder(controls_.recipient.region, *box);
         if (std::string_view(column) == "hpnum") {
             copies = std::move(text);
             continue;
@@ -57,8 +61,8 @@ common::orders::OrderRecord OrderForm::Read(std::string& copies) const
 
 void OrderForm::Show(const std::function<std::string(const char* column)>& columnText) const
 {
-    for (const auto& [column, box] : OrderBoxes()) {
-        SetControlText(window_, box, columnText(column));
+    for (const auto& [column, box] : OrderBoxes(controls_)) {
+        SetControlText(*box, columnText(column));
     }
 }
 

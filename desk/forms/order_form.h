@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-class QWidget;
-
 namespace desk::forms {
+
+struct MainControls;
 
 class OrderForm {
 public:
-    explicit OrderForm(QWidget& window) : window_(window) {}
+    explicit OrderForm(const MainControls& controls) : controls_(controls) {}
 
     // The row the boxes show (GBK texts, as typed); the copies box's text, which the
     // caller checks, goes to copies and hpnum keeps its default.
@@ -22,7 +22,7 @@ public:
     void Show(const std::function<std::string(const char* column)>& columnText) const;
 
 private:
-    QWidget& window_;
+    const MainControls& controls_;
 };
 
 }  // namespace desk::forms

@@ -1,7 +1,11 @@
 #include "desk/forms/sender_form.h"
 
 #include "desk/forms/control_text.h"
-#include "desk/forms/region_combo_names.h"
+#include "desk/forms/main_controls.h"
+#include "desk/forms/region_placeholder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <utility>
 #include <vector>
@@ -11,22 +15,15 @@ namespace desk::forms {
 namespace {
 
 // Each box and the part of the address it holds.
-std::vector<std::pair<std::string SenderAddress::*, const char*>> SenderBoxes()
+std::vector<std::pair<std::string SenderAddress::*, QWidget*>> SenderBoxList(const SenderBoxes& boxes)
 {
-    const RegionComboNames region = SenderRegionCombos();
     return {
-        {&SenderAddress::name, "编辑框_发件信息_发件人姓名"},
-        {&SenderAddress::mobile, "编辑框_发件信息_手机"},
-        {&SenderAddress::phone, "编辑框_发件信息_座机"},
-        {&SenderAddress::province, region.province},
-        {&SenderAddress::city, region.city},
-        {&SenderAddress::district, region.district},
-        {&SenderAddress::street, "编辑框_发件信息_详细地址"},
-        {&SenderAddress::zip, "编辑框_发件信息_邮编"},
-        {&SenderAddress::company, "编辑框_发件信息_公司"},
-        {&SenderAddress::sellerId, "编辑框_发件信息_卖家ID"},
-        {&SenderAddress::shopName, "编辑框_发件信息_网店名称"},
-        {&SenderAddress::shopAddress, "编辑框_发件信息_网店地址"},
+        {&SenderAddress::name, boxes.name},         {&SenderAddress::mobile, boxes.mobile},
+        {&SenderAddress::phone, boxes.phone},       {&SenderAddress::province, boxes.region.province},
+        {&SenderAddress::city, boxes.region.city},  {&SenderAddress::district, boxes.region.district},
+        {&SenderAddress::street, boxes.street},     {&SenderAddress::zip, boxes.zip},
+        {&SenderAddress::company, boxes.company},   {&SenderAddress::sellerId, boxes.sellerId},
+        {&SenderAddress::shopName, boxes.shopName}, {&SenderAddress::shopAddress, boxes.shopAddress},
     };
 }
 
@@ -35,17 +32,16 @@ std::vector<std::pair<std::string SenderAddress::*, const char*>> SenderBoxes()
 SenderAddress SenderForm::Read() const
 {
     SenderAddress address;
-    const RegionComboNames region = SenderRegionCombos();
-    for (const auto& [member, box] : SenderBoxes()) {
-        address.*member = BoxTextWithoutPlaceholder(window_, region, box);
+    for (const auto& [member, box] : SenderBoxList(boxes_)) {
+        address.*member = BoxTextWithoutPlaceholder(boxes_.region, *box);
     }
     return address;
 }
 
 void SenderForm::Show(const SenderAddress& address) const
 {
-    for (const auto& [member, box] : SenderBoxes()) {
-        SetControlText(window_, box, address.*member);
+    for (const auto& [member, box] : SenderBoxList(boxes_)) {
+        SetControlText(*box, address.*member);
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-class QWidget;
-
 namespace desk::forms {
+
+struct SenderBoxes;
 
 // The sender boxes' texts (GBK).
 struct SenderAddress {
@@ -26,7 +26,7 @@ struct SenderAddress {
 
 class SenderForm {
 public:
-    explicit SenderForm(QWidget& window) : window_(window) {}
+    explicit SenderForm(const SenderBoxes& boxes) : boxes_(boxes) {}
 
     // The boxes' texts as typed.
     SenderAddress Read() const;
@@ -34,7 +34,7 @@ public:
     void Show(const SenderAddress& address) const;
 
 private:
-    QWidget& window_;
+    const SenderBoxes& boxes_;
 };
 
 }  // namespace desk::forms

@@ -72,8 +72,8 @@ void Show(const char* utf8)
 // The text of the item selected in the sheet list, "" when none is selected.
 std::string SelectedSheet(forms::DeskWindow& mainWindow)
 {
-    auto* sheets = mainWindow.Find<QComboBox>("组合框_表名");
-    if (sheets == nullptr || sheets->currentIndex() < 0) {
+    const QComboBox* sheets = mainWindow.Controls().sheets;
+    if (sheets->currentIndex() < 0) {
         return {};
     }
     return platform::QStringToGbk(sheets->itemText(sheets->currentIndex()));

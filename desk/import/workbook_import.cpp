@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "common/system_routines.h"
 #include "common/text.h"
+#include "desk/forms/control_text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/import/field_mapping_window.h"
 #include "desk/orders/order_entry.h"
@@ -220,7 +221,7 @@ void OpenWorkbook(forms::DeskWindow& window, const std::string& path)
         return;
     }
     common::db::AdoConnection& connection = state.WorkbookConnection();
-    auto* sheets = window.Find<QComboBox>("组合框_表名");
+    QComboBox* sheets = window.Controls().sheets;
     const std::optional<bool> opened = OpenWorkbookByKind(state, connection, path);
     if (!opened) {
         return;
@@ -367,7 +368,7 @@ void ImportWorkbook(forms::DeskWindow& window)
             return false;
         }
         const std::string table = IsExcelExtension(common::FileExtension(path))
-                                      ? window.ControlText("组合框_表名")
+                                      ? forms::ControlText(*window.Controls().sheets)
                                       : common::FileNameOfPath(path, false) + "#csv";
         // A sheet that does not open leaves the set closed: its count is 0, no rows.
         common::db::AdoRecordset rows;
@@ -413,9 +414,10 @@ void ImportWorkbook(forms::DeskWindow& window)
 
 void ConnectWorkbookImportHandlers(forms::DeskWindow& window)
 {
-    QObject::connect(window.Find<QPushButton>("按钮_打开Excel"), &QPushButton::clicked, &window.Widget(),
+    const forms::MainControls& controls = window.Controls();
+    QObject::connect(controls.openWorkbook, &QPushButton::clicked, &window.Widget(),
                      [&window] { OnOpenExcelClicked(window); });
-    QObject::connect(window.Find<QPushButton>("按钮_设置对应字段"), &QPushButton::clicked, &window.Widget(),
+    QObject::connect(controls.fieldMapping, &QPushButton::clicked, &window.Widget(),
                      [&window] { OnFieldMappingClicked(window); });
 }
 

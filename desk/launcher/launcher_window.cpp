@@ -101,7 +101,7 @@ void LauncherWindow::CheckForUpdate()
         accept();
         return;
     }
-    common::WriteInstalledVersionPair({state_.ProgramVer1, state_.ProgramVer2});
+    common::WriteInstalledVersionPair(state_.ProgramVersion());
     // The desk waits for the server no longer than this in all, then opens.
     common::HttpRequest request;
     request.url = common::UpdateDescriptionUrl();

@@ -14,9 +14,8 @@ void SendUsageBeacon(const std::string& programVer2, const common::ScreenModeRec
 void StartUsageBeacon(const state::DeskState& state)
 {
     // The thread takes copies: the state stays with the UI thread.
-    common::StartUsageBeaconThread([programVer2 = state.ProgramVer2, screen = state.ScreenMode](std::int32_t) {
-        SendUsageBeacon(programVer2, screen);
-    });
+    common::StartUsageBeaconThread([programVer2 = state.ProgramVersion().ver2, screen = state.ScreenMode()](
+                                       std::int32_t) { SendUsageBeacon(programVer2, screen); });
 }
 
 }  // namespace desk::launcher

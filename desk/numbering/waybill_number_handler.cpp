@@ -3,6 +3,7 @@
 #include "common/db/ado_connection.h"
 #include "common/orders/transaction.h"
 #include "common/text.h"
+#include "desk/forms/control_text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/orders/order_list.h"
 #include "desk/state/database_action.h"
@@ -12,6 +13,7 @@
 #include "report/viewer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -19,10 +21,6 @@
 namespace desk::numbering {
 
 namespace {
-
-constexpr const char* kRuleCombo = "组合框_联想填充";
-constexpr const char* kStartBox = "编辑框_起始单号";
-constexpr const char* kSubmitButton = "按钮_提交单号";
 
 // A start number needs more than this many bytes for a run.
 constexpr std::size_t kShortestRunStart = 4;
@@ -57,10 +55,10 @@ void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window)
     state::DeskState& state = window.State();
     report::Viewer* viewer = state.OrderListViewer();
     const int hid = orders::SelectedOrderId(viewer);
-    const std::string start = common::TextTrim(window.ControlText(kStartBox));
-    window.SetControlText(kStartBox, start);
-    const QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo);
-    const auto rule = static_cast<NumberingRule>(ruleCombo != nullptr ? ruleCombo->currentIndex() : 0);
+    const forms::MainControls& controls = window.Controls();
+    const std::string start = common::TextTrim(forms::ControlText(*controls.startNumber));
+    forms::SetControlText(*controls.startNumber, start);
+    const auto rule = static_cast<NumberingRule>(controls.numberingRule->currentIndex());
 
     if (rule == NumberingRule::Manual) {
         // The typed number, also an empty one, goes into the selected order only.
@@ -88,13 +86,10 @@ void OnSubmitWaybillNumbersClicked(forms::DeskWindow& window)
 
 void ConnectWaybillNumberHandlers(forms::DeskWindow& window)
 {
-    if (QComboBox* ruleCombo = window.Find<QComboBox>(kRuleCombo)) {
-        ruleCombo->setCurrentIndex(static_cast<int>(NumberingRule::Manual));
-    }
-    if (QPushButton* button = window.Find<QPushButton>(kSubmitButton)) {
-        QObject::connect(button, &QPushButton::clicked, &window.Widget(),
-                         [&window] { OnSubmitWaybillNumbersClicked(window); });
-    }
+    const forms::MainControls& controls = window.Controls();
+    controls.numberingRule->setCurrentIndex(static_cast<int>(NumberingRule::Manual));
+    QObject::connect(controls.submitNumbers, &QPushButton::clicked, &window.Widget(),
+                     [&window] { OnSubmitWaybillNumbersClicked(window); });
 }
 
 }  // namespace desk::numbering

@@ -1,6 +1,7 @@
 #include "desk/orders/order_list.h"
 
 #include "common/paths.h"
+#include "desk/forms/control_text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/orders/order_list_names.h"
 #include "desk/orders/ticked_orders.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <charconv>
 #include <chrono>
 #include <string_view>
@@ -132,10 +134,9 @@ std::optional<double> ListColumnWidth(const std::string& setting)
 void QueryOrderList(forms::DeskWindow& window)
 {
     state::DeskState& state = window.State();
-    const auto* filter = window.Find<QComboBox>("组合框_显示数据");
-    RunOrderListQuery(
-        state.TickedOrders, state.OrderListViewer(), state.OrderListReport(),
-        OrderListStatement(filter != nullptr ? filter->currentIndex() : -1, window.ControlText("编辑框_搜索关键词")));
+    const forms::MainControls& controls = window.Controls();
+    RunOrderListQuery(state.TickedOrders, state.OrderListViewer(), state.OrderListReport(),
+                      OrderListStatement(controls.listFilter->currentIndex(), forms::ControlText(*controls.keyword)));
 }
 
 void RunOrderListQuery(std::vector<int>& tickedOrders, report::Viewer* viewer, report::Report* report,

@@ -28,7 +28,7 @@ std::string ExportFilePath(const QDateTime& localTime)
     return common::ProgramFile(platform::Utf8ToGbk("output\\批量自由打印_") + stamp + ".xls");
 }
 
-void OnPreviewClicked(forms::DeskWindow& window)
+void OnPreviewClicked(forms::DeskWindow& window, LoadedTemplate& loaded)
 {
     state::DeskState& state = window.State();
     const std::string path = ChosenTemplatePath(window);
@@ -39,10 +39,10 @@ void OnPreviewClicked(forms::DeskWindow& window)
     }
     // A template that does not load still opens the preview, after saying so: it shows
     // what the report holds, and nothing is printed or stored.
-    LoadChosenTemplate(state, path);
-    TakeTemplatePaper(state, *report);
-    SetPrinterPage(*report, TemplatePage(state, 0.0, 0.0));
-    FillWaybillFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames, PreviewWaybillValues(window));
+    LoadChosenTemplate(loaded, report, path);
+    TakeTemplatePaper(loaded, *report);
+    SetPrinterPage(*report, TemplatePage(loaded, 0.0, 0.0));
+    FillWaybillFields(report, loaded.WaybillFieldNames, loaded.WaybillBarcodeNames, PreviewWaybillValues(window));
     report->PrintPreview(false);
 }
 

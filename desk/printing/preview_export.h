@@ -13,12 +13,14 @@ class DeskWindow;
 
 namespace desk::printing {
 
+struct LoadedTemplate;
+
 // ProgramDirectory + "output\批量自由打印_" + MMDDhhmm + ".xls" for that local time
 // (native GBK path).
 std::string ExportFilePath(const QDateTime& localTime);
 
-// The clicked handlers of "预览" and "导出".
-void OnPreviewClicked(forms::DeskWindow& window);
+// The clicked handlers of "预览" (which loads its template as loaded) and "导出".
+void OnPreviewClicked(forms::DeskWindow& window, LoadedTemplate& loaded);
 void OnExportClicked(forms::DeskWindow& window);
 
 }  // namespace desk::printing

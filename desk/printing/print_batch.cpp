@@ -6,6 +6,7 @@
 #include "common/orders/transaction.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "desk/forms/control_text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/printing/preview_export.h"
 #include "desk/printing/waybill_page.h"
@@ -28,8 +29,6 @@ namespace desk::printing {
 
 namespace {
 
-constexpr const char* kTemplateCombo = "组合框_模板名称";
-constexpr const char* kPrinterList = "超级列表框_快递配置_批量自由打印";
 constexpr const char* kHistorySection = "expprint";
 // BeginLoopPrint's mode: one job gathers every page of the batch.
 constexpr int kGatheredPages = 2;
@@ -165,12 +164,12 @@ BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<
     return orders.CommitTrans() ? BatchOutcome::Committed : BatchOutcome::NotMarked;
 }
 
-BatchPrintJob WaybillPrintJob(const state::DeskState& state, report::Report& report, const WaybillValues& sender)
+BatchPrintJob WaybillPrintJob(const LoadedTemplate& loaded, report::Report& report, const WaybillValues& sender)
 {
     return BatchPrintJob{
         [&report] { return report.BeginLoopPrint(kGatheredPages, false); },
-        [&state, &report, sender](const common::orders::OrderRecord& texts) {
-            FillWaybillFields(&report, state.WaybillFieldNames, state.WaybillBarcodeNames,
+        [&loaded, &report, sender](const common::orders::OrderRecord& texts) {
+            FillWaybillFields(&report, loaded.WaybillFieldNames, loaded.WaybillBarcodeNames,
                               PrintWaybillValues(sender, texts));
         },
         [&report] { return report.LoopPrint(); },
@@ -219,32 +218,32 @@ void RemoveOriginMarker(report::Report& report)
 
 std::string ChosenTemplatePath(const forms::DeskWindow& window)
 {
-    const std::string name = window.ControlText(kTemplateCombo);
+    const std::string name = forms::ControlText(*window.Controls().templateName);
     if (!templates::TemplateFileExists(name)) {
         return "";
     }
     return templates::TemplateFilePath(name).value_or("");
 }
 
-bool LoadChosenTemplate(state::DeskState& state, const std::string& path)
+bool LoadChosenTemplate(LoadedTemplate& loaded, report::Report* report, const std::string& path)
 {
-    if (LoadWaybillTemplate(state, path)) {
+    if (LoadWaybillTemplate(loaded, report, path)) {
         return true;
     }
     platform::ShowMessage(platform::Utf8ToGbk(kUnreadableTemplate));
     return false;
 }
 
-void OnPrintClicked(forms::DeskWindow& window)
+void OnPrintClicked(forms::DeskWindow& window, LoadedTemplate& loaded)
 {
     state::DeskState& state = window.State();
+    const forms::MainControls& controls = window.Controls();
     const std::string path = ChosenTemplatePath(window);
     if (path.empty()) {
         platform::ShowMessage(platform::Utf8ToGbk(kNoTemplate));
         return;
     }
-    const QTreeWidget* printers = window.Find<QTreeWidget>(kPrinterList);
-    const QTreeWidgetItem* printer = printers != nullptr ? printers->currentItem() : nullptr;
+    const QTreeWidgetItem* printer = controls.printerList->currentItem();
     if (printer == nullptr) {
         platform::ShowMessage(platform::Utf8ToGbk("您需要选中一台参与任务的打印机！"));
         return;
@@ -253,23 +252,21 @@ void OnPrintClicked(forms::DeskWindow& window)
         platform::ShowMessage(platform::Utf8ToGbk("没有需要输出的快递单！"));
         return;
     }
-    PushTemplateMru(window.ControlText(kTemplateCombo));
-    if (QComboBox* combo = window.Find<QComboBox>(kTemplateCombo)) {
-        FillTemplateComboFromMru(*combo);
-    }
+    PushTemplateMru(forms::ControlText(*controls.templateName));
+    FillTemplateComboFromMru(*controls.templateName);
 
     templates::LoadPrinterConfigs(state);
     // A template that does not load would print empty pages and mark every order.
-    if (!LoadChosenTemplate(state, path)) {
+    report::Report* report = state.WaybillReport();
+    if (!LoadChosenTemplate(loaded, report, path)) {
         return;
     }
-    report::Report* report = state.WaybillReport();
     RemoveOriginMarker(*report);
-    TakeTemplatePaper(state, *report);
+    TakeTemplatePaper(loaded, *report);
     const std::string printerName = platform::QStringToGbk(printer->text(0));
     report->Printer().SetPrinterName(printerName);
     const state::PrinterConfig config = templates::FindPrinterConfig(printerName, state.PrinterConfigs);
-    const WaybillPage page = TemplatePage(state, config.OffsetH, config.OffsetV);
+    const WaybillPage page = TemplatePage(loaded, config.OffsetH, config.OffsetV);
     SetPrinterPage(*report, page);
     SetDesignPage(*report, page);
     report->Printer().SetPaperOrientation(config.Portrait == 1 ? report::kPortrait : report::kLandscape);
@@ -277,25 +274,21 @@ void OnPrintClicked(forms::DeskWindow& window)
     // The window does not change while the batch runs: its sender boxes are read once.
     const WaybillValues sender = SenderWaybillValues(window);
     const BatchOutcome outcome =
-        RunPrintBatch(state.OrdersConnection(), state.TickedOrders, WaybillPrintJob(state, *report, sender));
+        RunPrintBatch(state.OrdersConnection(), state.TickedOrders, WaybillPrintJob(loaded, *report, sender));
     if (outcome != BatchOutcome::Committed) {
         platform::ShowMessage(BatchMessage(outcome, *report));
     }
 }
 
-void ConnectPrintingHandlers(forms::DeskWindow& window)
+void ConnectPrintingHandlers(forms::DeskWindow& window, LoadedTemplate& loaded)
 {
-    const std::pair<const char*, void (*)(forms::DeskWindow&)> buttons[] = {
-        {"按钮_打印", OnPrintClicked},
-        {"按钮_预览", OnPreviewClicked},
-        {"按钮_导出", OnExportClicked},
-    };
-    for (const auto& [name, handler] : buttons) {
-        if (QPushButton* button = window.Find<QPushButton>(name)) {
-            QObject::connect(button, &QPushButton::clicked, &window.Widget(),
-                             [&window, run = handler] { run(window); });
-        }
-    }
+    const forms::MainControls& controls = window.Controls();
+    QObject::connect(controls.print, &QPushButton::clicked, &window.Widget(),
+                     [&window, &loaded] { OnPrintClicked(window, loaded); });
+    QObject::connect(controls.preview, &QPushButton::clicked, &window.Widget(),
+                     [&window, &loaded] { OnPreviewClicked(window, loaded); });
+    QObject::connect(controls.exportList, &QPushButton::clicked, &window.Widget(),
+                     [&window] { OnExportClicked(window); });
 }
 
 }  // namespace desk::printing

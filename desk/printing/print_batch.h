@@ -27,10 +27,6 @@ namespace desk::forms {
 class DeskWindow;
 }  // namespace desk::forms
 
-namespace desk::state {
-class DeskState;
-}  // namespace desk::state
-
 namespace desk::printing {
 
 // The print job a batch drives: opening it, filling the template for one order,
@@ -64,7 +60,7 @@ BatchOutcome RunPrintBatch(common::db::AdoConnection& orders, const std::vector<
 
 // The job of a batch on a report holding the loaded template: each order's waybill is
 // the template filled from the order's texts and the batch's sender values.
-BatchPrintJob WaybillPrintJob(const state::DeskState& state, report::Report& report, const WaybillValues& sender);
+BatchPrintJob WaybillPrintJob(const LoadedTemplate& loaded, report::Report& report, const WaybillValues& sender);
 
 // Records the trimmed name as the newest history entry; an entry already present
 // moves to the front.
@@ -76,17 +72,18 @@ void FillTemplateComboFromMru(QComboBox& combo);
 // Removes the origin marker "initialize" from the report-header section "templet_".
 void RemoveOriginMarker(report::Report& report);
 
-// The template file named by the combo "组合框_模板名称" (its text untrimmed), when it
-// is a readable file inside "templet"; "" otherwise (GBK path).
+// The template file named by the template combo (its text untrimmed), when it is a
+// readable file inside "templet"; "" otherwise (GBK path).
 std::string ChosenTemplatePath(const forms::DeskWindow& window);
-// Loads that file into the state's waybill report (LoadWaybillTemplate); when it
-// does not load, says that the template could not be read and gives false.
-bool LoadChosenTemplate(state::DeskState& state, const std::string& path);
+// Loads that file into the waybill report (LoadWaybillTemplate); when it does not
+// load, says that the template could not be read and gives false.
+bool LoadChosenTemplate(LoadedTemplate& loaded, report::Report* report, const std::string& path);
 
-// The clicked handler of "打印".
-void OnPrintClicked(forms::DeskWindow& window);
+// The clicked handler of "打印": loads the chosen template into the state's waybill
+// report, described by loaded.
+void OnPrintClicked(forms::DeskWindow& window, LoadedTemplate& loaded);
 
-// Connects "打印", "预览" and "导出".
-void ConnectPrintingHandlers(forms::DeskWindow& window);
+// Connects "打印", "预览" and "导出"; print and preview load their template as loaded.
+void ConnectPrintingHandlers(forms::DeskWindow& window, LoadedTemplate& loaded);
 
 }  // namespace desk::printing

@@ -3,7 +3,6 @@
 #include "common/text.h"
 #include "desk/forms/desk_window.h"
 #include "desk/printing/route_marks.h"
-#include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "report/report.h"
 
@@ -16,13 +15,13 @@
 
 namespace desk::printing {
 
-void ResetTemplateOrigin(state::TemplateOriginRecord& origin)
+void ResetTemplateOrigin(TemplateOriginRecord& origin)
 {
     origin.Left = 0.0;
     origin.Top = 0.0;
 }
 
-void ResetTemplatePaper(state::TemplatePaperRecord& paper)
+void ResetTemplatePaper(TemplatePaperRecord& paper)
 {
     paper.Width = 0.0;
     paper.Length = 0.0;
@@ -299,24 +298,23 @@ WaybillMoment CurrentWaybillMoment()
             local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};  // a leap second reads as the last one
 }
 
-bool LoadWaybillTemplate(state::DeskState& state, const std::string& path)
+bool LoadWaybillTemplate(LoadedTemplate& loaded, report::Report* report, const std::string& path)
 {
-    report::Report* report = state.WaybillReport();
-    bool loaded = false;
+    bool whole = false;
     if (report != nullptr) {
         report->Clear();
-        loaded = report->LoadFromFile(path);
+        whole = report->LoadFromFile(path);
     }
-    ResetTemplateOrigin(state.TemplateOrigin);
-    ResetTemplatePaper(state.TemplatePaper);
-    state.WaybillFieldNames.clear();
-    state.WaybillBarcodeNames.clear();
-    CollectTemplateFields(report, state.WaybillFieldNames, state.WaybillBarcodeNames);
+    ResetTemplateOrigin(loaded.TemplateOrigin);
+    ResetTemplatePaper(loaded.TemplatePaper);
+    loaded.WaybillFieldNames.clear();
+    loaded.WaybillBarcodeNames.clear();
+    CollectTemplateFields(report, loaded.WaybillFieldNames, loaded.WaybillBarcodeNames);
     if (report != nullptr) {
-        state.TemplateOrigin.Left = report->ControlByName("initialize").Left();
-        state.TemplateOrigin.Top = report->ControlByName("initialize").Top();
+        loaded.TemplateOrigin.Left = report->ControlByName("initialize").Left();
+        loaded.TemplateOrigin.Top = report->ControlByName("initialize").Top();
     }
-    return loaded;
+    return whole;
 }
 
 void CollectTemplateFields(report::Report* report, std::vector<std::string>& fieldNames,

@@ -4,13 +4,13 @@
 // A template's parameter boxes (control type 8) and barcodes (type 12) are named by a
 // field name of the vocabulary, optionally followed by "_mo_" and a number above 0, so
 // that a template can show one field in several places. LoadWaybillTemplate loads a
-// template into the state's WaybillReport() and collects those names; FillWaybillFields then
+// template into the waybill report and collects those names; FillWaybillFields then
 // gives every named parameter and barcode its value from a WaybillValues. Names
 // outside the vocabulary keep what the template designed. All texts are GBK.
 
 #include "common/orders/order_record.h"
+#include "desk/printing/loaded_template.h"
 #include "desk/printing/route_marks.h"
-#include "desk/state/template_placement.h"
 
 #include <string>
 #include <vector>
@@ -19,18 +19,14 @@ namespace desk::forms {
 class DeskWindow;
 }  // namespace desk::forms
 
-namespace desk::state {
-class DeskState;
-}  // namespace desk::state
-
 namespace report {
 class Report;
 }
 
 namespace desk::printing {
 
-void ResetTemplateOrigin(state::TemplateOriginRecord& origin);
-void ResetTemplatePaper(state::TemplatePaperRecord& paper);
+void ResetTemplateOrigin(TemplateOriginRecord& origin);
+void ResetTemplatePaper(TemplatePaperRecord& paper);
 
 // The inputs of one waybill.
 struct WaybillValues {
@@ -95,12 +91,12 @@ struct WaybillMoment {
 };
 WaybillMoment CurrentWaybillMoment();
 
-// Empties the state's WaybillReport(), loads the template file (GBK path) into it, and
-// rebuilds WaybillFieldNames, WaybillBarcodeNames and TemplateOrigin (0, 0 without a
-// control "initialize"); TemplatePaper is reset. True when the file loaded whole; after
-// a failed load the report is empty. Nothing happens but the resets when there is no
-// waybill report.
-bool LoadWaybillTemplate(state::DeskState& state, const std::string& path);
+// Empties the waybill report, loads the template file (GBK path) into it, and rebuilds
+// the loaded template's WaybillFieldNames, WaybillBarcodeNames and TemplateOrigin (0, 0
+// without a control "initialize"); TemplatePaper is reset. True when the file loaded
+// whole; after a failed load the report is empty. Nothing happens but the resets when
+// there is no waybill report.
+bool LoadWaybillTemplate(LoadedTemplate& loaded, report::Report* report, const std::string& path);
 
 // Appends the names of the report's parameter boxes to fieldNames and of its barcodes
 // to barcodeNames, in the engine's control order.

@@ -1,20 +1,20 @@
 #include "desk/printing/waybill_page.h"
 
-#include "desk/state/desk_state.h"
+#include "desk/printing/loaded_template.h"
 #include "report/report.h"
 
 namespace desk::printing {
 
-void TakeTemplatePaper(state::DeskState& state, report::Report& report)
+void TakeTemplatePaper(LoadedTemplate& loaded, report::Report& report)
 {
-    state.TemplatePaper.Width = report.Printer().PaperWidth();
-    state.TemplatePaper.Length = report.Printer().PaperLength();
+    loaded.TemplatePaper.Width = report.Printer().PaperWidth();
+    loaded.TemplatePaper.Length = report.Printer().PaperLength();
 }
 
-WaybillPage TemplatePage(const state::DeskState& state, double offsetH, double offsetV)
+WaybillPage TemplatePage(const LoadedTemplate& loaded, double offsetH, double offsetV)
 {
-    return {state.TemplatePaper.Width, state.TemplatePaper.Length, state.TemplateOrigin.Left + offsetH,
-            state.TemplateOrigin.Top + offsetV};
+    return {loaded.TemplatePaper.Width, loaded.TemplatePaper.Length, loaded.TemplateOrigin.Left + offsetH,
+            loaded.TemplateOrigin.Top + offsetV};
 }
 
 void SetPrinterPage(report::Report& report, const WaybillPage& page)

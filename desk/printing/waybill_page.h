@@ -9,11 +9,9 @@ namespace report {
 class Report;
 }
 
-namespace desk::state {
-class DeskState;
-}  // namespace desk::state
-
 namespace desk::printing {
+
+struct LoadedTemplate;
 
 struct WaybillPage {
     double width = 0.0;  // centimetres
@@ -22,10 +20,11 @@ struct WaybillPage {
     double top = 0.0;
 };
 
-// Remembers the paper of the report's printer settings as the state's TemplatePaper.
-void TakeTemplatePaper(state::DeskState& state, report::Report& report);
+// Remembers the paper of the report's printer settings as the loaded template's
+// TemplatePaper.
+void TakeTemplatePaper(LoadedTemplate& loaded, report::Report& report);
 // The loaded template's page on a printer with these offsets.
-WaybillPage TemplatePage(const state::DeskState& state, double offsetH, double offsetV);
+WaybillPage TemplatePage(const LoadedTemplate& loaded, double offsetH, double offsetV);
 
 // Sets the page on the report's printer settings.
 void SetPrinterPage(report::Report& report, const WaybillPage& page);

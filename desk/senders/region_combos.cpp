@@ -1,7 +1,7 @@
 #include "desk/senders/region_combos.h"
 
 #include "desk/forms/desk_window.h"
-#include "desk/forms/region_combo_names.h"
+#include "desk/forms/region_placeholder.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 
@@ -81,60 +81,50 @@ void FillDistrictCombo(const std::vector<state::RegionRecord>& table, std::optio
 
 namespace {
 
-void OnProvinceSelected(forms::DeskWindow& window, const forms::RegionComboNames& group)
+void OnProvinceSelected(forms::DeskWindow& window, const forms::RegionCombos& group)
 {
-    QComboBox* province = window.Find<QComboBox>(group.province);
-    QComboBox* city = window.Find<QComboBox>(group.city);
-    QComboBox* district = window.Find<QComboBox>(group.district);
-    if (province == nullptr || city == nullptr || district == nullptr)
-        return;
-    FillCityCombos(window.State().RegionTable, std::nullopt, *province, *city, *district, forms::RegionPlaceholder(),
-                   forms::RegionPlaceholder());
+    FillCityCombos(window.State().RegionTable(), std::nullopt, *group.province, *group.city, *group.district,
+                   forms::RegionPlaceholder(), forms::RegionPlaceholder());
 }
 
-void OnCitySelected(forms::DeskWindow& window, const forms::RegionComboNames& group)
+void OnCitySelected(forms::DeskWindow& window, const forms::RegionCombos& group)
 {
-    QComboBox* city = window.Find<QComboBox>(group.city);
-    QComboBox* district = window.Find<QComboBox>(group.district);
-    if (city == nullptr || district == nullptr)
-        return;
-    FillDistrictCombo(window.State().RegionTable, std::nullopt, *city, *district, forms::RegionPlaceholder());
+    FillDistrictCombo(window.State().RegionTable(), std::nullopt, *group.city, *group.district,
+                      forms::RegionPlaceholder());
 }
 
-// Runs handler when the user chooses an item of the named combo.
-void OnItemChosen(forms::DeskWindow& window, const char* combo, void (*handler)(forms::DeskWindow&))
+// Runs handler when the user chooses an item of the combo.
+void OnItemChosen(forms::DeskWindow& window, QComboBox* combo, void (*handler)(forms::DeskWindow&))
 {
-    if (QComboBox* control = window.Find<QComboBox>(combo)) {
-        QObject::connect(control, &QComboBox::activated, &window.Widget(),
-                         [&window, handler](int) { handler(window); });
-    }
+    QObject::connect(combo, &QComboBox::activated, &window.Widget(), [&window, handler](int) { handler(window); });
 }
 
 }  // namespace
 
 void OnSenderProvinceSelected(forms::DeskWindow& window)
 {
-    OnProvinceSelected(window, forms::SenderRegionCombos());
+    OnProvinceSelected(window, window.Controls().sender.region);
 }
 void OnSenderCitySelected(forms::DeskWindow& window)
 {
-    OnCitySelected(window, forms::SenderRegionCombos());
+    OnCitySelected(window, window.Controls().sender.region);
 }
 void OnRecipientProvinceSelected(forms::DeskWindow& window)
 {
-    OnProvinceSelected(window, forms::RecipientRegionCombos());
+    OnProvinceSelected(window, window.Controls().recipient.region);
 }
 void OnRecipientCitySelected(forms::DeskWindow& window)
 {
-    OnCitySelected(window, forms::RecipientRegionCombos());
+    OnCitySelected(window, window.Controls().recipient.region);
 }
 
 void ConnectRegionComboHandlers(forms::DeskWindow& window)
 {
-    OnItemChosen(window, forms::SenderRegionCombos().province, OnSenderProvinceSelected);
-    OnItemChosen(window, forms::SenderRegionCombos().city, OnSenderCitySelected);
-    OnItemChosen(window, forms::RecipientRegionCombos().province, OnRecipientProvinceSelected);
-    OnItemChosen(window, forms::RecipientRegionCombos().city, OnRecipientCitySelected);
+    const forms::MainControls& controls = window.Controls();
+    OnItemChosen(window, controls.sender.region.province, OnSenderProvinceSelected);
+    OnItemChosen(window, controls.sender.region.city, OnSenderCitySelected);
+    OnItemChosen(window, controls.recipient.region.province, OnRecipientProvinceSelected);
+    OnItemChosen(window, controls.recipient.region.city, OnRecipientCitySelected);
 }
 
 }  // namespace desk::senders

@@ -3,7 +3,6 @@
 // whose item lists cascade from the region table. Each item carries its region id as
 // item data; a placeholder item carries 0. The combos' texts stay free to type.
 
-#include "desk/forms/region_combo_names.h"
 #include "desk/state/region_record.h"
 
 #include <optional>

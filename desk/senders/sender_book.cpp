@@ -23,10 +23,6 @@ namespace desk::senders {
 
 namespace {
 
-constexpr const char* kSenderList = "超级列表框_发件人地址信息列表";
-constexpr const char* kSaveButton = "按钮_添加地址到数据库";
-constexpr const char* kDeleteButton = "按钮_删除地址到数据库";
-
 // The owner mark of the desk's own rows.
 constexpr int kDeskOwner = -2;
 
@@ -48,11 +44,6 @@ const std::array<SenderField, 9> kSenderFields = {{
     {&forms::SenderAddress::zip, "fzip_code"},
     {&forms::SenderAddress::company, "fcom"},
 }};
-
-QTreeWidget* SenderList(const forms::DeskWindow& window)
-{
-    return window.Find<QTreeWidget>(kSenderList);
-}
 
 void SetUpColumns(QTreeWidget& list)
 {
@@ -96,9 +87,7 @@ std::optional<int> RowFid(const QTreeWidgetItem& row)
 void FillSenderList(forms::DeskWindow& window)
 {
     state::DeskState& state = window.State();
-    QTreeWidget* list = SenderList(window);
-    if (list == nullptr)
-        return;
+    QTreeWidget* list = window.Controls().senderList;
     common::db::AdoRecordset records;
     records.SetConnection(state.SenderConnection());
     if (!records.Open("Select * from [fromlist] where fsid=?", {common::db::AdoValue(kDeskOwner)}))
@@ -121,8 +110,7 @@ void FillSenderList(forms::DeskWindow& window)
 
 void OnSenderListSelectionChanged(forms::DeskWindow& window)
 {
-    QTreeWidget* list = SenderList(window);
-    const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
+    const QTreeWidgetItem* row = window.Controls().senderList->currentItem();
     if (row == nullptr)
         return;
     const forms::SenderForm& form = window.Sender();
@@ -177,9 +165,8 @@ void OnDeleteSenderClicked(forms::DeskWindow& window)
 {
     const state::DatabaseAction action;
     state::DeskState& state = window.State();
-    QTreeWidget* list = SenderList(window);
     // The entry deleted is the one shown chosen: the current row, while it is selected.
-    const QTreeWidgetItem* row = list != nullptr ? list->currentItem() : nullptr;
+    const QTreeWidgetItem* row = window.Controls().senderList->currentItem();
     if (const std::optional<int> fid = row != nullptr && row->isSelected() ? RowFid(*row) : std::nullopt) {
         common::db::AdoConnection& senders = state.SenderConnection();
         common::orders::RunInTransaction(senders, [&senders, &fid] {
@@ -191,17 +178,14 @@ void OnDeleteSenderClicked(forms::DeskWindow& window)
 
 void ConnectSenderBookHandlers(forms::DeskWindow& window)
 {
-    if (QTreeWidget* list = SenderList(window)) {
-        SetUpColumns(*list);
-        QObject::connect(list, &QTreeWidget::currentItemChanged, &window.Widget(),
-                         [&window] { OnSenderListSelectionChanged(window); });
-    }
-    if (QPushButton* save = window.Find<QPushButton>(kSaveButton)) {
-        QObject::connect(save, &QPushButton::clicked, &window.Widget(), [&window] { OnSaveSenderClicked(window); });
-    }
-    if (QPushButton* remove = window.Find<QPushButton>(kDeleteButton)) {
-        QObject::connect(remove, &QPushButton::clicked, &window.Widget(), [&window] { OnDeleteSenderClicked(window); });
-    }
+    const forms::MainControls& controls = window.Controls();
+    SetUpColumns(*controls.senderList);
+    QObject::connect(controls.senderList, &QTreeWidget::currentItemChanged, &window.Widget(),
+                     [&window] { OnSenderListSelectionChanged(window); });
+    QObject::connect(controls.saveSender, &QPushButton::clicked, &window.Widget(),
+                     [&window] { OnSaveSenderClicked(window); });
+    QObject::connect(controls.deleteSender, &QPushButton::clicked, &window.Widget(),
+                     [&window] { OnDeleteSenderClicked(window); });
 }
 
 }  // namespace desk::senders

@@ -1,7 +1,8 @@
 #pragma once
 // What the desk's features share while the desk runs: the database connections, the
 // report objects and the order list's viewer, the tick list, the open workbook, the
-// printer configurations, the templates and the loaded template, the report component's
+// printer configurations, the launcher's outcome, what the start sequence sets for the
+// features to read (version pair, screen mode, region table), the report component's
 // registration and the installed printers. One object, made by the main window and
 // handed to the features.
 //
@@ -10,17 +11,17 @@
 
 #include "common/db/ado_connection.h"
 #include "common/system_routines.h"
+#include "common/version_pair.h"
 #include "desk/state/launcher_components.h"
 #include "desk/state/printer_config.h"
 #include "desk/state/printer_list.h"
 #include "desk/state/region_record.h"
-#include "desk/state/template_placement.h"
-#include "desk/state/template_record.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -47,33 +48,20 @@ public:
     // 1 when this start registered the report libraries, or when the user declined the
     // reboot after a failed registration; the desk then asks for a restart and ends.
     int ComponentsRegistered = 0;
-    // The desk's version pair, set when the main window is created.
-    std::string ProgramVer1;
-    std::string ProgramVer2;
-    // ProgramDirectory + "data\rebptmp.db" (GBK), set by InitialiseMainWindow.
-    std::string OrdersDbPath;
     // One configuration per installed printer, in the order of the printer list.
     std::vector<PrinterConfig> PrinterConfigs;
-    // Filled by InitialiseMainWindow; read by the usage beacon.
-    common::ScreenModeRecord ScreenMode;
+
+    // The desk's version pair (ProgramVer1, ProgramVer2), set when the main window is
+    // created; read by the launcher and the usage beacon.
+    const common::VersionPair& ProgramVersion() const { return programVersion_; }
+    void SetProgramVersion(common::VersionPair version) { programVersion_ = std::move(version); }
+    // The display mode, filled by InitialiseMainWindow; read by the usage beacon.
+    const common::ScreenModeRecord& ScreenMode() const { return screenMode_; }
+    void SetScreenMode(const common::ScreenModeRecord& mode) { screenMode_ = mode; }
     // The source of the region combos' items, in the order they are offered. It starts
-    // empty and nothing loads it, so the combos offer only their placeholders.
-    std::vector<RegionRecord> RegionTable;
-
-    // The valid templates in listing order (names sorted as the system lists a folder:
-    // by UTF-16 code units after upper-casing); rebuilt by ScanTemplates.
-    std::vector<TemplateRecord> TemplateList;
-    // The record of the row last selected in the picker's template list.
-    TemplateRecord PickedTemplate;
-    // File name of the template last chosen in the picker; "" until a first choice.
-    std::string ChosenTemplateName;
-
-    // Names of the loaded template's parameter boxes and barcodes, in the engine's
-    // control order; rebuilt by every LoadWaybillTemplate.
-    std::vector<std::string> WaybillFieldNames;
-    std::vector<std::string> WaybillBarcodeNames;
-    TemplateOriginRecord TemplateOrigin;
-    TemplatePaperRecord TemplatePaper;
+    // empty and the desk loads none, so the combos offer only their placeholders.
+    const std::vector<RegionRecord>& RegionTable() const { return regionTable_; }
+    void SetRegionTable(std::vector<RegionRecord> table) { regionTable_ = std::move(table); }
 
     // The database connections: orders ("data\rebptmp.db"), senders ("data\db.db"), the
     // open workbook, and the field-mapping window's workbook connection.
@@ -106,6 +94,9 @@ public:
     void SetPrinters(PrinterList* printers);
 
 private:
+    common::VersionPair programVersion_;
+    common::ScreenModeRecord screenMode_;
+    std::vector<RegionRecord> regionTable_;
     common::db::AdoConnection orders_;
     common::db::AdoConnection senders_;
     common::db::AdoConnection workbook_;

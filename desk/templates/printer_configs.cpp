@@ -20,8 +20,6 @@ namespace desk::templates {
 
 namespace {
 
-constexpr const char* kPrinterListName = "超级列表框_快递配置_批量自由打印";
-
 // The member as a JSON string's bytes, or nothing when it is missing or not a string.
 std::optional<std::string> StringMember(json_object* object, const char* key)
 {
@@ -131,10 +129,7 @@ void FillPrinterConfigList(forms::DeskWindow& window)
     const std::string select =
         platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select", "");
     LoadPrinterConfigs(state);
-    auto* list = window.Find<QTreeWidget>(kPrinterListName);
-    if (list == nullptr) {
-        return;
-    }
+    QTreeWidget* list = window.Controls().printerList;
     // Filling the list is no choice of the user's: the remembered printer stays
     // remembered even when it is no longer installed.
     const QSignalBlocker blocker(list);
@@ -152,8 +147,8 @@ void FillPrinterConfigList(forms::DeskWindow& window)
 
 void OnPrinterConfigSelectionChanged(forms::DeskWindow& window)
 {
-    auto* list = window.Find<QTreeWidget>(kPrinterListName);
-    if (list == nullptr || list->currentItem() == nullptr) {
+    const QTreeWidget* list = window.Controls().printerList;
+    if (list->currentItem() == nullptr) {
         return;
     }
     platform::WriteIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select",

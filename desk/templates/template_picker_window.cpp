@@ -1,9 +1,10 @@
 #include "desk/templates/template_picker_window.h"
 
 #include "common/text.h"
+#include "desk/forms/control_text.h"
 #include "desk/forms/desk_window.h"
-#include "desk/state/desk_state.h"
 #include "desk/templates/printer_configs.h"
+#include "desk/templates/template_catalogue.h"
 #include "desk/templates/waybill_templates.h"
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
@@ -11,6 +12,7 @@
 #include "platform/native_path.h"
 #include "platform/picture_codec.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,7 +139,8 @@ QRect PreviewDrawRect(const QImage& picture, float paperWidth, float paperLength
     return width > 0 ? QRect(0, 0, width, kCanvasHeight) : QRect();
 }
 
-TemplatePickerWindow::TemplatePickerWindow(state::DeskState& state, QWidget* owner) : QDialog(owner), state_(state)
+TemplatePickerWindow::TemplatePickerWindow(TemplateCatalogue& catalogue, QWidget* owner)
+    : QDialog(owner), catalogue_(catalogue)
 {
     BuildControls();
     OnCreated();
@@ -175,7 +178,7 @@ void TemplatePickerWindow::BuildControls()
 
 void TemplatePickerWindow::OnCreated()
 {
-    ScanTemplates(state_);
+    ScanTemplates(catalogue_);
     const QSignalBlocker blockCategories(categories_);
     const QSignalBlocker blockTemplates(templates_);
     categories_->clear();
@@ -200,8 +203,8 @@ void TemplatePickerWindow::FilterTemplateList(const std::string& categoryGbk)
     const std::string prefix = categoryGbk.substr(0, 4);
     const bool listsAll = categoryGbk == G("全部") || categoryGbk == G("其他快递模板");
     const bool favourites = categoryGbk == G("收藏模板");
-    for (size_t i = 0; i < state_.TemplateList.size(); ++i) {
-        const state::TemplateRecord& record = state_.TemplateList[i];
+    for (size_t i = 0; i < catalogue_.TemplateList.size(); ++i) {
+        const TemplateRecord& record = catalogue_.TemplateList[i];
         const QStringList row{QString::number(i + 1), platform::GbkToQString(record.Title),
                               platform::GbkToQString(record.FileName)};
         if (listsAll || common::TextFind(record.Title, prefix, 1, true) > 0) {
@@ -216,7 +219,7 @@ void TemplatePickerWindow::FilterTemplateList(const std::string& categoryGbk)
 int TemplatePickerWindow::CurrentTemplateIndex() const
 {
     const int index = CurrentRowNumber(*templates_);
-    return index <= static_cast<int>(state_.TemplateList.size()) ? index : 0;
+    return index <= static_cast<int>(catalogue_.TemplateList.size()) ? index : 0;
 }
 
 void TemplatePickerWindow::OnTemplateSelectionChanged()
@@ -225,16 +228,16 @@ void TemplatePickerWindow::OnTemplateSelectionChanged()
     if (index < 1) {
         return;
     }
-    state_.PickedTemplate = state_.TemplateList[static_cast<size_t>(index - 1)];
+    catalogue_.PickedTemplate = catalogue_.TemplateList[static_cast<size_t>(index - 1)];
+    const TemplateRecord& picked = catalogue_.PickedTemplate;
     previewPicture_ = QImage();
-    if (const std::optional<std::string> path = TemplatePreviewPath(state_.PickedTemplate.FileName)) {
+    if (const std::optional<std::string> path = TemplatePreviewPath(picked.FileName)) {
         const std::optional<std::string> bytes = platform::ReadWholeFile(platform::FsPath(*path));
         if (bytes) {
             previewPicture_ = platform::DecodeJpeg(*bytes);
         }
     }
-    ShowPreview(previewPicture_,
-                PreviewDrawRect(previewPicture_, state_.PickedTemplate.PaperWidth, state_.PickedTemplate.PaperLength));
+    ShowPreview(previewPicture_, PreviewDrawRect(previewPicture_, picked.PaperWidth, picked.PaperLength));
 }
 
 void TemplatePickerWindow::ShowPreview(const QImage& picture, const QRect& rect)
@@ -246,7 +249,7 @@ void TemplatePickerWindow::ShowPreview(const QImage& picture, const QRect& rect)
 void TemplatePickerWindow::OnChooseClicked()
 {
     if (CurrentTemplateIndex() > 0) {
-        TakePickedTemplate(state_);
+        TakePickedTemplate(catalogue_);
         accept();
     }
 }
@@ -271,14 +274,14 @@ void TemplatePickerWindow::OnDeleteClicked()
     // The name comes from the listing: it stays a name inside "templet", and a link
     // of that name goes, not what it points to.
     if (const std::optional<std::string> path =
-            TemplateFilePath(state_.TemplateList[static_cast<size_t>(index - 1)].FileName)) {
+            TemplateFilePath(catalogue_.TemplateList[static_cast<size_t>(index - 1)].FileName)) {
         std::error_code error;
         const std::filesystem::path file = platform::FsPath(*path);
         if (!std::filesystem::is_directory(std::filesystem::symlink_status(file, error))) {
             std::filesystem::remove(file, error);
         }
     }
-    ScanTemplates(state_);
+    ScanTemplates(catalogue_);
     templates_->clear();
 }
 
@@ -307,14 +310,13 @@ CalibrationWindow::CalibrationWindow(QWidget* owner) : QWidget(owner, Qt::Window
     move(place.topLeft());
 }
 
-void OnChooseTemplateClicked(forms::DeskWindow& window)
+void OnChooseTemplateClicked(forms::DeskWindow& window, TemplateCatalogue& catalogue)
 {
-    state::DeskState& state = window.State();
     {
-        TemplatePickerWindow picker(state, &window.Widget());
+        TemplatePickerWindow picker(catalogue, &window.Widget());
         picker.exec();
     }
-    window.SetControlText("组合框_模板名称", state.ChosenTemplateName);
+    forms::SetControlText(*window.Controls().templateName, catalogue.ChosenTemplateName);
 }
 
 void OnCalibrateTemplateClicked(forms::DeskWindow& window)
@@ -322,20 +324,15 @@ void OnCalibrateTemplateClicked(forms::DeskWindow& window)
     (new CalibrationWindow(&window.Widget()))->show();
 }
 
-void ConnectTemplateAndPrinterHandlers(forms::DeskWindow& window)
+void ConnectTemplateAndPrinterHandlers(forms::DeskWindow& window, TemplateCatalogue& catalogue)
 {
-    if (auto* button = window.Find<QPushButton>("按钮_选择模板")) {
-        QObject::connect(button, &QPushButton::clicked, &window.Widget(),
-                         [&window] { OnChooseTemplateClicked(window); });
-    }
-    if (auto* button = window.Find<QPushButton>("按钮_校准模板")) {
-        QObject::connect(button, &QPushButton::clicked, &window.Widget(),
-                         [&window] { OnCalibrateTemplateClicked(window); });
-    }
-    if (auto* list = window.Find<QTreeWidget>("超级列表框_快递配置_批量自由打印")) {
-        QObject::connect(list, &QTreeWidget::currentItemChanged, &window.Widget(),
-                         [&window] { OnPrinterConfigSelectionChanged(window); });
-    }
+    const forms::MainControls& controls = window.Controls();
+    QObject::connect(controls.chooseTemplate, &QPushButton::clicked, &window.Widget(),
+                     [&window, &catalogue] { OnChooseTemplateClicked(window, catalogue); });
+    QObject::connect(controls.calibrateTemplate, &QPushButton::clicked, &window.Widget(),
+                     [&window] { OnCalibrateTemplateClicked(window); });
+    QObject::connect(controls.printerList, &QTreeWidget::currentItemChanged, &window.Widget(),
+                     [&window] { OnPrinterConfigSelectionChanged(window); });
 }
 
 }  // namespace desk::templates

@@ -15,11 +15,9 @@ namespace desk::forms {
 class DeskWindow;
 }  // namespace desk::forms
 
-namespace desk::state {
-class DeskState;
-}  // namespace desk::state
-
 namespace desk::templates {
+
+struct TemplateCatalogue;
 
 // Drawing size of a preview picture on the 584x310 canvas: 584 wide and
 // trunc(paperLength * 584 / paperWidth) high for a picture wider than high, otherwise
@@ -31,7 +29,7 @@ QRect PreviewDrawRect(const QImage& picture, float paperWidth, float paperLength
 // 超级列表框_分类, 超级列表框_路径列表, 画板_预览, 按钮1, 按钮2.
 class TemplatePickerWindow : public QDialog {
 public:
-    explicit TemplatePickerWindow(state::DeskState& state, QWidget* owner = nullptr);
+    explicit TemplatePickerWindow(TemplateCatalogue& catalogue, QWidget* owner = nullptr);
     ~TemplatePickerWindow() override;
     TemplatePickerWindow(const TemplatePickerWindow&) = delete;
     TemplatePickerWindow& operator=(const TemplatePickerWindow&) = delete;
@@ -47,7 +45,8 @@ public:
     // Fills the template list for the category text of the current category row.
     void OnCategorySelectionChanged();
     void FilterTemplateList(const std::string& categoryGbk);
-    // Takes the current row's record as the state's PickedTemplate and shows its preview.
+    // Takes the current row's record as the catalogue's PickedTemplate and shows its
+    // preview.
     void OnTemplateSelectionChanged();
     void OnChooseClicked();
     void OnTemplateDoubleClicked();
@@ -64,7 +63,7 @@ private:
     int CurrentTemplateIndex() const;
     void ShowPreview(const QImage& picture, const QRect& rect);
 
-    state::DeskState& state_;
+    TemplateCatalogue& catalogue_;
     QTreeWidget* categories_ = nullptr;
     QTreeWidget* templates_ = nullptr;
     QWidget* canvas_ = nullptr;
@@ -79,12 +78,14 @@ public:
     explicit CalibrationWindow(QWidget* owner);
 };
 
-// Opens the picker modally, then sets 组合框_模板名称 to the state's ChosenTemplateName.
-void OnChooseTemplateClicked(forms::DeskWindow& window);
+// Opens the picker modally, then sets the template combo to the catalogue's
+// ChosenTemplateName.
+void OnChooseTemplateClicked(forms::DeskWindow& window, TemplateCatalogue& catalogue);
 // Opens a CalibrationWindow non-modally.
 void OnCalibrateTemplateClicked(forms::DeskWindow& window);
 
-// Connects 按钮_选择模板, 按钮_校准模板 and the printer list of the main window.
-void ConnectTemplateAndPrinterHandlers(forms::DeskWindow& window);
+// Connects "选择模板", "校准模板" and the printer list of the main window; the picker
+// works on the catalogue.
+void ConnectTemplateAndPrinterHandlers(forms::DeskWindow& window, TemplateCatalogue& catalogue);
 
 }  // namespace desk::templates

@@ -1,38 +1,19 @@
 #pragma once
-// Waybill templates: the valid "templet\*.wmb" files of the program directory, the
-// picker's chosen template, and the checked way from a template's file name to its
-// file.
+// Waybill template files: the checked way from a template's file name to its file and
+// its preview picture, and the loading of a template file.
 //
 // Template names come from a folder listing or from the template combo; they are
 // never taken apart as paths: a name that is not a plain file name inside "templet"
 // has no file.
 
-#include "desk/state/template_record.h"
-
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace report {
 class Report;
 }  // namespace report
 
-namespace desk::state {
-class DeskState;
-}  // namespace desk::state
-
 namespace desk::templates {
-
-// Empty texts, zero sizes.
-void ResetTemplateRecord(state::TemplateRecord& record);
-
-// Rebuilds the state's TemplateList from "templet\*.wmb" (extension without letter case) and
-// writes the preview picture "cache\img" + file name of each listed template whose
-// preview is missing. A template without a background picture gets no preview file.
-void ScanTemplates(state::DeskState& state);
-
-// The state's ChosenTemplateName = its PickedTemplate.FileName.
-void TakePickedTemplate(state::DeskState& state);
 
 // ProgramDirectory + "templet/" + name (GBK), or nothing when name is not a plain file
 // name (empty, ".", "..", holding "/" or a NUL byte). The name is used as it stands,

@@ -36,7 +36,7 @@ protected:
         return items;
     }
 
-    void AddSheet(const char* name) const { window_->Find<QComboBox>("组合框_表名")->addItem(QString::fromUtf8(name)); }
+    void AddSheet(const char* name) const { window_->Controls().sheets->addItem(QString::fromUtf8(name)); }
 };
 
 TEST_F(FieldMappingTest, EveryBoxOffersTheColumnsAndShowsTheStoredName)
@@ -81,7 +81,7 @@ TEST_F(FieldMappingTest, AnExcelSheetOffersItsColumnNames)
     const std::string copy = CopyXlsFixture();
     AddSheet("My Sheet$");
     AddSheet("订单$");
-    window_->Find<QComboBox>("组合框_表名")->setCurrentIndex(1);
+    window_->Controls().sheets->setCurrentIndex(1);
     state_.WorkbookPath = copy;
     desk::import::FieldMappingWindow mapping(*window_);
     ASSERT_TRUE(mapping.OnCreated());
@@ -130,7 +130,7 @@ TEST_F(FieldMappingTest, WindowClosesAtOnceWithoutAWorkbookOrASheet)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         boxes_.boxes.clear();
-        window_->Find<QComboBox>("组合框_表名")->clear();
+        window_->Controls().sheets->clear();
         if (c.sheet) {
             AddSheet(c.sheet);
         }
@@ -160,7 +160,7 @@ TEST_F(FieldMappingTest, AWorkbookThatDoesNotOpenIsForgottenAndTheStoredMappingK
 TEST_F(FieldMappingTest, TheButtonWithoutAWorkbookShowsTheMessageOnly)
 {
     state_.WorkbookPath.clear();
-    window_->Find<QPushButton>("按钮_设置对应字段")->click();
+    window_->Controls().fieldMapping->click();
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"需要先打开一个Excel 工作簿 (*.xls,*.xlsx,*.csv)才能设置关联字段。"});
 }

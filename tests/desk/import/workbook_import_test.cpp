@@ -1,6 +1,7 @@
 // Opening a workbook and importing its rows into [bpt] through the field mapping.
 #include "desk/import/workbook_import.h"
 #include "common/db/ado_connection.h"
+#include "desk/forms/control_text.h"
 #include "desk/import/field_mapping_window.h"
 #include "desk/state/desk_state.h"
 #include "platform/atomic_file.h"
@@ -289,7 +290,7 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     StartDesk();
     state_.WorkbookColumns = {"stale"};
     desk::import::OpenWorkbook(*window_, copy);
-    const QComboBox* sheets = window_->Find<QComboBox>("组合框_表名");
+    const QComboBox* sheets = window_->Controls().sheets;
     ASSERT_EQ(sheets->count(), 2);
     EXPECT_EQ(sheets->itemText(0), QString::fromUtf8("订单$"));
     EXPECT_EQ(sheets->itemText(1), QString::fromUtf8("My Sheet$"));
@@ -308,7 +309,7 @@ TEST_F(ImportTest, AnExcelWorkbookListsItsSheetsAndImportsTheChosenOne)
     EXPECT_FALSE(state_.WorkbookConnection().IsOpen());
 
     // A sheet that has gone gives no rows, and nothing is shown.
-    window_->Find<QComboBox>("组合框_表名")->setItemText(0, QString::fromUtf8("已删除$"));
+    window_->Controls().sheets->setItemText(0, QString::fromUtf8("已删除$"));
     Click("按钮_刷新显示");
     EXPECT_EQ(Orders().size(), 2u);
     EXPECT_TRUE(Messages().empty());
@@ -375,7 +376,7 @@ TEST_F(ImportTest, AnXlsxWorkbookOffersItsColumnsAndImportsUpToABlankRow)
     StoreMapping({{"hbname", "姓名"}, {"hpnum", "份数"}, {"onlykey", "单号"}, {"hnote1", "备注"}});
     StartDesk();
     desk::import::OpenWorkbook(*window_, path);
-    EXPECT_EQ(window_->ControlText("组合框_表名"), platform::Utf8ToGbk("订单$"));
+    EXPECT_EQ(desk::forms::ControlText(*window_->Controls().sheets), platform::Utf8ToGbk("订单$"));
 
     {
         desk::import::FieldMappingWindow mapping(*window_);
@@ -529,15 +530,15 @@ TEST_F(ImportTest, AWorkbookThatDoesNotOpenIsForgotten)
     desk::import::OpenWorkbook(*window_, missing);
     EXPECT_EQ(state_.WorkbookPath, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
-    EXPECT_EQ(window_->Find<QComboBox>("组合框_表名")->count(), 2);
-    EXPECT_EQ(window_->ControlText("组合框_表名"), platform::Utf8ToGbk("订单$"));
+    EXPECT_EQ(window_->Controls().sheets->count(), 2);
+    EXPECT_EQ(desk::forms::ControlText(*window_->Controls().sheets), platform::Utf8ToGbk("订单$"));
     EXPECT_EQ(state_.WorkbookColumns, std::vector<std::string>{"kept"});
 
     // A CSV file has no sheets, whether it opens or not.
     boxes_.boxes.clear();
     desk::import::OpenWorkbook(*window_, platform::Utf8ToGbk(files_.filePath("missing.csv").toStdString()));
     EXPECT_EQ(Messages(), std::vector<std::string>{"文档连接失败!"});
-    EXPECT_EQ(window_->Find<QComboBox>("组合框_表名")->count(), 0);
+    EXPECT_EQ(window_->Controls().sheets->count(), 0);
     EXPECT_TRUE(state_.WorkbookColumns.empty());
 
     // A small file that would expand beyond what a workbook may take: the desk says
@@ -594,7 +595,7 @@ TEST_F(ImportTest, TheOpenButtonChoosesTheFileAndCancelForgetsIt)
     ASSERT_EQ(filters.size(), 1);
     EXPECT_TRUE(filters[0].contains("*.xls") && filters[0].contains("*.csv")) << filters[0].toStdString();
     EXPECT_EQ(state_.WorkbookColumns.size(), 6u);
-    EXPECT_EQ(window_->Find<QComboBox>("组合框_表名")->count(), 0);
+    EXPECT_EQ(window_->Controls().sheets->count(), 0);
 
     AnswerOpenDialog(QString(), &title, &filters);
     Click("按钮_打开Excel");

@@ -30,10 +30,10 @@ using BeaconTest = LauncherTest;
 TEST_F(BeaconTest, OneGetWithTheTenFieldsInOrder)
 {
     WriteConfig(Config(""));
-    state_.ScreenMode = {32, 1920, 1080, 60};
+    state_.SetScreenMode({32, 1920, 1080, 60});
 
     const int64_t before = common::UnixTime(QDateTime::currentDateTime());
-    desk::launcher::SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
+    desk::launcher::SendUsageBeacon(state_.ProgramVersion().ver2, state_.ScreenMode());
     const int64_t after = common::UnixTime(QDateTime::currentDateTime());
 
     const auto requests = server_.Requests();
@@ -55,7 +55,7 @@ TEST_F(BeaconTest, NothingIsSentWithoutHostOrSiteId)
     for (const std::string& beacon :
          {"host=\r\nsi=" + std::string(kSiteId), "host=" + host + "\r\nsi=", "host=" + host, std::string()}) {
         WriteConfig("[update]\r\nserver=\r\n[beacon]\r\n" + beacon + "\r\n");
-        desk::launcher::SendUsageBeacon(state_.ProgramVer2, state_.ScreenMode);
+        desk::launcher::SendUsageBeacon(state_.ProgramVersion().ver2, state_.ScreenMode());
     }
     EXPECT_TRUE(server_.Requests().empty());
 }

@@ -7,8 +7,7 @@ LauncherTest::LauncherTest()
 {
     previousSession_ = platform::SetSessionControl(&session_);
     state_.SetComponents(&components_);
-    state_.ProgramVer1 = "1";
-    state_.ProgramVer2 = "92727";
+    state_.SetProgramVersion({"1", "92727"});
 }
 
 LauncherTest::~LauncherTest()

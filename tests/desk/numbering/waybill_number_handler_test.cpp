@@ -155,9 +155,9 @@ TEST_F(WaybillNumberRunTest, SubmitButtonRunsTheChosenRule)
     desk::app::MainWindow window;
     desk::state::DeskState& state = window.State();
     ASSERT_TRUE(state.OrdersConnection().OpenAccess(DbPath()));
-    auto* rule = window.Find<QComboBox>("组合框_联想填充");
-    auto* start = window.Find<QLineEdit>("编辑框_起始单号");
-    auto* submit = window.Find<QPushButton>("按钮_提交单号");
+    QComboBox* rule = window.Controls().numberingRule;
+    QLineEdit* start = window.Controls().startNumber;
+    QPushButton* submit = window.Controls().submitNumbers;
     ASSERT_TRUE(rule && start && submit);
     EXPECT_EQ(rule->currentIndex(), static_cast<int>(desk::numbering::NumberingRule::Manual));
 
@@ -203,8 +203,8 @@ TEST_F(WaybillNumberRunTest, ManualRuleStoresIntoTheSelectedOrderOnly)
         state.TickedOrders = {12, 5};
         report::Viewer* viewer = state.OrderListViewer();
         ASSERT_NE(viewer, nullptr);
-        auto* start = window.Find<QLineEdit>("编辑框_起始单号");
-        auto* submit = window.Find<QPushButton>("按钮_提交单号");
+        QLineEdit* start = window.Controls().startNumber;
+        QPushButton* submit = window.Controls().submitNumbers;
         ASSERT_TRUE(start && submit);
 
         viewer->SetSelRowNo(1);

@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "report/report.h"
 #include "report/viewer.h"
+#include "tests/support/named_controls.h"
 
 #include <sqlite3.h>
 #include <QAbstractScrollArea>
@@ -160,14 +161,14 @@ void DeskTest::ClickTitle(int column) const
 
 void DeskTest::Click(const char* button) const
 {
-    auto* control = window_->Find<QPushButton>(button);
+    auto* control = testing_support::NamedControl<QPushButton>(*window_, button);
     ASSERT_NE(control, nullptr) << button;
     QTest::mouseClick(control, Qt::LeftButton);
 }
 
 void DeskTest::Type(const char* control, const std::string& text) const
 {
-    QWidget* widget = window_->Find<QWidget>(control);
+    QWidget* widget = testing_support::NamedControl(*window_, control);
     ASSERT_NE(widget, nullptr) << control;
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         widget = combo->lineEdit();
@@ -189,7 +190,7 @@ void DeskTest::Type(const char* control, const std::string& text) const
 
 void DeskTest::Choose(const char* combo, int index) const
 {
-    auto* control = window_->Find<QComboBox>(combo);
+    auto* control = testing_support::NamedControl<QComboBox>(*window_, combo);
     ASSERT_NE(control, nullptr) << combo;
     control->setCurrentIndex(index);
     emit control->activated(index);
@@ -197,7 +198,7 @@ void DeskTest::Choose(const char* combo, int index) const
 
 std::string DeskTest::Text(const char* control) const
 {
-    return Utf8(window_->ControlText(control));
+    return Utf8(testing_support::NamedControlText(*window_, control));
 }
 
 int DeskTest::HeaderImage() const

@@ -109,7 +109,7 @@ TEST_F(DeskTest, WithoutReportClassesEveryControlStaysSafeAndTheDatabasesStillCh
     EXPECT_EQ(boxes_.boxes.size(), 1u);
 
     // The sender book works on its own database, list or no list.
-    auto* senders = window_->Find<QTreeWidget>("超级列表框_发件人地址信息列表");
+    auto* senders = window_->Controls().senderList;
     ASSERT_NE(senders, nullptr);
     const int sendersBefore = senders->topLevelItemCount();
     Type("编辑框_发件信息_发件人姓名", "张三");

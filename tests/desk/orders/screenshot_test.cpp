@@ -39,7 +39,7 @@ TEST_F(DeskTest, ScreenshotOfTheMainWindowWithOrders)
     // The other two pages of the tab control.
     for (const auto& [page, name] :
          {std::pair{0, "main_window_sender_page.png"}, std::pair{2, "main_window_detail_page.png"}}) {
-        window_->Find<QTabWidget>("高级选择夹_订单修改")->setCurrentIndex(page);
+        window_->Controls().orderTabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
         EXPECT_TRUE(window_->grab().toImage().save(QString::fromStdString((folder / name).string())));
     }

@@ -191,10 +191,11 @@ TEST_P(LateQueueFaultTest, JobIsNotHandedOverAndNothingIsMarked)
 {
     const LateFaultCase& c = GetParam();
     report::Report& report = *state_.WaybillReport();
-    ASSERT_TRUE(desk::printing::LoadWaybillTemplate(state_, dir_.File("templet/t.wmb")));
+    desk::printing::LoadedTemplate loaded;
+    ASSERT_TRUE(desk::printing::LoadWaybillTemplate(loaded, &report, dir_.File("templet/t.wmb")));
     report.Printer().SetPrinterName("PDF-TEST");
     desk::printing::BatchPrintJob job =
-        desk::printing::WaybillPrintJob(state_, report, desk::printing::SenderWaybillValues(*window_));
+        desk::printing::WaybillPrintJob(loaded, report, desk::printing::SenderWaybillValues(*window_));
     int filled = 0;
     job.fill = [this, &c, &filled, fill = job.fill](const common::orders::OrderRecord& texts) {
         fill(texts);
@@ -367,7 +368,11 @@ TEST_F(CupsPrintingDeskTest, OrderAddedWithRegionsOnThePlaceholderPrintsAsItsPre
         return texts;
     };
     const Strings printed = shown();
-    desk::printing::FillWaybillFields(&report, state_.WaybillFieldNames, state_.WaybillBarcodeNames,
+    // The report still holds the printed template: its fields are filled as a preview.
+    std::vector<std::string> fieldNames;
+    std::vector<std::string> barcodeNames;
+    desk::printing::CollectTemplateFields(&report, fieldNames, barcodeNames);
+    desk::printing::FillWaybillFields(&report, fieldNames, barcodeNames,
                                       desk::printing::PreviewWaybillValues(*window_));
 
     EXPECT_EQ(printed, shown());
@@ -406,7 +411,7 @@ TEST_F(CupsPrintingDeskTest, RareCharactersPrintAndShowAsThemselves)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_NE(pages[0], pages[1]);
 
-    auto* box = window_->Find<QLineEdit>("编辑框_收件信息_收件人姓名");
+    QLineEdit* box = window_->Controls().recipient.name;
     ASSERT_NE(box, nullptr);
     box->setText(QStringLiteral("𠀀"));
     const QImage first = box->grab().toImage();

@@ -218,7 +218,7 @@ TEST_F(PrintingDeskTest, FillsTheTemplateListFromTheHistory)
     state_.TickedOrders = {9};
     Click("按钮_打印");
 
-    auto* combo = window_->Find<QComboBox>("组合框_模板名称");
+    QComboBox* combo = window_->Controls().templateName;
     Strings items;
     for (int i = 0; i < combo->count(); ++i) {
         items.push_back(combo->itemText(i).toStdString());

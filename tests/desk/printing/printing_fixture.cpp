@@ -65,7 +65,7 @@ PrintingDeskTest::PrintingDeskTest()
 
 void PrintingDeskTest::ChoosePrinter(const std::string& name) const
 {
-    auto* list = window_->Find<QTreeWidget>("超级列表框_快递配置_批量自由打印");
+    QTreeWidget* list = window_->Controls().printerList;
     ASSERT_NE(list, nullptr);
     const auto found = list->findItems(QString::fromStdString(name), Qt::MatchExactly);
     list->setCurrentItem(found.isEmpty() ? nullptr : found.front());

@@ -3,15 +3,17 @@
 #include "desk/printing/waybill_filling.h"
 #include "common/report_registration.h"
 #include "desk/app/main_window.h"
-#include "desk/senders/region_combos.h"
+#include "desk/forms/region_placeholder.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
 #include "report/report.h"
+#include "tests/support/named_controls.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -107,14 +109,14 @@ protected:
         const std::string path = dir_.File("templet/" + file);
         std::ofstream(path, std::ios::binary) << G(utf8Text);
         const std::string gbkPath = platform::GbkPathOf(path);
-        EXPECT_TRUE(desk::printing::LoadWaybillTemplate(state_, gbkPath));
+        EXPECT_TRUE(desk::printing::LoadWaybillTemplate(loaded_, state_.WaybillReport(), gbkPath));
         return gbkPath;
     }
 
     void Fill(const desk::printing::WaybillValues& values, const desk::printing::WaybillMoment& moment = kMoment)
     {
-        desk::printing::FillWaybillFields(state_.WaybillReport(), state_.WaybillFieldNames, state_.WaybillBarcodeNames,
-                                          values, moment);
+        desk::printing::FillWaybillFields(state_.WaybillReport(), loaded_.WaybillFieldNames,
+                                          loaded_.WaybillBarcodeNames, values, moment);
     }
 
     std::string Parameter(const std::string& utf8Name) const
@@ -131,6 +133,7 @@ protected:
 
     testing_support::TempProgramDirectory dir_;
     desk::state::DeskState state_;
+    desk::printing::LoadedTemplate loaded_;
 };
 
 // Distinct values for every input, so that a field showing the wrong input shows.
@@ -265,21 +268,21 @@ TEST_F(WaybillFillingTest, LoadCollectsNamesInControlOrderAndTheOrigin)
         {"Barcode", "快递单号条码_mo_1", 1, 3},
         {"MemoBox", "年", 0, 0},
     };
-    state_.TemplatePaper = {9, 9};
+    loaded_.TemplatePaper = {9, 9};
     Load(TemplateText(controls, EmptyParameters({"收件人姓名", "收件人姓名_mo_2", "年"})));
-    EXPECT_EQ(Utf8Names(state_.WaybillFieldNames), (std::vector<std::string>{"收件人姓名", "收件人姓名_mo_2", "年"}));
-    EXPECT_EQ(Utf8Names(state_.WaybillBarcodeNames), (std::vector<std::string>{"打印编号条码", "快递单号条码_mo_1"}));
-    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 1.5);
-    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Top, 2.0);
-    EXPECT_DOUBLE_EQ(state_.TemplatePaper.Width, 0.0);
-    EXPECT_DOUBLE_EQ(state_.TemplatePaper.Length, 0.0);
+    EXPECT_EQ(Utf8Names(loaded_.WaybillFieldNames), (std::vector<std::string>{"收件人姓名", "收件人姓名_mo_2", "年"}));
+    EXPECT_EQ(Utf8Names(loaded_.WaybillBarcodeNames), (std::vector<std::string>{"打印编号条码", "快递单号条码_mo_1"}));
+    EXPECT_DOUBLE_EQ(loaded_.TemplateOrigin.Left, 1.5);
+    EXPECT_DOUBLE_EQ(loaded_.TemplateOrigin.Top, 2.0);
+    EXPECT_DOUBLE_EQ(loaded_.TemplatePaper.Width, 0.0);
+    EXPECT_DOUBLE_EQ(loaded_.TemplatePaper.Length, 0.0);
 
     // A second load rebuilds everything; without "initialize" the origin is 0, 0.
     Load(TemplateText({{"MemoBox", "月", 7, 7}}, EmptyParameters({"月"})), "u.wmb");
-    EXPECT_EQ(Utf8Names(state_.WaybillFieldNames), std::vector<std::string>{"月"});
-    EXPECT_TRUE(state_.WaybillBarcodeNames.empty());
-    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
-    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Top, 0.0);
+    EXPECT_EQ(Utf8Names(loaded_.WaybillFieldNames), std::vector<std::string>{"月"});
+    EXPECT_TRUE(loaded_.WaybillBarcodeNames.empty());
+    EXPECT_DOUBLE_EQ(loaded_.TemplateOrigin.Left, 0.0);
+    EXPECT_DOUBLE_EQ(loaded_.TemplateOrigin.Top, 0.0);
 }
 
 TEST_F(WaybillFillingTest, FailedLoadLeavesAnEmptyReportAndNoNames)
@@ -287,11 +290,12 @@ TEST_F(WaybillFillingTest, FailedLoadLeavesAnEmptyReportAndNoNames)
     Load(TemplateText({{"MemoBox", "年"}, {"ShapeBox", "initialize", 1, 1}}, EmptyParameters({"年"})));
     const std::string broken = dir_.File("templet/broken.wmb");
     std::ofstream(broken, std::ios::binary) << "Object Report\nEnd\n";  // first line not CR LF
-    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(state_, platform::GbkPathOf(broken)));
-    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/missing.wmb"))));
-    EXPECT_TRUE(state_.WaybillFieldNames.empty());
-    EXPECT_TRUE(state_.WaybillBarcodeNames.empty());
-    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
+    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(loaded_, state_.WaybillReport(), platform::GbkPathOf(broken)));
+    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(loaded_, state_.WaybillReport(),
+                                                     platform::GbkPathOf(dir_.File("templet/missing.wmb"))));
+    EXPECT_TRUE(loaded_.WaybillFieldNames.empty());
+    EXPECT_TRUE(loaded_.WaybillBarcodeNames.empty());
+    EXPECT_DOUBLE_EQ(loaded_.TemplateOrigin.Left, 0.0);
     EXPECT_TRUE(state_.WaybillReport()->FindFirstControl().IsNull());
     Fill(DistinctValues());  // nothing to fill, nothing breaks
 }
@@ -299,11 +303,12 @@ TEST_F(WaybillFillingTest, FailedLoadLeavesAnEmptyReportAndNoNames)
 TEST_F(WaybillFillingTest, WithoutAWaybillReportNothingHappens)
 {
     state_.DestroyObjects();
-    state_.WaybillFieldNames = {"x"};
-    state_.TemplateOrigin = {1, 1};
-    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(state_, platform::GbkPathOf(dir_.File("templet/any.wmb"))));
-    EXPECT_TRUE(state_.WaybillFieldNames.empty());
-    EXPECT_DOUBLE_EQ(state_.TemplateOrigin.Left, 0.0);
+    loaded_.WaybillFieldNames = {"x"};
+    loaded_.TemplateOrigin = {1, 1};
+    EXPECT_FALSE(desk::printing::LoadWaybillTemplate(loaded_, state_.WaybillReport(),
+                                                     platform::GbkPathOf(dir_.File("templet/any.wmb"))));
+    EXPECT_TRUE(loaded_.WaybillFieldNames.empty());
+    EXPECT_DOUBLE_EQ(loaded_.TemplateOrigin.Left, 0.0);
     desk::printing::FillWaybillFields(nullptr, {"x"}, {"y"}, DistinctValues(), kMoment);
 }
 
@@ -451,12 +456,12 @@ TEST_F(WaybillFillingTest, RouteMarkOverrideReplacesOnlyTheBigMark)
 TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
 {
     const std::string path = platform::GbkPathOf(dir_.File("templet/示例快递单.wmb"));
-    ASSERT_TRUE(desk::printing::LoadWaybillTemplate(state_, path));
-    EXPECT_EQ(Utf8Names(state_.WaybillFieldNames),
+    ASSERT_TRUE(desk::printing::LoadWaybillTemplate(loaded_, state_.WaybillReport(), path));
+    EXPECT_EQ(Utf8Names(loaded_.WaybillFieldNames),
               (std::vector<std::string>{"发件人姓名", "发件人手机", "发件人详细地址", "收件人姓名", "收件人手机",
                                         "收件人详细地址", "订单物品", "大头笔", "打印编号", "年", "月", "日"}));
     Fill(DistinctValues());
-    for (const std::string& name : Utf8Names(state_.WaybillFieldNames)) {
+    for (const std::string& name : Utf8Names(loaded_.WaybillFieldNames)) {
         EXPECT_EQ(Parameter(name), kExpectedFields.at(name)) << name;
     }
 }
@@ -465,10 +470,13 @@ TEST_F(WaybillFillingTest, ShippedSampleTemplateFills)
 TEST_F(WaybillFillingTest, UnchosenRegionCombosGiveNoRegion)
 {
     desk::app::MainWindow window;
-    for (const char* combo : {"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区", "组合框_收件信息_省",
-                              "组合框_收件信息_市", "组合框_收件信息_区"}) {
-        window.SetControlText(combo, desk::forms::RegionPlaceholder());
-        ASSERT_EQ(window.ControlText(combo), desk::forms::RegionPlaceholder()) << combo;
+    const desk::forms::RegionCombos sender = window.Controls().sender.region;
+    const desk::forms::RegionCombos recipient = window.Controls().recipient.region;
+    for (QComboBox* combo :
+         {sender.province, sender.city, sender.district, recipient.province, recipient.city, recipient.district}) {
+        desk::forms::SetControlText(*combo, desk::forms::RegionPlaceholder());
+        ASSERT_EQ(desk::forms::ControlText(*combo), desk::forms::RegionPlaceholder())
+            << combo->objectName().toStdString();
     }
     const desk::printing::WaybillValues preview = desk::printing::PreviewWaybillValues(window);
     for (const std::string* region : {&preview.SenderProvince, &preview.SenderCity, &preview.SenderDistrict,
@@ -542,8 +550,8 @@ TEST_F(WaybillFillingTest, ValuesFromTheWindowAndTheOrder)
         {"编辑框_收件信息_公司", "收公司"},
     };
     for (const auto& [name, text] : boxes) {
-        window.SetControlText(name, G(text));
-        ASSERT_EQ(U(window.ControlText(name)), text) << name;
+        testing_support::SetNamedControlText(window, name, G(text));
+        ASSERT_EQ(U(testing_support::NamedControlText(window, name)), text) << name;
     }
     const auto senderMatches = [](const desk::printing::WaybillValues& v) {
         EXPECT_EQ(U(v.SenderName), "寄名");

@@ -1,7 +1,9 @@
 #include "desk/senders/region_combos.h"
 #include "desk/app/main_window.h"
+#include "desk/forms/region_placeholder.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
+#include "tests/support/named_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -57,23 +59,22 @@ protected:
 
     void FillAll()
     {
-        desk::senders::FillRegionCombos(state_.RegionTable, province_, city_, district_,
-                                        desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder(),
-                                        desk::forms::RegionPlaceholder());
+        desk::senders::FillRegionCombos(table_, province_, city_, district_, desk::forms::RegionPlaceholder(),
+                                        desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
     }
 
     QComboBox province_;
     QComboBox city_;
     QComboBox district_;
-    desk::state::DeskState state_;
+    std::vector<desk::state::RegionRecord> table_;
 };
 
 TEST_F(RegionCombosTest, EmptyTableLeavesOnlyThePlaceholders)
 {
     city_.setEditText(QStringLiteral("typed"));
     FillAll();
-    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_,
-                                  desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
+    desk::senders::FillCityCombos(table_, std::nullopt, province_, city_, district_, desk::forms::RegionPlaceholder(),
+                                  desk::forms::RegionPlaceholder());
     for (const QComboBox* combo : {&province_, &city_, &district_}) {
         EXPECT_EQ(ItemsOf(*combo), (Items{{kPlaceholder, 0}}));
         EXPECT_EQ(combo->currentText(), kPlaceholder);
@@ -82,20 +83,19 @@ TEST_F(RegionCombosTest, EmptyTableLeavesOnlyThePlaceholders)
 
 TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules)
 {
-    state_.RegionTable = SmallRegionTable();
+    table_ = SmallRegionTable();
     FillAll();
     EXPECT_EQ(ItemsOf(province_), (Items{{kPlaceholder, 0}, {QStringLiteral("广东"), 44}}));
 
     province_.setCurrentIndex(1);
-    desk::senders::FillCityCombos(state_.RegionTable, std::nullopt, province_, city_, district_,
-                                  desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
+    desk::senders::FillCityCombos(table_, std::nullopt, province_, city_, district_, desk::forms::RegionPlaceholder(),
+                                  desk::forms::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(city_),
               (Items{{kPlaceholder, 0}, {QStringLiteral("广州"), 4401}, {QStringLiteral("深圳"), 4403}}));
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0}}));
 
     city_.setCurrentIndex(1);
-    desk::senders::FillDistrictCombo(state_.RegionTable, std::nullopt, city_, district_,
-                                     desk::forms::RegionPlaceholder());
+    desk::senders::FillDistrictCombo(table_, std::nullopt, city_, district_, desk::forms::RegionPlaceholder());
     EXPECT_EQ(ItemsOf(district_), (Items{{kPlaceholder, 0},
                                          {QStringLiteral("天河"), 440106},
                                          {QStringLiteral("越秀"), 440104},
@@ -103,7 +103,7 @@ TEST_F(RegionCombosTest, CascadeFollowsTheAddingRules)
     EXPECT_EQ(district_.currentText(), kPlaceholder);
 
     // An id passed in wins over the selected item.
-    desk::senders::FillCityCombos(state_.RegionTable, 11, province_, city_, district_, std::nullopt, std::nullopt);
+    desk::senders::FillCityCombos(table_, 11, province_, city_, district_, std::nullopt, std::nullopt);
     EXPECT_EQ(ItemsOf(city_), (Items{{QStringLiteral("北京"), 1101}}));
 }
 
@@ -112,11 +112,11 @@ TEST(RegionComboHandlersTest, ChoosingAProvinceOrCityRefillsOnlyItsGroup)
 {
     desk::app::MainWindow window;
     desk::state::DeskState& state = window.State();
-    state.RegionTable = SmallRegionTable();
-    const auto combo = [&window](const char* name) { return window.Find<QComboBox>(name); };
+    state.SetRegionTable(SmallRegionTable());
+    const auto combo = [&window](const char* name) { return testing_support::NamedControl<QComboBox>(window, name); };
     for (const char* group : {"发件信息", "收件信息"}) {
         const std::string prefix = std::string("组合框_") + group + "_";
-        desk::senders::FillRegionCombos(state.RegionTable, *combo((prefix + "省").c_str()),
+        desk::senders::FillRegionCombos(state.RegionTable(), *combo((prefix + "省").c_str()),
                                         *combo((prefix + "市").c_str()), *combo((prefix + "区").c_str()),
                                         desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder(),
                                         desk::forms::RegionPlaceholder());

@@ -1,9 +1,12 @@
 #include "desk/senders/sender_book.h"
 #include "common/db/ado_connection.h"
 #include "desk/app/main_window.h"
+#include "desk/forms/control_text.h"
+#include "desk/forms/region_placeholder.h"
 #include "desk/senders/region_combos.h"
 #include "desk/state/desk_state.h"
 #include "platform/gbk.h"
+#include "tests/support/named_controls.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -20,13 +24,6 @@
 #include <vector>
 
 namespace {
-
-// The sender boxes in the list's column order (columns 1 to 9).
-constexpr std::array<const char*, 9> kBoxes = {
-    "编辑框_发件信息_发件人姓名", "编辑框_发件信息_手机", "编辑框_发件信息_座机",
-    "组合框_发件信息_省",         "组合框_发件信息_市",   "组合框_发件信息_区",
-    "编辑框_发件信息_详细地址",   "编辑框_发件信息_邮编", "编辑框_发件信息_公司",
-};
 
 using Row = std::vector<std::string>;  // UTF-8 texts
 
@@ -42,7 +39,7 @@ protected:
             "INSERT INTO fromlist (fsid, fcontact_name, fmobile_phone, fphone, fprovince, fcity, fcountry, "
             "faddress, fzip_code, fcom) VALUES (7, '李四', '1', '2', '北京', '北京', '东城', 'x', '100000', 'y');");
         ASSERT_TRUE(state_.SenderConnection().OpenAccess(dir_.File("data\\db.db")));
-        list_ = window_->Find<QTreeWidget>("超级列表框_发件人地址信息列表");
+        list_ = window_->Controls().senderList;
         ASSERT_NE(list_, nullptr);
         desk::senders::FillSenderList(*window_);
     }
@@ -93,19 +90,35 @@ protected:
         return rows;
     }
 
+    // The sender boxes in the list's column order (columns 1 to 9).
+    std::array<QWidget*, 9> Boxes() const
+    {
+        const desk::forms::SenderBoxes& boxes = window_->Controls().sender;
+        return {boxes.name,        boxes.mobile,          boxes.phone,  boxes.region.province,
+                boxes.region.city, boxes.region.district, boxes.street, boxes.zip,
+                boxes.company};
+    }
     void TypeIntoBoxes(const Row& values)
     {
-        for (std::size_t i = 0; i < kBoxes.size(); ++i)
-            window_->SetControlText(kBoxes[i], platform::Utf8ToGbk(values[i]));
+        for (std::size_t i = 0; i < Boxes().size(); ++i)
+            desk::forms::SetControlText(*Boxes()[i], platform::Utf8ToGbk(values[i]));
     }
     Row BoxTexts() const
     {
         Row texts;
-        for (const char* box : kBoxes)
-            texts.push_back(platform::GbkToUtf8(window_->ControlText(box)));
+        for (const QWidget* box : Boxes())
+            texts.push_back(platform::GbkToUtf8(desk::forms::ControlText(*box)));
         return texts;
     }
-    void Click(const char* button) { window_->Find<QPushButton>(button)->click(); }
+    void Click(const char* button) { testing_support::NamedControl<QPushButton>(*window_, button)->click(); }
+    // Refills the sender's region combos from the state's region table.
+    void FillSenderRegionCombos() const
+    {
+        const desk::forms::RegionCombos& region = window_->Controls().sender.region;
+        desk::senders::FillRegionCombos(state_.RegionTable(), *region.province, *region.city, *region.district,
+                                        desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder(),
+                                        desk::forms::RegionPlaceholder());
+    }
 
     testing_support::TempProgramDirectory dir_;
     std::unique_ptr<desk::app::MainWindow> window_ = std::make_unique<desk::app::MainWindow>();
@@ -139,10 +152,7 @@ TEST_F(SenderBookTest, SavingTheSameValuesAgainAddsNoEntry)
 TEST_F(SenderBookTest, RegionCombosOnThePlaceholderSaveNoRegion)
 {
     TypeIntoBoxes(kZhang);
-    desk::senders::FillRegionCombos(state_.RegionTable, *window_->Find<QComboBox>("组合框_发件信息_省"),
-                                    *window_->Find<QComboBox>("组合框_发件信息_市"),
-                                    *window_->Find<QComboBox>("组合框_发件信息_区"), desk::forms::RegionPlaceholder(),
-                                    desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
+    FillSenderRegionCombos();
     ASSERT_EQ(BoxTexts()[3], "请选择");
     Click("按钮_添加地址到数据库");
 
@@ -223,10 +233,8 @@ TEST_F(SenderBookTest, ChoosingAnEntryCopiesItIntoTheSenderBoxes)
 
     TypeIntoBoxes(kZhang);
     Click("按钮_添加地址到数据库");
-    auto* province = window_->Find<QComboBox>("组合框_发件信息_省");
-    desk::senders::FillRegionCombos(state_.RegionTable, *province, *window_->Find<QComboBox>("组合框_发件信息_市"),
-                                    *window_->Find<QComboBox>("组合框_发件信息_区"), desk::forms::RegionPlaceholder(),
-                                    desk::forms::RegionPlaceholder(), desk::forms::RegionPlaceholder());
+    QComboBox* province = window_->Controls().sender.region.province;
+    FillSenderRegionCombos();
     TypeIntoBoxes(Row(9, ""));
     desk::senders::FillSenderList(*window_);
     EXPECT_EQ(BoxTexts(), Row(9, ""));  // refilling the list chooses no entry

@@ -107,7 +107,7 @@ protected:
     {
         return platform::ReadIniText(common::ProgramFile("inc\\config.ini"), "singleprint", "select", "<none>");
     }
-    QTreeWidget& List() const { return *window_.Find<QTreeWidget>("超级列表框_快递配置_批量自由打印"); }
+    QTreeWidget& List() const { return *window_.Controls().printerList; }
     std::vector<std::string> Items() const
     {
         std::vector<std::string> items;

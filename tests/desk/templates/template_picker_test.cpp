@@ -2,9 +2,9 @@
 // and the main window's template buttons.
 #include "common/report_registration.h"
 #include "desk/app/main_window.h"
-#include "desk/state/desk_state.h"
+#include "desk/forms/control_text.h"
+#include "desk/templates/template_catalogue.h"
 #include "desk/templates/template_picker_window.h"
-#include "desk/templates/waybill_templates.h"
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "tests/desk/templates/template_files.h"
@@ -93,12 +93,12 @@ protected:
     testing_support::TempProgramDirectory dir_;
     platform::RecordingMessageBoxes boxes_;
     platform::ScopedMessageBoxes scopedBoxes_{boxes_};
-    desk::state::DeskState state_;
+    desk::templates::TemplateCatalogue catalogue_;
 };
 
 TEST_F(TemplatePickerTest, CategoriesListTheirTemplates)
 {
-    desk::templates::TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(catalogue_);
     EXPECT_EQ(picker.windowTitle().toStdString(), "选择模板");
     EXPECT_EQ(Rows(*picker.Find<QTreeWidget>("超级列表框_分类")),
               (std::vector<std::string>{"0|全部", "0|收藏模板", "0|其他快递模板", "0|电子面单模板"}));
@@ -122,21 +122,21 @@ TEST_F(TemplatePickerTest, CategoriesListTheirTemplates)
 
 TEST_F(TemplatePickerTest, SelectingShowsThePreviewAndChoosingTakesTheLastSelected)
 {
-    desk::templates::TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(catalogue_);
     Pick(picker, "全部");
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(0));
-    EXPECT_EQ(state_.PickedTemplate.FileName, "a.wmb");
+    EXPECT_EQ(catalogue_.PickedTemplate.FileName, "a.wmb");
     EXPECT_EQ(picker.PreviewPicture().size(), QSize(200, 100));
     EXPECT_EQ(picker.PreviewRect(), QRect(0, 0, 584, 292));
 
     // A template without a preview clears the canvas.
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(1));
-    EXPECT_EQ(state_.PickedTemplate.FileName, "b.wmb");
+    EXPECT_EQ(catalogue_.PickedTemplate.FileName, "b.wmb");
     EXPECT_TRUE(picker.PreviewPicture().isNull());
     EXPECT_TRUE(picker.PreviewRect().isEmpty());
 
     picker.Find<QPushButton>("按钮1")->click();
-    EXPECT_EQ(state_.ChosenTemplateName, "b.wmb");
+    EXPECT_EQ(catalogue_.ChosenTemplateName, "b.wmb");
     EXPECT_EQ(picker.result(), QDialog::Accepted);
 }
 
@@ -152,33 +152,33 @@ TEST_F(TemplatePickerTest, PicturesDeclaringAHugeSizeGiveNoPreviewAndTheTemplate
         names.push_back("huge" + std::to_string(i) + ".wmb");
         WriteFile(dir_.Path(), "templet/" + names.back(), TemplateText("大图", 20, 10, false, pictures[i].bytes));
     }
-    desk::templates::TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(catalogue_);
     Pick(picker, "全部");
     ASSERT_EQ(Templates(picker).topLevelItemCount(), static_cast<int>(4 + names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         Templates(picker).setCurrentItem(Templates(picker).topLevelItem(static_cast<int>(4 + i)));
-        EXPECT_EQ(state_.PickedTemplate.FileName, names[i]);
+        EXPECT_EQ(catalogue_.PickedTemplate.FileName, names[i]);
         EXPECT_TRUE(picker.PreviewPicture().isNull());
         EXPECT_EQ(std::filesystem::exists(dir_.File("cache/img" + names[i])), i == 0);
     }
     picker.Find<QPushButton>("按钮1")->click();
-    EXPECT_EQ(state_.ChosenTemplateName, names.back());
+    EXPECT_EQ(catalogue_.ChosenTemplateName, names.back());
 }
 
 TEST_F(TemplatePickerTest, ChoosingWithoutACurrentRowDoesNothing)
 {
-    state_.PickedTemplate.FileName = "b.wmb";
-    desk::templates::TemplatePickerWindow picker(state_);
+    catalogue_.PickedTemplate.FileName = "b.wmb";
+    desk::templates::TemplatePickerWindow picker(catalogue_);
     Pick(picker, "全部");
     picker.OnChooseClicked();
     picker.OnTemplateDoubleClicked();
-    EXPECT_EQ(state_.ChosenTemplateName, "");
+    EXPECT_EQ(catalogue_.ChosenTemplateName, "");
 }
 
 TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
 {
-    desk::templates::TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(catalogue_);
     Pick(picker, "全部");
     Templates(picker).setCurrentItem(Templates(picker).topLevelItem(2));
 
@@ -196,9 +196,9 @@ TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
     picker.Find<QPushButton>("按钮2")->click();
     EXPECT_FALSE(std::filesystem::exists(dir_.File("templet/c.wmb")));
     EXPECT_TRUE(Rows(Templates(picker)).empty());
-    EXPECT_EQ(state_.TemplateList.size(), 3u);
+    EXPECT_EQ(catalogue_.TemplateList.size(), 3u);
     // The deleted template stays the picked one; the categories keep their selection.
-    EXPECT_EQ(state_.PickedTemplate.FileName, "c.wmb");
+    EXPECT_EQ(catalogue_.PickedTemplate.FileName, "c.wmb");
     ASSERT_NE(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem(), nullptr);
     EXPECT_EQ(picker.Find<QTreeWidget>("超级列表框_分类")->currentItem()->text(1).toStdString(), "全部");
 
@@ -206,14 +206,14 @@ TEST_F(TemplatePickerTest, DeleteAsksThenRemovesTheFileAndEmptiesTheList)
     picker.Find<QPushButton>("按钮2")->click();
     EXPECT_EQ(boxes_.boxes.size(), 2u);
     picker.Find<QPushButton>("按钮1")->click();
-    EXPECT_EQ(state_.ChosenTemplateName, "");
+    EXPECT_EQ(catalogue_.ChosenTemplateName, "");
 }
 
 TEST_F(TemplatePickerTest, DeleteRemovesALinkNotWhatItPointsTo)
 {
     WriteFile(dir_.Path(), "outside.wmb", TemplateText("外"));
     std::filesystem::create_symlink(dir_.File("outside.wmb"), dir_.File("templet/link.wmb"));
-    desk::templates::TemplatePickerWindow picker(state_);
+    desk::templates::TemplatePickerWindow picker(catalogue_);
     Pick(picker, "全部");
     const std::vector<std::string> rows = Rows(Templates(picker));
     ASSERT_EQ(rows.back(), "5|外|link.wmb");
@@ -245,14 +245,15 @@ TEST_F(TemplatePickerTest, MainWindowComboTakesTheChosenNameHoweverThePickerClos
         Templates(picker).setCurrentItem(Templates(picker).topLevelItem(0));
         picker.OnTemplateDoubleClicked();
     });
-    window.Find<QPushButton>("按钮_选择模板")->click();
-    EXPECT_EQ(window.ControlText("组合框_模板名称"), "a.wmb");
+    const desk::forms::MainControls& controls = window.Controls();
+    controls.chooseTemplate->click();
+    EXPECT_EQ(desk::forms::ControlText(*controls.templateName), "a.wmb");
 
     // Closed without a choice: the combo goes back to the last choice.
-    window.SetControlText("组合框_模板名称", "typed.wmb");
+    desk::forms::SetControlText(*controls.templateName, "typed.wmb");
     WhenModalOpens([](QWidget& modal) { modal.close(); });
-    window.Find<QPushButton>("按钮_选择模板")->click();
-    EXPECT_EQ(window.ControlText("组合框_模板名称"), "a.wmb");
+    controls.chooseTemplate->click();
+    EXPECT_EQ(desk::forms::ControlText(*controls.templateName), "a.wmb");
 }
 
 // The calibration window opens without waiting: empty, with a blank title (an empty
@@ -268,7 +269,7 @@ TEST_F(TemplatePickerTest, CalibrationOpensAnEmptyWindowWithoutWaiting)
     for (const QPoint& place : places) {
         SCOPED_TRACE(testing::Message() << place.x() << "," << place.y());
         window.move(place);
-        window.Find<QPushButton>("按钮_校准模板")->click();
+        window.Controls().calibrateTemplate->click();
         std::vector<desk::templates::CalibrationWindow*> windows;
         for (QObject* child : window.children()) {
             if (auto* calibration = dynamic_cast<desk::templates::CalibrationWindow*>(child)) {

@@ -3,7 +3,7 @@
 #include "desk/templates/waybill_templates.h"
 #include "common/paths.h"
 #include "common/report_registration.h"
-#include "desk/state/desk_state.h"
+#include "desk/templates/template_catalogue.h"
 #include "platform/gbk.h"
 #include "platform/picture_codec.h"
 #include "report/create.h"
@@ -40,14 +40,14 @@ protected:
     std::vector<std::string> ListedNames() const
     {
         std::vector<std::string> names;
-        for (const desk::state::TemplateRecord& record : state_.TemplateList) {
+        for (const desk::templates::TemplateRecord& record : catalogue_.TemplateList) {
             names.push_back(platform::GbkToUtf8(record.FileName));
         }
         return names;
     }
 
     testing_support::TempProgramDirectory dir_;
-    desk::state::DeskState state_;
+    desk::templates::TemplateCatalogue catalogue_;
 };
 
 TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
@@ -68,7 +68,7 @@ TEST_F(WaybillTemplatesTest, OnlyFilesThatBeginWithTheHeaderAndLoadAreListed)
     std::filesystem::create_directories(dir_.File("templet/i_folder.wmb"));
     Template("示例.wmb", good);
 
-    desk::templates::ScanTemplates(state_);
+    desk::templates::ScanTemplates(catalogue_);
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a_good.wmb", "b_upper.WMB", "示例.wmb"}));
 }
 
@@ -79,7 +79,7 @@ TEST_F(WaybillTemplatesTest, ListedInNameOrderWithoutLetterCase)
     for (const char* name : {"c.wmb", "B.wmb", "a_b.wmb", "ab.wmb", "D.wmb", "顺丰.wmb", "圆通.wmb"}) {
         Template(name, TemplateText(name));
     }
-    desk::templates::ScanTemplates(state_);
+    desk::templates::ScanTemplates(catalogue_);
     EXPECT_EQ(ListedNames(),
               (std::vector<std::string>{"ab.wmb", "a_b.wmb", "B.wmb", "c.wmb", "D.wmb", "圆通.wmb", "顺丰.wmb"}));
 }
@@ -88,20 +88,20 @@ TEST_F(WaybillTemplatesTest, RecordHoldsTitlePaperAndFavourite)
 {
     Template("a.wmb", TemplateText("收藏 顺丰", 23.1, 12.7, true));
     Template("b.wmb", TemplateText("电子面单", 10, 18, false));
-    state_.TemplateList.push_back(desk::state::TemplateRecord{"old.wmb", "old", 1, 1, 0});
-    desk::templates::ScanTemplates(state_);
-    ASSERT_EQ(state_.TemplateList.size(), 2u);
-    const desk::state::TemplateRecord& a = state_.TemplateList[0];
+    catalogue_.TemplateList.push_back(desk::templates::TemplateRecord{"old.wmb", "old", 1, 1, 0});
+    desk::templates::ScanTemplates(catalogue_);
+    ASSERT_EQ(catalogue_.TemplateList.size(), 2u);
+    const desk::templates::TemplateRecord& a = catalogue_.TemplateList[0];
     EXPECT_EQ(platform::GbkToUtf8(a.Title), "收藏 顺丰");
     EXPECT_FLOAT_EQ(a.PaperWidth, 23.1f);
     EXPECT_FLOAT_EQ(a.PaperLength, 12.7f);
     EXPECT_EQ(a.Favourite, 1);
-    EXPECT_EQ(state_.TemplateList[1].Favourite, 0);
+    EXPECT_EQ(catalogue_.TemplateList[1].Favourite, 0);
 
     // Without a "templet" folder the list is empty.
     std::filesystem::remove_all(dir_.File("templet"));
-    desk::templates::ScanTemplates(state_);
-    EXPECT_TRUE(state_.TemplateList.empty());
+    desk::templates::ScanTemplates(catalogue_);
+    EXPECT_TRUE(catalogue_.TemplateList.empty());
 }
 
 TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
@@ -110,7 +110,7 @@ TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
     Template("plain.wmb", TemplateText("p"));
     WriteFile(dir_.Path(), "cache/imgkept.wmb", "kept bytes");
     Template("kept.wmb", TemplateText("k", 20, 10, false, PngPicture(200, 100)));
-    desk::templates::ScanTemplates(state_);
+    desk::templates::ScanTemplates(catalogue_);
 
     const QImage preview = platform::DecodeJpeg(Preview("wide.wmb"));
     ASSERT_EQ(preview.size(), QSize(200, 100));
@@ -119,18 +119,18 @@ TEST_F(WaybillTemplatesTest, PreviewMadeOnceFromTheBackgroundPicture)
     EXPECT_EQ(Preview("kept.wmb"), "kept bytes");
     // No picture, no preview file: a later scan may still make one.
     EXPECT_FALSE(HasPreview("plain.wmb"));
-    EXPECT_EQ(state_.TemplateList.size(), 3u);
+    EXPECT_EQ(catalogue_.TemplateList.size(), 3u);
 
     // An existing preview is never remade, even when the background changed.
     Template("wide.wmb", TemplateText("w", 20, 10, false, PngPicture(50, 100)));
     const std::string before = Preview("wide.wmb");
-    desk::templates::ScanTemplates(state_);
+    desk::templates::ScanTemplates(catalogue_);
     EXPECT_EQ(Preview("wide.wmb"), before);
 
     // Without a "cache" folder the scan still lists everything and writes nothing.
     std::filesystem::remove_all(dir_.File("cache"));
-    desk::templates::ScanTemplates(state_);
-    EXPECT_EQ(state_.TemplateList.size(), 3u);
+    desk::templates::ScanTemplates(catalogue_);
+    EXPECT_EQ(catalogue_.TemplateList.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(dir_.File("cache")));
 }
 

@@ -1,17 +1,21 @@
 // The main window's controls: found by name, of the right kind, with their texts, at
-// their places; and the texts of the boxes as GBK.
+// their places; their typed handles; and the texts of the boxes as GBK.
 #include "desk/app/main_window.h"
+#include "desk/forms/main_controls.h"
 #include "platform/gbk.h"
 #include "tests/support/dialog_look_checks.h"
+#include "tests/support/named_controls.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 
 namespace {
 
@@ -149,15 +153,53 @@ TEST(MainWindow, EveryControlHasItsKindTextAndPlace)
     window.show();
     for (const Placed& placed : kControls) {
         SCOPED_TRACE(placed.name);
-        auto* control = window.Find<QWidget>(placed.name);
+        auto* control = testing_support::NamedControl(window, placed.name);
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->inherits(placed.kind)) << control->metaObject()->className();
         if (placed.text != nullptr) {
             EXPECT_EQ(ShownText(control), QString::fromUtf8(placed.text));
         }
-        QWidget* reference = *placed.reference == '\0' ? &window : window.Find<QWidget>(placed.reference);
+        QWidget* reference =
+            *placed.reference == '\0' ? &window : testing_support::NamedControl(window, placed.reference);
         ASSERT_NE(reference, nullptr);
         EXPECT_EQ(QRect(control->mapTo(reference, QPoint()), control->size()), placed.rect);
+    }
+}
+
+// The typed handles are found once in the built layout: a layout that lacks a control
+// of the description, or holds one of another kind under its name, is refused, naming
+// the control.
+TEST(MainControls, ALayoutMissingAControlIsRefusedByItsName)
+{
+    using testing_support::NamedControl;
+    const struct {
+        const char* name;
+        std::function<void(QWidget& form)> spoil;
+    } cases[] = {
+        {"按钮_打印", [](QWidget& form) { delete NamedControl(form, "按钮_打印"); }},
+        {"组合框_收件信息_区",
+         [](QWidget& form) {
+             QWidget* combo = NamedControl(form, "组合框_收件信息_区");
+             (new QLineEdit(combo->parentWidget()))->setObjectName(combo->objectName());
+             delete combo;
+         }},
+        {"编辑框_收件信息_自定义备注",
+         [](QWidget& form) {
+             NamedControl(form, "编辑框_收件信息_自定义备注")
+                 ->setObjectName(QString::fromUtf8("编辑框_收件信息_自定备注"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        const desk::forms::MainControls built = desk::forms::BuildMainLayout(form);
+        EXPECT_EQ(built.recipient.region.district, NamedControl(form, "组合框_收件信息_区"));
+        std::string missing = "stale";
+        ASSERT_TRUE(desk::forms::FindMainControls(form, missing).has_value());
+        EXPECT_EQ(missing, "");
+        c.spoil(form);
+        EXPECT_FALSE(desk::forms::FindMainControls(form, missing).has_value());
+        EXPECT_EQ(missing, c.name);
     }
 }
 
@@ -174,14 +216,17 @@ TEST(MainWindow, WindowAndComboStates)
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Ordwell淘宝快递单系统"));
     EXPECT_EQ(window.geometry(), QRect(50, 50, 1018, 731));
 
-    auto* filter = window.Find<QComboBox>("组合框_显示数据");
+    const desk::forms::MainControls& controls = window.Controls();
+    const QComboBox* filter = controls.listFilter;
     ASSERT_NE(filter, nullptr);
     EXPECT_FALSE(filter->isEditable());
     EXPECT_EQ(filter->currentText(), QString::fromUtf8("全部"));
-    EXPECT_FALSE(window.Find<QComboBox>("组合框_联想填充")->isEditable());
-    for (const char* combo : {"组合框_发件信息_省", "组合框_发件信息_市", "组合框_发件信息_区", "组合框_收件信息_省",
-                              "组合框_收件信息_市", "组合框_收件信息_区"}) {
-        EXPECT_TRUE(window.Find<QComboBox>(combo)->isEditable()) << combo;
+    EXPECT_FALSE(controls.numberingRule->isEditable());
+    const desk::forms::RegionCombos sender = controls.sender.region;
+    const desk::forms::RegionCombos recipient = controls.recipient.region;
+    for (const QComboBox* combo :
+         {sender.province, sender.city, sender.district, recipient.province, recipient.city, recipient.district}) {
+        EXPECT_TRUE(combo->isEditable()) << combo->objectName().toStdString();
     }
 }
 
@@ -189,17 +234,18 @@ TEST(MainWindow, ControlTextsAreGbkWithCrLfLineBreaks)
 {
     desk::app::MainWindow window;
     const std::string goods = platform::Utf8ToGbk("连衣裙 x1\r\n衬衫 x2");
-    window.SetControlText("编辑框_收件信息_订单详情", goods);
-    EXPECT_EQ(window.Find<QPlainTextEdit>("编辑框_收件信息_订单详情")->toPlainText(),
-              QString::fromUtf8("连衣裙 x1\n衬衫 x2"));
-    EXPECT_EQ(window.ControlText("编辑框_收件信息_订单详情"), goods);
+    using testing_support::NamedControlText;
+    using testing_support::SetNamedControlText;
+    SetNamedControlText(window, "编辑框_收件信息_订单详情", goods);
+    EXPECT_EQ(window.Controls().recipient.goods->toPlainText(), QString::fromUtf8("连衣裙 x1\n衬衫 x2"));
+    EXPECT_EQ(NamedControlText(window, "编辑框_收件信息_订单详情"), goods);
 
     const std::string province = platform::Utf8ToGbk("广东");
-    window.SetControlText("组合框_收件信息_省", province);
-    EXPECT_EQ(window.ControlText("组合框_收件信息_省"), province);
-    window.SetControlText("编辑框_收件信息_收件人姓名", "O'Neil");
-    EXPECT_EQ(window.ControlText("编辑框_收件信息_收件人姓名"), "O'Neil");
-    EXPECT_EQ(window.ControlText("没有这个控件"), "");
+    SetNamedControlText(window, "组合框_收件信息_省", province);
+    EXPECT_EQ(NamedControlText(window, "组合框_收件信息_省"), province);
+    SetNamedControlText(window, "编辑框_收件信息_收件人姓名", "O'Neil");
+    EXPECT_EQ(NamedControlText(window, "编辑框_收件信息_收件人姓名"), "O'Neil");
+    EXPECT_EQ(NamedControlText(window, "没有这个控件"), "");
 }
 
 }  // namespace

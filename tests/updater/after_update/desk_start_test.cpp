@@ -56,8 +56,7 @@ protected:
     // The desk's start up to the end of its launcher, as the desk of this version.
     void StartDesk(const char* version2)
     {
-        state_.ProgramVer1 = "1";
-        state_.ProgramVer2 = version2;
+        state_.SetProgramVersion({"1", version2});
         state_.QuitAfterLauncher = 0;
         desk::app::ApplyPendingUpdateFiles();
         desk::launcher::RunLauncher(state_);
