@@ -27,7 +27,9 @@ endfunction()
 # One GoogleTest executable for a test folder (tests/<subsystem>/<area>), linking the
 # given libraries, one of them a test main. Every test process runs offscreen, with
 # HOME and the XDG folders in a temporary folder of its own (see
-# tests/support/test_process.h).
+# tests/support/test_process.h). A test's name is its GoogleTest name alone: the
+# printed value of a parameterised case stays out of it (cases are named, see
+# tests/support/case_names.h).
 function(ordwell_test_folder name folder)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   if(NOT found)
@@ -43,7 +45,8 @@ function(ordwell_test_folder name folder)
     ORDWELL_DIST_DIR=${ORDWELL_DIST_DIR} ORDWELL_SOURCE_DIR=${PROJECT_SOURCE_DIR} ASAN_OPTIONS=detect_leaks=0)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES)
 endfunction()
 
 # One benchmark program per source file of a folder, linking the given libraries.

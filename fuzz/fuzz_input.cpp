@@ -1,7 +1,10 @@
 #include "fuzz/fuzz_input.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace fuzz {
@@ -12,6 +15,65 @@ std::string_view TakePart(std::string_view& input, char separator)
     const std::string_view part = input.substr(0, at);
     input.remove_prefix(at == std::string_view::npos ? input.size() : at + 1);
     return part;
+}
+
+unsigned Draw::Byte()
+{
+    if (rest_.empty()) {
+        return 0;
+    }
+    const auto byte = static_cast<unsigned char>(rest_.front());
+    rest_.remove_prefix(1);
+    return byte;
+}
+
+std::size_t Draw::Below(std::size_t count)
+{
+    std::size_t drawn = Byte();
+    if (count > 256) {
+        drawn = (drawn << 8) | Byte();
+    }
+    return drawn % count;
+}
+
+int Draw::Int()
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        bits = (bits << 8) | Byte();
+    }
+    return static_cast<int>(bits);
+}
+
+double Draw::Number()
+{
+    if (Bool()) {
+        return (Int() % 20000) / 2.0;
+    }
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) {
+        bits = (bits << 8) | Byte();
+    }
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+std::string Draw::Bytes(std::size_t maxLength)
+{
+    const std::size_t length = std::min(Below(maxLength + 1), rest_.size());
+    const std::string bytes(rest_.substr(0, length));
+    rest_.remove_prefix(length);
+    return bytes;
+}
+
+std::string Draw::Pieces(const std::vector<std::string_view>& pieces, std::size_t maxPieces)
+{
+    std::string text;
+    for (std::size_t n = Below(maxPieces + 1); n > 0; --n) {
+        text += pieces[Below(pieces.size())];
+    }
+    return text;
 }
 
 std::string ScratchFolder()

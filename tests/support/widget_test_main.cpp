@@ -3,6 +3,7 @@
 // does not expect is answered by a recording double instead of waiting for a click
 // that never comes.
 #include "platform/message_box.h"
+#include "tests/support/case_names.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
@@ -20,5 +21,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    if (!testing_support::EveryParameterisedCaseIsNamed()) {
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }

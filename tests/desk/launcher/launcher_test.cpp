@@ -8,6 +8,7 @@
 #include "report/class_ids.h"
 #include "report/create.h"
 #include "tests/desk/launcher/launcher_fixture.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 #include <QTimer>
@@ -229,8 +230,7 @@ TEST_P(LauncherFlow, ShowsItsBoxesAndDecides)
     EXPECT_EQ(pairAtRequest, std::vector<std::string>(flow.descriptionRequests, "1/92727"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, LauncherFlow, testing::ValuesIn(Flows()),
-                         [](const testing::TestParamInfo<Flow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flows, LauncherFlow, testing::ValuesIn(Flows()), testing_support::CaseName());
 
 TEST_F(LauncherTest, BatchFilesAreRewrittenAtEveryStart)
 {

@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "platform/message_box.h"
 #include "report/viewer.h"
+#include "tests/support/case_names.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ protected:
 };
 
 struct RunCase {
+    const char* name;
     desk::numbering::NumberingRule rule;
     std::string start;
     desk::numbering::WaybillRunOutcome outcome;
@@ -92,33 +94,39 @@ const std::vector<int> kUnsorted{12, 5, 9};
 const std::vector<int> kSorted{5, 9, 12};
 const std::map<int, std::string> kUntouched{{5, "old"}, {9, "old"}, {12, "old"}};
 
-INSTANTIATE_TEST_SUITE_P(Cases, WaybillRunCaseTest,
-                         testing::Values(RunCase{desk::numbering::NumberingRule::Sequential,
-                                                 "000998",
-                                                 desk::numbering::WaybillRunOutcome::Numbered,
-                                                 {{5, "000998"}, {9, "000999"}, {12, "001000"}},
-                                                 kSorted},
-                                         RunCase{desk::numbering::NumberingRule::Ems,
-                                                 "EA123456785CN",
-                                                 desk::numbering::WaybillRunOutcome::Numbered,
-                                                 {{5, "EA123456785CN"}, {9, "EA123456799CN"}, {12, "EA123456808CN"}},
-                                                 kSorted},
-                                         RunCase{desk::numbering::NumberingRule::Sequential,
-                                                 "12345",
-                                                 desk::numbering::WaybillRunOutcome::Numbered,
-                                                 {{5, "12345"}, {9, "12346"}, {12, "12347"}},
-                                                 kSorted},
-                                         RunCase{desk::numbering::NumberingRule::Sequential, "1234",
-                                                 desk::numbering::WaybillRunOutcome::TooShort, kUntouched, kUnsorted},
-                                         RunCase{desk::numbering::NumberingRule::Sequential, "AB12345",
-                                                 desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
-                                         RunCase{desk::numbering::NumberingRule::Zjs, "12345679",
-                                                 desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
-                                         RunCase{desk::numbering::NumberingRule::Reverse,
-                                                 "00001",
-                                                 desk::numbering::WaybillRunOutcome::StoppedAtZero,
-                                                 {{5, "00001"}, {9, "00000"}, {12, "old"}},
-                                                 kSorted}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaybillRunCaseTest,
+    testing::Values(RunCase{"SequentialInIdOrder",
+                            desk::numbering::NumberingRule::Sequential,
+                            "000998",
+                            desk::numbering::WaybillRunOutcome::Numbered,
+                            {{5, "000998"}, {9, "000999"}, {12, "001000"}},
+                            kSorted},
+                    RunCase{"EmsInIdOrder",
+                            desk::numbering::NumberingRule::Ems,
+                            "EA123456785CN",
+                            desk::numbering::WaybillRunOutcome::Numbered,
+                            {{5, "EA123456785CN"}, {9, "EA123456799CN"}, {12, "EA123456808CN"}},
+                            kSorted},
+                    RunCase{"SequentialFiveDigits",
+                            desk::numbering::NumberingRule::Sequential,
+                            "12345",
+                            desk::numbering::WaybillRunOutcome::Numbered,
+                            {{5, "12345"}, {9, "12346"}, {12, "12347"}},
+                            kSorted},
+                    RunCase{"SequentialTooShort", desk::numbering::NumberingRule::Sequential, "1234",
+                            desk::numbering::WaybillRunOutcome::TooShort, kUntouched, kUnsorted},
+                    RunCase{"SequentialLettersRefused", desk::numbering::NumberingRule::Sequential, "AB12345",
+                            desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
+                    RunCase{"ZjsCheckNineRefused", desk::numbering::NumberingRule::Zjs, "12345679",
+                            desk::numbering::WaybillRunOutcome::Refused, kUntouched, kUnsorted},
+                    RunCase{"ReverseStopsAtZero",
+                            desk::numbering::NumberingRule::Reverse,
+                            "00001",
+                            desk::numbering::WaybillRunOutcome::StoppedAtZero,
+                            {{5, "00001"}, {9, "00000"}, {12, "old"}},
+                            kSorted}),
+    testing_support::CaseName());
 
 TEST_F(WaybillNumberRunTest, AFailedStoreDoesNotStopTheRun)
 {

@@ -8,6 +8,7 @@
 #include "platform/skin.h"
 #include "report/class_ids.h"
 #include "tests/desk/orders/desk_fixture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/read_only_files.h"
 
 #include <sqlite3.h>
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MissingCase{"both_present", {}, {}}, MissingCase{"sender_missing", {"data\\db.db"}, {Db::Sender}},
                     MissingCase{"orders_missing", {"data\\rebptmp.db"}, {Db::Orders}},
                     MissingCase{"both_missing", {"data\\db.db", "data\\rebptmp.db"}, {Db::Sender, Db::Orders}}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // Order data that nobody may change, in a folder where nothing can be made, as a shop
 // that locks its files down has it (files an earlier version left in write-ahead mode):

@@ -11,6 +11,7 @@
 #include "report/report.h"
 #include "tests/desk/printing/printing_fixture.h"
 #include "tests/desk/printing/private_cupsd.h"
+#include "tests/support/case_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    kBatchStopped,
                                    {"5:0:-", "7:0:", "9:0:-"}}),
-    [](const testing::TestParamInfo<QueueFaultCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 struct LateFaultCase {
     const char* name;
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   report::PrintFault::kPrinterStopped},
                     LateFaultCase{"SchedulerStopsAnswering", [](CupsPrintingDeskTest& test) { test.cupsd_.Pause(); },
                                   report::PrintFault::kNoResponse}),
-    [](const testing::TestParamInfo<LateFaultCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // The installed printers are the scheduler's queues and the instances lpoptions
 // names; a scheduler that does not answer gives none, within a bound, so neither the
@@ -326,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, JobAttributesTest,
                          testing::Values(JobCase{"TitledTemplate", "PDF-TEST", "t.wmb", "t", 1},
                                          JobCase{"UntitledTemplate", "PDF-TEST", "untitled.wmb", "untitled.wmb", 1},
                                          JobCase{"InstanceOptions", "PDF-TEST/two", "t.wmb", "t", 2}),
-                         [](const testing::TestParamInfo<JobCase>& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 // An order added by hand while the region combos show their placeholder has no region:
 // its printed waybill shows what its preview shows, "请选择" nowhere, not even as the

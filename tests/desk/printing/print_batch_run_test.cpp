@@ -1,5 +1,6 @@
 #include "common/db/ado_connection.h"
 #include "desk/printing/print_batch.h"
+#include "tests/support/case_names.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"seven", "five", "three", "three"},
                     desk::printing::BatchOutcome::JobRefused}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace

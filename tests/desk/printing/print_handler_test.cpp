@@ -3,6 +3,7 @@
 #include "platform/gbk.h"
 #include "report/report.h"
 #include "tests/desk/printing/printing_fixture.h"
+#include "tests/support/case_names.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Printers, PrinterConfigurationTest,
                          testing::Values(PrinterCase{"Offsets", "PDF-TEST", {"PDF-TEST", "Other"}, 4.0, 1.0, 1},
                                          PrinterCase{"Landscape", "Other", {"PDF-TEST", "Other"}, 1.5, 2.0, 2},
                                          PrinterCase{"Removed", "Other", {"PDF-TEST"}, 1.5, 2.0, 2}),
-                         [](const testing::TestParamInfo<PrinterCase>& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 const std::string kBatchStopped = "打印中途停止，本批快递单均未送往打印机，订单未标记为已打印！";
 const std::string kJobRefused = "打印任务无法开始，请检查选中的打印机！";
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"broken.wmb"}},
                     GuardCase{"NoPrinter", "t.wmb", "", {7}, "您需要选中一台参与任务的打印机！", {}},
                     GuardCase{"NoTicks", "t.wmb", "PDF-TEST", {}, "没有需要输出的快递单！", {}}),
-    [](const testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // The template combo's drop-down list follows the history and keeps the typed text.
 TEST_F(PrintingDeskTest, FillsTheTemplateListFromTheHistory)

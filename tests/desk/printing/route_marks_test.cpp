@@ -3,6 +3,7 @@
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/native_path.h"
+#include "tests/support/case_names.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace {
 
 struct RouteMarkCase {
+    const char* name;
     std::optional<const char*> simple;           // nullopt: key absent
     std::optional<const char*> includeProvince;  // nullopt: key absent
     const char* province;
@@ -22,34 +24,35 @@ struct RouteMarkCase {
 
 const RouteMarkCase kCases[] = {
     // Defaults: simple on, no province.
-    {{}, {}, "广东省", "广州市", "天河区", "广州"},
-    {{}, {}, "江苏省", "苏州市", "昆山市", "昆山"},
-    {{}, {}, "广东省", "湛江市", "徐闻县", "徐闻"},
-    {{}, {}, "吉林省", "延边朝鲜族自治州", "延吉市", "延吉"},
-    {{}, {}, "吉林省", "延边朝鲜族自治州", "其他区", "延边朝鲜族自治州"},
-    {{}, {}, "", "北京市", "", "北京"},
-    {{}, {}, "", "", "", ""},
+    {"CityShortened", {}, {}, "广东省", "广州市", "天河区", "广州"},
+    {"CountyLevelCity", {}, {}, "江苏省", "苏州市", "昆山市", "昆山"},
+    {"County", {}, {}, "广东省", "湛江市", "徐闻县", "徐闻"},
+    {"CityOfAnAutonomousPrefecture", {}, {}, "吉林省", "延边朝鲜族自治州", "延吉市", "延吉"},
+    {"PrefectureForAnUnknownDistrict", {}, {}, "吉林省", "延边朝鲜族自治州", "其他区", "延边朝鲜族自治州"},
+    {"CityWithoutProvince", {}, {}, "", "北京市", "", "北京"},
+    {"NothingKnown", {}, {}, "", "", "", ""},
     // Simple with the province, shortened.
-    {"1", "1", "广东省", "广州市", "天河区", "广东 广州"},
-    {"1", "1", "新疆维吾尔自治区", "乌鲁木齐市", "天山区", "新疆 乌鲁木齐"},
-    {"1", "1", "内蒙古自治区", "呼和浩特市", "新城区", "内蒙古 呼和浩特"},
-    {"1", "1", "广西壮族自治区", "南宁市", "青秀区", "广西 南宁"},
-    {"1", "1", "西藏自治区", "拉萨市", "城关区", "西藏 拉萨"},
-    {"1", "1", "宁夏回族自治区", "银川市", "兴庆区", "宁夏 银川"},
-    {"1", "1", "香港特别行政区", "香港岛", "中西区", "香港 香港岛"},
-    {"1", "1", "澳门特别行政区", "澳门半岛", "花地玛堂区", "澳门 澳门半岛"},
-    {"1", "1", "北京市", "北京市", "朝阳区", "北京市 北京"},
-    {"1", "1", "广东省", "", "", "广东 "},
-    {{}, "1", "江苏省", "苏州市", "昆山市", "江苏 昆山"},
+    {"ProvinceShortened", "1", "1", "广东省", "广州市", "天河区", "广东 广州"},
+    {"ProvinceXinjiang", "1", "1", "新疆维吾尔自治区", "乌鲁木齐市", "天山区", "新疆 乌鲁木齐"},
+    {"ProvinceInnerMongolia", "1", "1", "内蒙古自治区", "呼和浩特市", "新城区", "内蒙古 呼和浩特"},
+    {"ProvinceGuangxi", "1", "1", "广西壮族自治区", "南宁市", "青秀区", "广西 南宁"},
+    {"ProvinceTibet", "1", "1", "西藏自治区", "拉萨市", "城关区", "西藏 拉萨"},
+    {"ProvinceNingxia", "1", "1", "宁夏回族自治区", "银川市", "兴庆区", "宁夏 银川"},
+    {"ProvinceHongKong", "1", "1", "香港特别行政区", "香港岛", "中西区", "香港 香港岛"},
+    {"ProvinceMacau", "1", "1", "澳门特别行政区", "澳门半岛", "花地玛堂区", "澳门 澳门半岛"},
+    {"ProvinceBeijingMunicipality", "1", "1", "北京市", "北京市", "朝阳区", "北京市 北京"},
+    {"ProvinceWithoutCity", "1", "1", "广东省", "", "", "广东 "},
+    {"ProvinceWithSimpleKeyAbsent", {}, "1", "江苏省", "苏州市", "昆山市", "江苏 昆山"},
     // Names unchanged.
-    {"0", {}, "江苏省", "苏州市", "昆山市", "昆山市"},
-    {"0", "1", "江苏省", "苏州市", "昆山市", "江苏省 昆山市"},
-    {"0", {}, "广东省", "广州市", "天河区", "广州市"},
-    {"0", "1", "新疆维吾尔自治区", "乌鲁木齐市", "天山区", "新疆维吾尔自治区 乌鲁木齐市"},
+    {"FullCountyLevelCity", "0", {}, "江苏省", "苏州市", "昆山市", "昆山市"},
+    {"FullNamesWithProvince", "0", "1", "江苏省", "苏州市", "昆山市", "江苏省 昆山市"},
+    {"FullCity", "0", {}, "广东省", "广州市", "天河区", "广州市"},
+    {"FullNamesWithAutonomousRegion", "0", "1", "新疆维吾尔自治区", "乌鲁木齐市", "天山区",
+     "新疆维吾尔自治区 乌鲁木齐市"},
     // Only the exact text "1" switches an option on.
-    {"true", "true", "江苏省", "苏州市", "昆山市", "昆山市"},
-    {"01", "01", "广东省", "广州市", "天河区", "广州市"},
-    {"1", "01", "广东省", "广州市", "天河区", "广州"},
+    {"TrueIsNotOn", "true", "true", "江苏省", "苏州市", "昆山市", "昆山市"},
+    {"ZeroOneIsNotOn", "01", "01", "广东省", "广州市", "天河区", "广州市"},
+    {"ProvinceZeroOneIsNotOn", "1", "01", "广东省", "广州市", "天河区", "广州"},
 };
 
 class RouteMarkTest : public testing::TestWithParam<RouteMarkCase> {
@@ -76,8 +79,7 @@ TEST_P(RouteMarkTest, FollowsTheOptions)
     EXPECT_EQ(platform::GbkToUtf8(mark), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, RouteMarkTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<RouteMarkCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Options, RouteMarkTest, testing::ValuesIn(kCases), testing_support::CaseName());
 
 TEST(RouteMarkDefaults, MissingFileGivesSimpleMarkWithoutProvince)
 {

@@ -1,6 +1,7 @@
 #include "common/paths.h"
 #include "desk/printing/print_batch.h"
 #include "platform/ini_file.h"
+#include "tests/support/case_names.h"
 #include "tests/support/temp_program_directory.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HistoryCase{"NoFile", {}, "A", {"A", "", "", "", "", "", "", "", "", ""}},
                     HistoryCase{"FullDropsTheLast", kFull, "new", {"new", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
                     HistoryCase{"FullLast", kFull, "10", {"10", "1", "2", "3", "4", "5", "6", "7", "8", "9"}}),
-    [](const testing::TestParamInfo<HistoryCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // The items stop at the first empty entry; the combo's text stays as typed.
 TEST_F(TemplateHistoryTest, ComboItemsStopAtTheFirstGap)

@@ -5,6 +5,7 @@
 
 #include "platform/gbk.h"
 #include "report/engine/page_renderer.h"
+#include "tests/support/case_names.h"
 #include "tests/support/oversized_pictures.h"
 
 #include <QApplication>
@@ -130,6 +131,7 @@ TEST(PageOutputTest, ATurnedPageHoldsEveryControlOfTheNormalPage)
 }
 
 struct BarcodeCase {
+    const char* name;
     const char* type;
     const char* textUtf8;
     bool drawn;
@@ -154,10 +156,12 @@ TEST_P(BarcodeTest, DrawsWhatTheSymbologyCanEncodeAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbologies, BarcodeTest,
-                         testing::Values(BarcodeCase{"Code128", "A1b2-C3", true}, BarcodeCase{"Code128", "", false},
-                                         BarcodeCase{"Code128", "张三", false},
-                                         BarcodeCase{"QRCode", "张三 tb12345", true},
-                                         BarcodeCase{"QRCode", "", false}));
+                         testing::Values(BarcodeCase{"Code128Ascii", "Code128", "A1b2-C3", true},
+                                         BarcodeCase{"Code128Empty", "Code128", "", false},
+                                         BarcodeCase{"Code128Chinese", "Code128", "张三", false},
+                                         BarcodeCase{"QrCodeChinese", "QRCode", "张三 tb12345", true},
+                                         BarcodeCase{"QrCodeEmpty", "QRCode", "", false}),
+                         testing_support::CaseName());
 
 TEST(PageOutputTest, RotatedTextStaysInsideItsBox)
 {

@@ -3,6 +3,7 @@
 
 #include "report/engine/text_box.h"
 #include "platform/dialog_font.h"
+#include "tests/support/case_names.h"
 
 #include <QImage>
 #include <QPainter>
@@ -78,6 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"FractionalBoxAndAmpersand", QStringLiteral("A&B ") + kLong,
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QRectF(20.3, 20.6, 250.5, 150.2)},
                     TextCase{"Empty", QString(), Qt::AlignLeft | Qt::AlignVCenter, kLine}),
-    [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace
